@@ -1,0 +1,191 @@
+#include "position.h"
+
+#include <climits>
+#include <cstddef>
+
+namespace board {
+
+const std::string kInitialPosition =
+    "2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,0,1,2,2,2,"
+    "2,2,2,1,0,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2";
+
+namespace {
+
+constexpr int kCells = 64;
+constexpr int kCodeCount = static_cast<int>(KomaList.size());
+// Far beyond any exponent that can still give a value in int range, yet far
+// from overflowing while digits keep coming.
+constexpr long long kExponentCap = 100000;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Walks a number the way a forgiving reader does: blanks are skipped wherever
+// they stand, and the first character that cannot continue the number ends it.
+class NumberScanner {
+ public:
+  explicit NumberScanner(std::string_view text) : text_(text) {}
+
+  // The next character that is not a blank, or '\0' at the end.
+  char Peek() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    return pos_ < text_.size() ? text_[pos_] : '\0';
+  }
+  void Take() { ++pos_; }
+
+  bool TakeSign() {
+    const char c = Peek();
+    if (c == '+' || c == '-') {
+      Take();
+      return c == '-';
+    }
+    return false;
+  }
+
+  // Appends the digits met to `digits`; gives how many were taken.
+  size_t TakeDigits(std::string& digits) {
+    size_t n = 0;
+    while (IsDigit(Peek())) {
+      digits += text_[pos_];
+      Take();
+      ++n;
+    }
+    return n;
+  }
+
+  // An exponent counts only once a digit follows the 'E' and its sign; a bare
+  // "E" or "E-" ends the number before it.
+  long long TakeExponent() {
+    const char c = Peek();
+    if (c != 'e' && c != 'E') return 0;
+    const size_t mark = pos_;
+    Take();
+    const bool negative = TakeSign();
+    if (!IsDigit(Peek())) {
+      pos_ = mark;
+      return 0;
+    }
+    long long value = 0;
+    while (IsDigit(Peek())) {
+      if (value < kExponentCap) value = value * 10 + (text_[pos_] - '0');
+      Take();
+    }
+    return negative ? -value : value;
+  }
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+std::vector<std::string_view> SplitAtCommas(std::string_view text) {
+  std::vector<std::string_view> elements;
+  if (text.empty()) return elements;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    if (comma == std::string_view::npos) {
+      elements.push_back(text.substr(start));
+      return elements;
+    }
+    elements.push_back(text.substr(start, comma - start));
+    start = comma + 1;
+  }
+}
+
+int CodeOf(const std::string& name) {
+  for (int code = 0; code < kCodeCount; ++code) {
+    if (name == KomaList[code]) return code;
+  }
+  // Only a cell never parsed yet holds another name; it is written as empty.
+  return 2;
+}
+
+const char* DigitOf(const std::string& name) {
+  if (name == kBlack) return "0";
+  if (name == kWhite) return "1";
+  return "2";
+}
+
+}  // namespace
+
+std::optional<long long> ReadDecimal(std::string_view element) {
+  NumberScanner scan(element);
+  const bool negative = scan.TakeSign();
+  std::string digits;
+  scan.TakeDigits(digits);
+  long long scale = 0;  // the value is digits * 10^scale
+  if (scan.Peek() == '.') {
+    scan.Take();
+    scale -= static_cast<long long>(scan.TakeDigits(digits));
+  }
+  if (!digits.empty()) scale += scan.TakeExponent();
+
+  // Exact arithmetic on the digit string, so that "1.0000000000000000001"
+  // is seen as the fraction it is.
+  const size_t first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  digits.erase(0, first);
+  while (digits.back() == '0') {
+    digits.pop_back();
+    ++scale;
+  }
+  if (scale < 0) return std::nullopt;
+  if (static_cast<long long>(digits.size()) + scale > 10) return std::nullopt;
+  long long value = 0;
+  for (char c : digits) value = value * 10 + (c - '0');
+  for (long long i = 0; i < scale; ++i) value *= 10;
+  if (negative) value = -value;
+  if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<int>> ReadPositionCodes(std::string_view text) {
+  const std::vector<std::string_view> elements = SplitAtCommas(text);
+  if (elements.size() > static_cast<size_t>(kCells)) return std::nullopt;
+  std::vector<int> codes;
+  codes.reserve(elements.size());
+  for (std::string_view element : elements) {
+    const std::optional<long long> value = ReadDecimal(element);
+    if (!value || *value < 0 || *value >= kCodeCount) return std::nullopt;
+    codes.push_back(static_cast<int>(*value));
+  }
+  return codes;
+}
+
+void Position::StoreCodes(const std::vector<int>& codes) {
+  const int count = codes.size() < static_cast<size_t>(kCells)
+                        ? static_cast<int>(codes.size())
+                        : kCells;
+  for (int b = 0; b < count; ++b) {
+    const int code = codes[b];
+    if (code < 0 || code >= kCodeCount) continue;
+    BanCells[b % 8][b / 8] = KomaList[code];
+  }
+}
+
+std::string Position::BanDigits() const {
+  std::string text;
+  text.reserve(2 * kCells);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (!text.empty()) text += ',';
+      text += DigitOf(BanCells[x][y]);
+    }
+  }
+  return text;
+}
+
+std::string Position::BanHexPairs(bool reversed) const {
+  static const char* const kPairs[] = {"00", "01", "02"};
+  std::string text;
+  text.reserve(3 * kCells);
+  for (int e = 0; e < kCells; ++e) {
+    const int b = reversed ? kCells - 1 - e : e;
+    if (!text.empty()) text += ',';
+    text += kPairs[CodeOf(BanCells[b % 8][b / 8])];
+  }
+  return text;
+}
+
+}  // namespace board

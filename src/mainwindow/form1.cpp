@@ -1,0 +1,271 @@
+#include "mainwindow/form1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QInputDialog>
+#include <QMessageBox>
+
+#include "net/chat.h"
+#include "net/connection.h"
+#include "net/messaging.h"
+#include "net/turn_exchange.h"
+#include "records/kifu_file.h"
+
+namespace mainwindow {
+
+namespace {
+
+const char* const kAppTitle = "ミョルト";
+const char* const kPositionUnreadable = "局面を読み込めませんでした。";
+
+void RegisterFontSubstitutes() {
+  QFont::insertSubstitutions(QString::fromUtf8("ＭＳ 明朝"),
+                             {QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
+}
+
+}  // namespace
+
+Form1::Form1(Form1Options options)
+    : Rule(Ban, [this] { BanStart(); }), options_(std::move(options)) {
+  RegisterFontSubstitutes();
+  programDir_ = options_.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
+                                              : options_.programDir;
+  setWindowTitle(QString::fromUtf8(kAppTitle));
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+  auto* client = new platform::ClientWindow(this);
+  client->setFixedSize(511, 447);
+  setCentralWidget(client);
+  BanHwnd = client;
+  BuildControls();
+  BuildMenus();
+  setFixedSize(sizeHint());
+
+  Controls = {Text1,     Text2,     Combo1,   Command1,  Command5,   Timer1, mnuServer,
+              mnuClient, mnuClose,  mnuStrong, mnuSrtrong, mnuM,      mnuTEnd};
+  netContext_.reset(new net::NetContext{State, Controls, *this, Ban, Sockets, *client});
+  Connection = std::make_unique<net::Connection>(*netContext_);
+  Messaging = std::make_unique<net::Messaging>(*netContext_, *Connection);
+  Turns = std::make_unique<net::TurnExchange>(*netContext_, *Messaging);
+  Messaging->SetTurnExchange(Turns.get());
+  ChatSender = std::make_unique<net::Chat>(*netContext_, *Messaging);
+  Kifu = std::make_unique<records::KifuFile>(
+      records::RecordsContext{State, mnuVSave, programDir_,
+                              [this](const QString& t) { MessageBox(t); },
+                              [this](const QString& p) { return InputBox(p); }});
+  ConnectMenus();
+  FormLoad();
+}
+
+Form1::~Form1() { FileExit(); }
+
+void Form1::FormLoad() {
+  State.MyKoma = QString::fromStdString(board::kBlack);
+  Render.LoadMetrics(QStringLiteral("bl1.bmp"));
+  Ban.BanString = board::kInitialPosition;
+  if (!hookedWindow_) HookBanWindow(BanHwnd);
+  // The five surfaces exist from here on; they get their images when the
+  // board is first drawn.
+  for (platform::Surface& s : Render.Surfaces) s.Release();
+  socketsStarted_ = Connection->Startup();
+  Command5->setEnabled(false);
+  Command1->setEnabled(false);
+  Connection->ComboFile(programDir_);
+  State.MyTurn = net::kTrue;
+  Sound.Send(QStringLiteral("Open O.wav alias koma"));
+}
+
+void Form1::HookBanWindow(platform::ClientWindow* hwnd) {
+  PrevWndProc = hwnd->SetWindowProc(
+      [this](platform::ClientWindow* h, uint32_t msg, uintptr_t w, intptr_t l) {
+        return BanWndProc(h, msg, w, l);
+      });
+  hookedWindow_ = hwnd;
+}
+
+void Form1::UnhookBanWindow(platform::ClientWindow* hwnd) {
+  hwnd->SetWindowProc(PrevWndProc);
+  PrevWndProc = nullptr;
+  hookedWindow_ = nullptr;
+}
+
+intptr_t Form1::BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t wParam,
+                           intptr_t lParam) {
+  const intptr_t result = PrevWndProc ? PrevWndProc(hwnd, msg, wParam, lParam) : 0;
+  switch (msg) {
+    case platform::WM_SIZE:
+      if (Painted) OnSize(hwnd);
+      break;
+    case platform::WM_PAINT:
+      OnPaint(hwnd);
+      break;
+    case platform::WM_MOUSEMOVE:
+      OnMouseMove(hwnd, lParam);
+      break;
+    case platform::WM_LBUTTONDOWN:
+      OnLButtonDown(hwnd, lParam);
+      break;
+    case platform::WM_LBUTTONUP:
+      OnLButtonUp(hwnd, lParam);
+      break;
+    case platform::SOCK_NOTIFY:
+      OnSockNotify(hwnd, wParam, lParam);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+void Form1::OnSockNotify(platform::ClientWindow*, uintptr_t wParam, intptr_t lParam) {
+  const auto sock = static_cast<platform::SOCKET>(wParam);
+  const auto event = static_cast<uint32_t>(lParam);
+  // A notification is only for the socket that raised it; one posted before
+  // that socket was closed finds it gone.
+  const bool forPeer = sock != 0 && sock == Connection->PeerSock;
+  const bool forListener = sock != 0 && sock == Connection->ListenSock;
+  switch (event) {
+    case platform::FD_READ:
+      if (forPeer) Messaging->ReadHandler();
+      return;
+    case platform::FD_ACCEPT:
+      if (forListener) Connection->OnAccept();
+      return;
+    case platform::FD_CONNECT:
+      if (forPeer) Connection->OnConnect();
+      return;
+    case platform::FD_CLOSE:
+      if (forPeer) Connection->OnClose();
+      return;
+    default:
+      break;
+  }
+  // A connection reset by the peer, or found gone by a send, is the peer's
+  // close too: otherwise the copy would stay "connected" and lose every move.
+  if ((event & 0xFFFF) == platform::FD_CLOSE && forPeer) Connection->OnClose();
+}
+
+void Form1::OnSize(platform::ClientWindow* hwnd) {
+  DragInfo.Placement = hwnd->GetWindowPlacement();
+  const QRect normal = DragInfo.Placement.normalPosition;
+  hwnd->MoveWindow(normal.left(), normal.top(), ClientRect.width(),
+                   ClientRect.height() + platform::kNonClientHeight, true);
+}
+
+void Form1::OnPaint(platform::ClientWindow* hwnd) {
+  if (!Painted) {
+    ClientRect = hwnd->GetClientRect();
+    Painted = net::kTrue;
+    Back().CreateImage(ClientRect.width(), ClientRect.height());
+    hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
+                     true);
+    Render.ClearClient(Back(), ClientRect, 10);
+    BanStart();
+    DrawTrayKoma();
+  }
+  hwnd->BlitToWindow(Back().Image(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+}
+
+bool Form1::KomaHaiti() {
+  Render.LoadSprites();
+  const auto codes = board::ReadPositionCodes(Ban.BanString);
+  if (!codes) {
+    // A foreign peer or a hand-edited record: nothing of it is drawn or stored.
+    Text2->setText(QString::fromUtf8(kPositionUnreadable));
+    return false;
+  }
+  Render.MakeBan(Back());
+  for (size_t k = 0; k < codes->size(); ++k) {
+    const std::string& name = board::KomaList[static_cast<size_t>((*codes)[k])];
+    if (name != board::kEmpty) {
+      Render.DrawKoma(Back(), Render.Surfaces[SpriteStrip], name, static_cast<int>(k));
+    }
+  }
+  Ban.StoreCodes(*codes);
+  return true;
+}
+
+bool Form1::BanStart() {
+  const bool ok = KomaHaiti();
+  if (ok) State.BanReady = net::kTrue;
+  return ok;
+}
+
+void Form1::DrawTrayKoma() { Render.DrawTrayKoma(State.MyKoma); }
+
+int16_t Form1::CheckMove(board::CellPoint target, const QString& mover) {
+  return Rule.CheckMove(target, mover.toStdString());
+}
+
+void Form1::AppendKifu(const QString& line) {
+  Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
+}
+
+void Form1::PresentBackSurface() {
+  if (BanHwnd == nullptr || !Painted) return;
+  BanHwnd->BlitToWindow(Back().Image(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+}
+
+void Form1::InvalidateClient() {
+  if (BanHwnd != nullptr) BanHwnd->InvalidateRect(ClientRect, true);
+}
+
+void Form1::SetWindowTitle(const QString& title) { setWindowTitle(title); }
+
+void Form1::FlashWindow() {
+  if (BanHwnd != nullptr) BanHwnd->FlashWindow(5, 500);
+}
+
+void Form1::MessageBox(const QString& text) {
+  if (options_.messageBox) {
+    options_.messageBox(text);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle), text, QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+QString Form1::InputBox(const QString& prompt) {
+  if (options_.inputBox) return options_.inputBox(prompt);
+  bool ok = false;
+  const QString answer =
+      QInputDialog::getText(this, QString::fromUtf8(kAppTitle), prompt, QLineEdit::Normal, {}, &ok);
+  return ok ? answer : QString();
+}
+
+void Form1::ShowModal(QDialog& dialog) {
+  if (options_.showModal) {
+    options_.showModal(dialog);
+    return;
+  }
+  dialog.exec();
+}
+
+void Form1::mnuV_Click() { MessageBox(QString::fromUtf8("ミョルト　Ver1.02")); }
+
+void Form1::mnuEnd_Click() {
+  FileExit();
+  close();
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+  FileExit();
+  e->accept();
+}
+
+void Form1::FileExit() {
+  if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
+  if (BanHwnd != nullptr) BanHwnd = nullptr;
+  Render.ReleaseSurfaces();
+  if (Connection) Connection->CloseSockets();
+  Sound.Send(QStringLiteral("close all"));
+  if (socketsStarted_ && Connection) {
+    Connection->Cleanup();
+    socketsStarted_ = false;
+  }
+}
+
+}  // namespace mainwindow

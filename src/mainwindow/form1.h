@@ -1,0 +1,163 @@
+#pragma once
+// The main window: its controls and menus, start-up and shutdown, and the
+// window procedure through which paint, size, mouse and socket messages of
+// the client area reach the game.
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "board/move_rule.h"
+#include "board/position.h"
+#include "mainwindow/board_renderer.h"
+#include "mainwindow/drag_state.h"
+#include "net/game_context.h"
+#include "platform/client_window.h"
+#include "platform/sound_commands.h"
+#include "platform/winsock.h"
+
+namespace net {
+class Connection;
+class Messaging;
+class TurnExchange;
+class Chat;
+}  // namespace net
+namespace records {
+class KifuFile;
+}
+
+namespace mainwindow {
+
+// How a copy of the game meets the desktop; tests replace the modal boxes.
+struct Form1Options {
+  QString programDir;  // empty: the executable's directory
+  std::function<void(const QString& text)> messageBox;
+  std::function<QString(const QString& prompt)> inputBox;
+  // Shows a side window modally; tests replace it to drive the window.
+  std::function<void(QDialog& dialog)> showModal;
+};
+
+class Form1 : public QMainWindow, public net::GameHost {
+ public:
+  explicit Form1(Form1Options options = {});
+  ~Form1() override;
+
+  // Releases every surface, socket and sound device; safe to call again.
+  void FileExit();
+  intptr_t BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
+  void HookBanWindow(platform::ClientWindow* hwnd);
+  void UnhookBanWindow(platform::ClientWindow* hwnd);
+
+  // net::GameHost
+  bool BanStart() override;
+  bool KomaHaiti() override;
+  void DrawTrayKoma() override;
+  void PlayMoveSound() override { 駒音(); }
+  void AppendKifu(const QString& line) override;
+  void PresentBackSurface() override;
+  void InvalidateClient() override;
+  void SetWindowTitle(const QString& title) override;
+  void FlashWindow() override;
+  void MessageBox(const QString& text) override;
+  QString InputBox(const QString& prompt);
+  void ShowModal(QDialog& dialog);
+
+  // The move check on the local board; redraws through BanStart.
+  int16_t CheckMove(board::CellPoint target, const QString& mover);
+  void 駒音();
+  static QString Jikan(int32_t seconds);
+  void Timer1_Timer();
+
+  // Mouse handling of the stone drag.
+  void OnLButtonDown(platform::ClientWindow* hwnd, intptr_t lParam);
+  void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
+  void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
+  void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
+  void DragCancel(platform::ClientWindow* hwnd);
+  QString PointToCell(QPoint point) const;
+
+  QString ProgramDir() const { return programDir_; }
+  platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
+
+  // Game state, board and drawing.
+  board::Position Ban;
+  board::MoveRule Rule;
+  BoardRenderer Render;
+  net::GameState State;
+  net::MainControls Controls;
+  DragState DragInfo;
+  QPoint MousePt;
+  int16_t BackSaved = 0;
+  platform::ClientWindow* BanHwnd = nullptr;
+  QRect ClientRect;
+  int16_t Painted = 0;
+  int32_t MnuFlag = 0;
+
+  // Controls.
+  QPushButton* Command1 = nullptr;
+  QComboBox* Combo1 = nullptr;
+  QTimer* Timer1 = nullptr;
+  QPushButton* Command5 = nullptr;
+  QLineEdit* Text2 = nullptr;
+  QLineEdit* Text1 = nullptr;
+
+  // Menus.
+  QMenu* mnuFile = nullptr;
+  QAction* nmuFileOpen = nullptr;
+  QAction* mnuSave = nullptr;
+  QAction* mnuVSave = nullptr;
+  QMenu* mnuStrong = nullptr;
+  std::array<QAction*, 6> mnuSrtrong{};
+  QAction* mnuInit = nullptr;
+  QAction* mnuEnd = nullptr;
+  QMenu* mnuConnect = nullptr;
+  QAction* mnuServer = nullptr;
+  QAction* mnuClient = nullptr;
+  QAction* mnuClose = nullptr;
+  QMenu* mnuTEnd = nullptr;
+  QAction* mnuToryou = nullptr;
+  QMenu* mnuM = nullptr;
+  QMenu* mnuAisatsu = nullptr;
+  std::array<QAction*, 3> mnuAis{};
+  QMenu* mnuComment = nullptr;
+  std::array<QAction*, 5> mnuCom{};
+  QMenu* mnuKao = nullptr;  // the one element, index 1, of its menu array
+  std::array<QAction*, 7> mnuKaomoji{};
+  QMenu* mnuKifu = nullptr;
+  QAction* mnuPlay = nullptr;
+  QAction* mnuV = nullptr;
+
+  platform::SocketLayer Sockets;
+  platform::SoundCommands Sound;
+  std::unique_ptr<net::Connection> Connection;
+  std::unique_ptr<net::Messaging> Messaging;
+  std::unique_ptr<net::TurnExchange> Turns;
+  std::unique_ptr<net::Chat> ChatSender;
+  std::unique_ptr<records::KifuFile> Kifu;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void ConnectMenus();
+  void FormLoad();
+  void OnSize(platform::ClientWindow* hwnd);
+  void OnPaint(platform::ClientWindow* hwnd);
+  void OnSockNotify(platform::ClientWindow* hwnd, uintptr_t wParam, intptr_t lParam);
+  void mnuV_Click();
+  void mnuEnd_Click();
+  void mnuPlay_Click();
+  void nmuFileOpen_Click();
+
+  Form1Options options_;
+  std::unique_ptr<net::NetContext> netContext_;
+  platform::ClientWindow* hookedWindow_ = nullptr;
+  QString programDir_;
+  platform::WindowProc PrevWndProc;
+  bool socketsStarted_ = false;
+};
+
+}  // namespace mainwindow

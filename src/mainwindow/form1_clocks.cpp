@@ -1,0 +1,32 @@
+// The two clocks: tick counters, one of which advances each second, drawn as
+// text into the back surface right of the board.
+#include "mainwindow/form1.h"
+
+namespace mainwindow {
+
+QString Form1::Jikan(int32_t seconds) {
+  const int32_t hours = seconds / 3600;
+  const int32_t minutes = (seconds % 3600) / 60;
+  const int32_t secs = seconds % 60;
+  return QStringLiteral("%1h%2m%3s")
+      .arg(hours)
+      .arg(minutes, 2, 10, QLatin1Char('0'))
+      .arg(secs, 2, 10, QLatin1Char('0'));
+}
+
+void Form1::Timer1_Timer() {
+  if (State.MyTurn == net::kFalse) ++State.ClockSecs[0];
+  if (State.MyTurn == net::kTrue) ++State.ClockSecs[1];
+  const StoneMetrics& m = Render.Metrics;
+  QImage& back = Back().Image();
+  platform::DrawText(back, m.BanW + 75, m.BanH - 91, QString::fromUtf8("相手"));
+  platform::DrawText(back, m.BanW + 75, m.BanH - 59, QString::fromUtf8("自分"));
+  platform::DrawText(back, m.BanW + 105, m.BanH - 91, Jikan(State.ClockSecs[0]));
+  platform::DrawText(back, m.BanW + 105, m.BanH - 59, Jikan(State.ClockSecs[1]));
+  if (BanHwnd == nullptr) return;
+  const int left = RoundHalfEven(m.KomaH / 2.0 + m.BanW + kBoardLeft);
+  const int top = m.BanH + 10;
+  BanHwnd->InvalidateRect(QRect(QPoint(left, top), QPoint(left + 80, top + 100)), true);
+}
+
+}  // namespace mainwindow

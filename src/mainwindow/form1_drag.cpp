@@ -1,0 +1,105 @@
+// Moving by dragging a stone from the tray square onto the board. While the
+// button is held, a half-transparent stone follows the pointer; the release is
+// judged at the last point the pointer was seen at.
+#include "mainwindow/form1.h"
+#include "net/turn_exchange.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
+
+int KomaIndex(const QString& name) {
+  for (size_t i = 0; i < board::KomaList.size(); ++i)
+    if (name == QString::fromStdString(board::KomaList[i])) return static_cast<int>(i);
+  return 0;
+}
+
+}  // namespace
+
+void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
+  MousePt = QPoint(platform::LParamX(lParam), platform::LParamY(lParam));
+  const StoneMetrics& m = Render.Metrics;
+  const int x = MousePt.x(), y = MousePt.y();
+  const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
+  if (inTray) DragInfo.DragKomaName = State.MyKoma;
+  if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn == net::kTrue &&
+      State.SendLock == net::kFalse && State.BanReady == net::kTrue) {
+    DragInfo.Dragging = net::kTrue;
+  }
+}
+
+void Form1::OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam) {
+  hwnd->SetActiveWindow();
+  if (DragInfo.Dragging != net::kTrue) return;
+  MousePt = QPoint(platform::LParamX(lParam), platform::LParamY(lParam));
+  DragKoma(hwnd, DragInfo.DragKomaName, MousePt);
+}
+
+void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point) {
+  if (point.x() == 0 || point.y() == 0) return;
+  const StoneMetrics& m = Render.Metrics;
+  const int left = RoundHalfEven(point.x() - m.KomaW / 2.0);
+  const int top = RoundHalfEven(point.y() - m.KomaH / 2.0);
+  QImage& back = Back().Image();
+  QImage& save = Render.Surfaces[SaveSurface].Image();
+  const int w = ClientRect.width(), h = ClientRect.height();
+  if (!BackSaved) {
+    platform::BitBlt(save, 0, 0, w, h, back, 0, 0);
+    BackSaved = net::kTrue;
+  }
+  platform::BitBlt(back, 0, 0, w, h, save, 0, 0);
+  QImage& blend = Render.Surfaces[BlendSurface].Image();
+  platform::BitBlt(blend, 0, m.KomaH, m.KomaW, m.KomaH, blend, 0, 0);
+  platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Image(),
+                          m.SpriteX[static_cast<size_t>(KomaIndex(name))], 0);
+  platform::TransparentBlt(back, left, top, m.KomaW, m.KomaH, blend, 0, m.KomaH, kDragKey);
+  if (hwnd != nullptr) hwnd->BlitToWindow(back, 0, 0, w, h, 0, 0);
+}
+
+void Form1::DragCancel(platform::ClientWindow* hwnd) {
+  const int w = ClientRect.width(), h = ClientRect.height();
+  if (BackSaved) platform::BitBlt(Back().Image(), 0, 0, w, h, Render.Surfaces[SaveSurface].Image(), 0, 0);
+  if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
+}
+
+QString Form1::PointToCell(QPoint p) const {
+  const StoneMetrics& m = Render.Metrics;
+  if (p.x() < kBoardLeft || p.x() > m.BanW + kBoardLeft || p.y() < kBoardTop ||
+      p.y() > m.BanH + kBoardTop || m.CellW <= 0 || m.CellH <= 0) {
+    return {};
+  }
+  const int column = (p.x() - kBoardLeft) / m.CellW;
+  const int row = (p.y() - kBoardTop) / m.CellH;
+  return QString::number(column) + QString::number(row);
+}
+
+void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
+  if (DragInfo.Dragging == net::kTrue) {
+    const int w = ClientRect.width(), h = ClientRect.height();
+    if (BackSaved) {
+      platform::BitBlt(Back().Image(), 0, 0, w, h, Render.Surfaces[SaveSurface].Image(), 0, 0);
+    }
+    bool moved = false;
+    const QString cell = PointToCell(MousePt);
+    if (!cell.isEmpty()) {
+      DragInfo.DropCell = {cell.front().digitValue(), cell.back().digitValue()};
+      const board::CellPoint c = DragInfo.DropCell;
+      if (c.x < 8 && c.y < 8 && Ban.At(c.x, c.y) == board::kEmpty) {
+        moved = CheckMove(c, State.MyKoma) != 0;
+      }
+    }
+    if (moved) {
+      Turns->SendBan();
+      if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
+      駒音();
+    } else {
+      DragCancel(hwnd);
+    }
+  }
+  BackSaved = net::kFalse;
+  DragInfo.Dragging = net::kFalse;
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,108 @@
+// The controls and the menu bar of the main window, at the positions of the
+// original's design (given in twips, 15 twips to the pixel).
+#include <QFont>
+#include <QMenuBar>
+
+#include "mainwindow/form1.h"
+#include "net/canned_texts.h"
+
+namespace mainwindow {
+
+namespace {
+
+constexpr int Px(int twips) { return twips / 15; }
+
+QFont MinchoFont(double points) {
+  QFont font(QString::fromUtf8("ＭＳ 明朝"));
+  font.setPointSizeF(points);
+  return font;
+}
+
+template <typename Control>
+Control* Place(Control* control, int left, int top, int width, int height) {
+  control->setGeometry(Px(left), Px(top), Px(width), Px(height));
+  return control;
+}
+
+QAction* AddItem(QMenu* menu, const QString& caption, const QString& shortcut = {}) {
+  QAction* action = menu->addAction(caption);
+  if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
+  return action;
+}
+
+}  // namespace
+
+void Form1::BuildControls() {
+  QWidget* client = BanHwnd;
+  Command1 = Place(new QPushButton(QString::fromUtf8("パス"), client), 6360, 1320, 975, 375);
+  Command1->setEnabled(false);
+
+  Combo1 = Place(new QComboBox(client), 120, 6240, 1455, 300);
+  Combo1->setEditable(true);
+  Combo1->setEditText("Combo1");
+  Combo1->setFont(MinchoFont(9));
+  Combo1->setToolTip(QString::fromUtf8(
+      "クライエント接続の場合、接続するサ－バアドレスを選択してください。"));
+
+  Timer1 = new QTimer(this);
+
+  Command5 = Place(new QPushButton(QString::fromUtf8("送　信"), client), 6120, 5640, 855, 375);
+  Command5->setToolTip(QString::fromUtf8("メッセージを送信します。"));
+  Command5->setEnabled(false);
+
+  Text2 = Place(new QLineEdit(client), 120, 5640, 5895, 375);
+  Text2->setFont(MinchoFont(9));
+  Text2->setToolTip(QString::fromUtf8("ダブルクリックで、テキストボックス内を消去できます。"));
+
+  Text1 = Place(new QLineEdit(client), 1800, 6240, 1335, 375);
+  Text1->setFont(MinchoFont(9));
+}
+
+void Form1::BuildMenus() {
+  QMenuBar* bar = menuBar();
+  mnuFile = bar->addMenu(QString::fromUtf8("ファイル"));
+  nmuFileOpen = AddItem(mnuFile, QString::fromUtf8("開く...(&F)"), "Ctrl+F");
+  mnuSave = AddItem(mnuFile, QString::fromUtf8("名前を付けて保存..."));
+  mnuVSave = AddItem(mnuFile, QString::fromUtf8("全手保存"));
+  mnuVSave->setCheckable(true);
+  mnuFile->addSeparator();
+  mnuStrong = mnuFile->addMenu(QString::fromUtf8("強さ"));
+  for (size_t i = 0; i < mnuSrtrong.size(); ++i) {
+    mnuSrtrong[i] = AddItem(mnuStrong, net::StrengthWord(static_cast<int>(i)));
+    mnuSrtrong[i]->setCheckable(true);
+  }
+  mnuStrong->menuAction()->setEnabled(false);
+  mnuInit = AddItem(mnuFile, QString::fromUtf8("初期化"));
+  mnuFile->addSeparator();
+  mnuEnd = AddItem(mnuFile, QString::fromUtf8("将棋終了(&Q)"), "Ctrl+Q");
+
+  mnuConnect = bar->addMenu(QString::fromUtf8("接続"));
+  mnuServer = AddItem(mnuConnect, QString::fromUtf8("サーバー（&S）"), "Ctrl+S");
+  mnuClient = AddItem(mnuConnect, QString::fromUtf8("クライアント（&C）"), "Ctrl+C");
+  mnuConnect->addSeparator();
+  mnuClose = AddItem(mnuConnect, QString::fromUtf8("切断(&A)"), "Ctrl+A");
+  mnuClose->setEnabled(false);
+
+  mnuTEnd = bar->addMenu(QString::fromUtf8("投了"));
+  mnuToryou = AddItem(mnuTEnd, QString::fromUtf8("投了"));
+  mnuTEnd->menuAction()->setEnabled(false);
+
+  mnuM = bar->addMenu(QString::fromUtf8("メッセージ"));
+  mnuAisatsu = mnuM->addMenu(QString::fromUtf8("挨拶"));
+  for (size_t i = 0; i < mnuAis.size(); ++i)
+    mnuAis[i] = AddItem(mnuAisatsu, net::CannedCaption(net::CannedMenu::Aisatsu, static_cast<int>(i)));
+  mnuComment = mnuM->addMenu(QString::fromUtf8("コメント"));
+  for (size_t i = 0; i < mnuCom.size(); ++i)
+    mnuCom[i] = AddItem(mnuComment, net::CannedCaption(net::CannedMenu::Comment, static_cast<int>(i)));
+  mnuKao = mnuM->addMenu(QString::fromUtf8("顔文字"));
+  for (size_t i = 0; i < mnuKaomoji.size(); ++i)
+    mnuKaomoji[i] = AddItem(mnuKao, net::CannedCaption(net::CannedMenu::Kaomoji, static_cast<int>(i)));
+  mnuM->menuAction()->setEnabled(false);
+
+  mnuKifu = bar->addMenu(QString::fromUtf8("棋譜再生"));
+  mnuPlay = AddItem(mnuKifu, QString::fromUtf8("起動"));
+
+  mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,65 @@
+// What each menu item and button of the main window runs.
+#include <QEvent>
+#include <QMouseEvent>
+
+#include "mainwindow/form1.h"
+#include "net/chat.h"
+#include "net/connection.h"
+#include "net/turn_exchange.h"
+#include "records/kifu_file.h"
+
+namespace mainwindow {
+
+namespace {
+
+// The message line clears itself on a double click.
+class DoubleClickFilter : public QObject {
+ public:
+  DoubleClickFilter(QObject* parent, std::function<void()> onDoubleClick)
+      : QObject(parent), onDoubleClick_(std::move(onDoubleClick)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::MouseButtonDblClick) onDoubleClick_();
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  std::function<void()> onDoubleClick_;
+};
+
+template <size_t N, typename Handler>
+void ConnectArray(const std::array<QAction*, N>& items, QObject* context, Handler handler) {
+  for (size_t i = 0; i < N; ++i) {
+    QObject::connect(items[i], &QAction::triggered, context,
+                     [handler, i] { handler(static_cast<int>(i)); });
+  }
+}
+
+}  // namespace
+
+void Form1::ConnectMenus() {
+  connect(nmuFileOpen, &QAction::triggered, this, [this] { nmuFileOpen_Click(); });
+  connect(mnuSave, &QAction::triggered, this, [this] { Kifu->mnuSave_Click(); });
+  connect(mnuVSave, &QAction::triggered, this, [this] { Kifu->mnuVSave_Click(); });
+  ConnectArray(mnuSrtrong, this, [this](int i) { ChatSender->mnuSrtrong_Click(i); });
+  connect(mnuInit, &QAction::triggered, this, [this] { Turns->mnuInit_Click(); });
+  connect(mnuEnd, &QAction::triggered, this, [this] { mnuEnd_Click(); });
+  connect(mnuServer, &QAction::triggered, this, [this] { Connection->mnuServer_Click(); });
+  connect(mnuClient, &QAction::triggered, this, [this] { Connection->mnuClient_Click(); });
+  connect(mnuClose, &QAction::triggered, this, [this] { Connection->mnuClose_Click(); });
+  connect(mnuToryou, &QAction::triggered, this, [this] { Turns->mnuToryou_Click(); });
+  ConnectArray(mnuAis, this, [this](int i) { ChatSender->SendCanned(net::CannedMenu::Aisatsu, i); });
+  ConnectArray(mnuCom, this, [this](int i) { ChatSender->SendCanned(net::CannedMenu::Comment, i); });
+  ConnectArray(mnuKaomoji, this,
+               [this](int i) { ChatSender->SendCanned(net::CannedMenu::Kaomoji, i); });
+  connect(mnuPlay, &QAction::triggered, this, [this] { mnuPlay_Click(); });
+  connect(mnuV, &QAction::triggered, this, [this] { mnuV_Click(); });
+
+  connect(Command1, &QPushButton::clicked, this, [this] { Turns->Command1_Click(); });
+  connect(Command5, &QPushButton::clicked, this, [this] { ChatSender->Command5_Click(); });
+  Text2->installEventFilter(new DoubleClickFilter(this, [this] { ChatSender->Text2_DblClick(); }));
+  connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+}  // namespace mainwindow

@@ -1,0 +1,45 @@
+#pragma once
+// The one TCP connection on port 8000, in the server or the client role: the
+// server, client and disconnect commands and the accept, connect and close
+// events, with the menus and texts each of them sets.
+
+#include <QString>
+#include <cstdint>
+
+#include "net/game_context.h"
+#include "platform/winsock.h"
+
+namespace net {
+
+constexpr uint16_t kGamePort = 8000;
+
+class Connection {
+ public:
+  explicit Connection(NetContext& context) : c_(context) {}
+
+  // Socket layer start-up (version 1.1); false after "初期化失敗" was shown.
+  bool Startup();
+  // Closes both sockets; the layer itself is shut down by Cleanup.
+  void CloseSockets();
+  void Cleanup();
+
+  void mnuServer_Click();
+  void mnuClient_Click();
+  void mnuClose_Click();
+  void SetSERVER();
+  void OnAccept();
+  void OnConnect();
+  // The peer's close; also a reset and a send that found the connection gone.
+  void OnClose();
+  void EnableGameMenus();
+  void ComboFile(const QString& programDir);
+
+  platform::SOCKET PeerSock = 0;
+  platform::SOCKET ListenSock = 0;
+  QString OwnAddressText;
+
+ private:
+  NetContext& c_;
+};
+
+}  // namespace net

@@ -1,0 +1,31 @@
+#pragma once
+// The exchange of whole positions between the two copies: sending the board
+// after a move or a pass, taking over a received one, resigning and resetting.
+
+#include <QString>
+
+#include "net/game_context.h"
+
+namespace net {
+
+class Messaging;
+
+class TurnExchange {
+ public:
+  TurnExchange(NetContext& context, Messaging& messaging) : c_(context), messaging_(messaging) {}
+
+  void SendBan();
+  // Field 1 (the position) and field 2 (the move number) of a position
+  // message; false when they could not be read (nothing has changed then).
+  bool ReceivePosition(const QString& position, const QString& moveNumber);
+  void Command1_Click();   // pass
+  void mnuToryou_Click();  // resign
+  void mnuInit_Click();    // reset the board
+  QString Title() const;
+
+ private:
+  NetContext& c_;
+  Messaging& messaging_;
+};
+
+}  // namespace net

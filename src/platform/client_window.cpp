@@ -1,0 +1,150 @@
+#include "platform/client_window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/winsock.h"
+
+namespace platform {
+
+ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+WindowProc ClientWindow::SetWindowProc(WindowProc proc) {
+  WindowProc previous = std::move(proc_);
+  proc_ = proc ? std::move(proc) : WindowProc(&ClientWindow::DefaultProc);
+  return previous;
+}
+
+intptr_t ClientWindow::SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  return proc_(this, msg, wParam, lParam);
+}
+
+void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy) {
+  if (screen_.size() != size()) {
+    QImage grown(size(), QImage::Format_RGB32);
+    grown.fill(Qt::white);
+    if (!screen_.isNull()) QPainter(&grown).drawImage(0, 0, screen_);
+    screen_ = grown;
+  }
+  const int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
+  for (int y = y0; y < std::min(dy + h, screen_.height()); ++y) {
+    if (sy + y - dy < 0 || sy + y - dy >= src.height()) continue;
+    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy + y - dy));
+    QRgb* out = reinterpret_cast<QRgb*>(screen_.scanLine(y));
+    for (int x = x0; x < std::min(dx + w, screen_.width()); ++x) {
+      const int s = sx + x - dx;
+      if (s >= 0 && s < src.width()) out[x] = in[s];
+    }
+  }
+  if (!isVisible() || painting_) return;
+  flushing_ = true;
+  repaint(QRect(dx, dy, w, h) & rect());
+  flushing_ = false;
+}
+
+QRect ClientWindow::GetWindowRect() const {
+  const QWidget* top = window();
+  const QPoint origin = top->frameGeometry().topLeft();
+  return QRect(origin, QSize(width(), height() + kNonClientHeight));
+}
+
+WindowPlacement ClientWindow::GetWindowPlacement() const { return {GetWindowRect()}; }
+
+void ClientWindow::MoveWindow(int x, int y, int w, int h, bool repaintNow) {
+  QWidget* top = window();
+  top->move(x, y);
+  const QSize client(std::max(w, 0), std::max(h - kNonClientHeight, 0));
+  if (client != size()) {
+    setFixedSize(client);
+    if (top != this) top->setFixedSize(top->sizeHint());
+  }
+  // The size message is sent once; the handler's own nested move finds the
+  // size already right and sends none.
+  if (!sizing_) {
+    sizing_ = true;
+    SendMessage(WM_SIZE, 0, MakePointLParam(width(), height()));
+    sizing_ = false;
+  }
+  if (repaintNow) update();
+}
+
+void ClientWindow::SetWindowText(const QString& text) { window()->setWindowTitle(text); }
+
+// A paint always copies the whole picture, whatever part was invalidated.
+void ClientWindow::InvalidateRect(const QRect&, bool) { update(); }
+
+void ClientWindow::FlashWindow(int count, int) {
+  flashes_ += count;
+  QApplication::alert(window(), 0);
+}
+
+void ClientWindow::SetActiveWindow() {
+  if (window()->isVisible() && !window()->isActiveWindow()) window()->activateWindow();
+}
+
+bool ClientWindow::event(QEvent* e) {
+  if (!filterInstalled_ && window() != this) {
+    window()->installEventFilter(this);
+    filterInstalled_ = true;
+  }
+  const bool handled = QWidget::event(e);
+  if (e->type() == SockNotifyEvent::type()) {
+    auto* n = static_cast<SockNotifyEvent*>(e);
+    SendMessage(SOCK_NOTIFY, static_cast<uintptr_t>(n->socket()), n->lParam());
+    return true;
+  }
+  switch (e->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+      return RouteMouse(e) || handled;
+    case QEvent::Resize:
+      SendMessage(WM_SIZE, 0, MakePointLParam(width(), height()));
+      return handled;
+    default:
+      return handled;
+  }
+}
+
+bool ClientWindow::RouteMouse(QEvent* e) {
+  auto* m = static_cast<QMouseEvent*>(e);
+  const QPoint p = m->position().toPoint();
+  if (!rect().contains(p) || childAt(p) != nullptr) return false;
+  uint32_t msg = WM_MOUSEMOVE;
+  if (e->type() == QEvent::MouseButtonPress) {
+    if (m->button() != Qt::LeftButton) return false;
+    msg = WM_LBUTTONDOWN;
+  } else if (e->type() == QEvent::MouseButtonRelease) {
+    if (m->button() != Qt::LeftButton) return false;
+    msg = WM_LBUTTONUP;
+  }
+  SendMessage(msg, 0, MakePointLParam(p.x(), p.y()));
+  return true;
+}
+
+bool ClientWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == window() && (e->type() == QEvent::WindowStateChange)) {
+    SendMessage(WM_SIZE, 0, MakePointLParam(width(), height()));
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void ClientWindow::paintEvent(QPaintEvent*) {
+  if (!flushing_) {
+    painting_ = true;
+    SendMessage(WM_PAINT, 0, 0);
+    painting_ = false;
+  }
+  QPainter painter(this);
+  if (screen_.isNull()) {
+    painter.fillRect(rect(), palette().window());
+  } else {
+    painter.drawImage(0, 0, screen_);
+  }
+}
+
+}  // namespace platform

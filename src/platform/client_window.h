@@ -1,0 +1,95 @@
+#pragma once
+// The client area of a top-level window, standing in for a window handle with
+// a replaceable window procedure.
+//
+// Qt's own handling of each event runs first; the event is then handed, as a
+// window message, to the installed procedure: size changed (5), paint (15),
+// mouse move (0x200), left button down (0x201) and up (0x202), and the socket
+// notification (2064). Mouse points travel in lParam, x in the low 16 bits and
+// y in the high 16 bits, and only while the pointer is over the client area
+// itself and not over one of its child controls: the pointer is not captured.
+//
+// The window keeps its own pixels: a copy to the window (BitBlt onto the
+// window's drawing context) writes them and shows them at once, without
+// sending a paint message.
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+constexpr uint32_t WM_SIZE = 5;
+constexpr uint32_t WM_PAINT = 15;
+constexpr uint32_t WM_MOUSEMOVE = 0x200;
+constexpr uint32_t WM_LBUTTONDOWN = 0x201;
+constexpr uint32_t WM_LBUTTONUP = 0x202;
+
+// Outer size minus client size on the platform the window sizes were chosen
+// for: caption, menu bar and borders together take 48 pixels of height.
+constexpr int kNonClientHeight = 48;
+
+class ClientWindow;
+using WindowProc =
+    std::function<intptr_t(ClientWindow* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam)>;
+
+inline intptr_t MakePointLParam(int x, int y) {
+  return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) |
+                               ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
+}
+inline int LParamX(intptr_t l) { return static_cast<int16_t>(l & 0xFFFF); }
+inline int LParamY(intptr_t l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
+
+struct WindowPlacement {
+  QRect normalPosition;  // outer rectangle in screen coordinates
+};
+
+class ClientWindow : public QWidget {
+ public:
+  explicit ClientWindow(QWidget* parent = nullptr);
+
+  // Installs a procedure and returns the one it replaces (SetWindowLong).
+  WindowProc SetWindowProc(WindowProc proc);
+  // The toolkit's own procedure: its handling has already run by the time a
+  // message reaches the installed one, so it only answers 0.
+  static intptr_t DefaultProc(ClientWindow*, uint32_t, uintptr_t, intptr_t) { return 0; }
+  intptr_t SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
+
+  // The window's pixels, as last copied to it.
+  const QImage& Screen() const { return screen_; }
+  // Copies a block of `src` onto the window and shows it at once.
+  void BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy);
+
+  QRect GetClientRect() const { return QRect(0, 0, width(), height()); }
+  // Outer rectangle of the top-level window in the original's terms.
+  QRect GetWindowRect() const;
+  WindowPlacement GetWindowPlacement() const;
+  // Moves and sizes the top-level window (outer size) and sends the size
+  // message at once, as the original's MoveWindow does.
+  void MoveWindow(int x, int y, int width, int height, bool repaint);
+  void SetWindowText(const QString& text);
+  void InvalidateRect(const QRect& rect, bool erase);
+  void FlashWindow(int count, int intervalMs);
+  void SetActiveWindow();
+  // Flashes requested so far, for anyone who needs to know (tests).
+  int FlashCount() const { return flashes_; }
+
+ protected:
+  bool event(QEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  bool RouteMouse(QEvent* e);
+
+  WindowProc proc_ = &ClientWindow::DefaultProc;
+  QImage screen_;
+  bool flushing_ = false;
+  bool painting_ = false;
+  bool sizing_ = false;
+  bool filterInstalled_ = false;
+  int flashes_ = 0;
+};
+
+}  // namespace platform

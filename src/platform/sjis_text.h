@@ -1,0 +1,49 @@
+#pragma once
+
+// Text files as the game keeps them: Shift_JIS in Windows' code page 932, lines ended by CR LF.
+//
+// Conversion goes through Qt's ICU converter "CP932". Bytes that are not Shift_JIS are refused,
+// never replaced, and a text with a character code page 932 lacks is not written at all, so a
+// file the user saves never silently loses characters. Every failure comes with a Japanese
+// description (first line the reason, second line the file) for a message box.
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+struct TextReadResult {
+  bool ok = false;
+  QStringList lines;
+  QString error;
+};
+
+struct TextWriteResult {
+  bool ok = false;
+  QString error;
+};
+
+// Lines without their ends. CR LF or a lone LF ends a line; a last line end does not start
+// another line, so "a\r\n\r\n" gives {"a", ""} and an empty file no lines.
+TextReadResult ReadTextLines(const QString& path);
+
+// Replaces the file with `text`, every LF written as CR LF. The new contents go to a temporary
+// file beside it which then takes its name, so a failure leaves the old file as it was.
+TextWriteResult WriteText(const QString& path, const QString& text);
+
+// Appends `line` and CR LF, creating the file.
+TextWriteResult AppendLine(const QString& path, const QString& line);
+
+// Creates the file or cuts it to length 0.
+TextWriteResult ClearFile(const QString& path);
+
+// Copies `from` to `to`, replacing `to` the same way WriteText does.
+TextWriteResult CopyFileReplacing(const QString& from, const QString& to);
+
+// Items separated by commas or line ends. Blanks around an item are dropped; an item in double
+// quotes keeps its blanks and commas, loses the quotes, and anything after its closing quote up
+// to the next separator is ignored. An empty line is one empty item. A missing or unreadable
+// file gives no items and sets *ok to false.
+QStringList ReadItems(const QString& path, bool* ok = nullptr);
+
+}  // namespace platform

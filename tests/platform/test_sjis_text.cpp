@@ -1,0 +1,258 @@
+// Shift_JIS text files: exact bytes both ways, line splitting, refusal of bytes and characters
+// that do not convert, whole-or-nothing replacing, and the comma-separated items.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "platform/sjis_text.h"
+
+using namespace platform;
+
+namespace {
+
+// "将棋メモ帳", a halfwidth ｱ, a NEC special ① and a fullwidth ～, as Windows writes them.
+const QByteArray kJapaneseBytes("\x8f\xab\x8a\xfb\x83\x81\x83\x82\x92\xa0\xb1\x87\x40\x81\x60");
+const QString kJapaneseText = QStringLiteral("将棋メモ帳ｱ①～");
+
+using WriteOperation = std::function<TextWriteResult(const QString& path)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(WriteOperation)
+
+class SjisTextTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { dir_.reset(new QTemporaryDir); }
+
+  void japaneseFileRoundTripsByteForByte() {
+    const QByteArray bytes = kJapaneseBytes + "\r\nabc\r\n";
+    write("in.txt", bytes);
+    const TextReadResult read = ReadTextLines(path("in.txt"));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.lines, (QStringList{kJapaneseText, "abc"}));
+    const TextWriteResult written = WriteText(path("out.txt"), read.lines.join("\r\n") + "\r\n");
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QCOMPARE(contents("out.txt"), bytes);
+  }
+
+  void linesAreSplit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("final line end") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
+    QTest::newRow("only a line end") << QByteArray("\r\n") << QStringList{""};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("lone LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("lone CR stays") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
+    QTest::newRow("controls as themselves")
+        << QByteArray("\x1a\x1c\x7f\t") << QStringList{QString::fromUtf16(u"\x1a\x1c\x7f\t")};
+    QTest::newRow("backslash and tilde") << QByteArray("\\~") << QStringList{"\\~"};
+  }
+  void linesAreSplit() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    write("f.txt", bytes);
+    const TextReadResult read = ReadTextLines(path("f.txt"));
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.lines, lines);
+  }
+
+  void memoPadTextSavesBack_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("final line end") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << QByteArray("a\r\n\r\n");
+  }
+  // The memo pad shows the lines joined by CR LF and saves its text with one CR LF added.
+  void memoPadTextSavesBack() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, saved);
+    write("f.txt", bytes);
+    const QString text = ReadTextLines(path("f.txt")).lines.join("\r\n");
+    QVERIFY(WriteText(path("f.txt"), text + "\r\n").ok);
+    QCOMPARE(contents("f.txt"), saved);
+  }
+
+  void invalidBytesAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("bad trail byte") << QByteArray("\x81\x20") << "1行目";
+    QTest::newRow("unassigned pair") << QByteArray("ok\r\n\x85\x40") << "2行目";
+    QTest::newRow("lead byte at line end") << QByteArray("ok\r\nok\r\n\x81\r\n") << "3行目";
+    QTest::newRow("lead byte at file end") << QByteArray("ok\x81") << "1行目";
+    QTest::newRow("no such single byte") << QByteArray("\xa0") << "1行目";
+  }
+  void invalidBytesAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, line);
+    write("bad.txt", bytes);
+    const TextReadResult read = ReadTextLines(path("bad.txt"));
+    QVERIFY(!read.ok);
+    QVERIFY(read.lines.isEmpty());
+    QVERIFY2(read.error.contains(line + "に Shift_JIS として読めない文字があります。"),
+             qPrintable(read.error));
+    QVERIFY(read.error.contains(QDir::toNativeSeparators(path("bad.txt"))));
+  }
+
+  void unreadableFilesAreReported_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "none.txt" << "ファイルが見つかりません。";
+    QTest::newRow("directory") << "" << "ファイルを開けません。";
+  }
+  void unreadableFilesAreReported() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+    const TextReadResult read = ReadTextLines(path(name));
+    QVERIFY(!read.ok);
+    QVERIFY(read.lines.isEmpty());
+    QVERIFY2(read.error.startsWith(reason + "\n"), qPrintable(read.error));
+  }
+
+  void unencodableTextLeavesFileUntouched_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("emoji") << QString::fromUtf8("ok\r\n駒😀") << "2行目";
+    QTest::newRow("accented letter") << QString::fromUtf8("é") << "1行目";
+    QTest::newRow("yen sign has no byte") << QString::fromUtf8("a\nb\n¥") << "3行目";
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << "1行目";
+  }
+  void unencodableTextLeavesFileUntouched() {
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    write("keep.txt", kJapaneseBytes);
+    for (const TextWriteResult& result : {WriteText(path("keep.txt"), text),
+                                          AppendLine(path("keep.txt"), text)}) {
+      QVERIFY(!result.ok);
+      QVERIFY2(result.error.contains(line + "に Shift_JIS で書けない文字があります。"),
+               qPrintable(result.error));
+    }
+    QCOMPARE(contents("keep.txt"), kJapaneseBytes);
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"keep.txt"});
+  }
+
+  void writeReplacesWholeFileWithCrLf() {
+    write("f.txt", QByteArray(1000, 'x'));
+    QVERIFY(WriteText(path("f.txt"), "a\nb\r\n" + kJapaneseText + "\n").ok);
+    QCOMPARE(contents("f.txt"), "a\r\nb\r\n" + kJapaneseBytes + "\r\n");
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"f.txt"});
+  }
+
+  void appendCreatesTheFileAndAddsCrLf() {
+    QVERIFY(AppendLine(path("kifu.chs"), "1,2").ok);
+    QVERIFY(AppendLine(path("kifu.chs"), kJapaneseText).ok);
+    QCOMPARE(contents("kifu.chs"), "1,2\r\n" + kJapaneseBytes + "\r\n");
+  }
+
+  void clearFileEmptiesOrCreates_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("existing") << true;
+    QTest::newRow("new") << false;
+  }
+  void clearFileEmptiesOrCreates() {
+    QFETCH(bool, exists);
+    if (exists) write("kifu.chs", "old\r\n");
+    QVERIFY(ClearFile(path("kifu.chs")).ok);
+    QVERIFY(QFile::exists(path("kifu.chs")));
+    QCOMPARE(contents("kifu.chs"), QByteArray());
+  }
+
+  void copyReplacesTargetWithExactBytes() {
+    const QByteArray bytes = kJapaneseBytes + "\r\n\x81\x20 not even Shift_JIS\r\n";
+    write("kifu.chs", bytes);
+    write("game1.chs", QByteArray(5000, 'y'));
+    QVERIFY(CopyFileReplacing(path("kifu.chs"), path("game1.chs")).ok);
+    QCOMPARE(contents("game1.chs"), bytes);
+    QCOMPARE(contents("kifu.chs"), bytes);
+  }
+
+  void copyFromMissingFileLeavesTarget() {
+    write("game1.chs", "keep");
+    const TextWriteResult result = CopyFileReplacing(path("none.chs"), path("game1.chs"));
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.startsWith("コピー元のファイルが見つかりません。\n"), qPrintable(result.error));
+    QCOMPARE(contents("game1.chs"), QByteArray("keep"));
+  }
+
+  // Root writes through permissions, so unwritable places are a missing directory and a directory.
+  void writeFailuresAreReported_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<WriteOperation>("operation");
+    const QList<std::pair<const char*, WriteOperation>> operations = {
+        {"write", [](const QString& p) { return WriteText(p, "a"); }},
+        {"append", [](const QString& p) { return AppendLine(p, "a"); }},
+        {"clear", [](const QString& p) { return ClearFile(p); }},
+        {"copy", [this](const QString& p) { return CopyFileReplacing(path("source.txt"), p); }},
+    };
+    for (const auto& [name, operation] : operations) {
+      QTest::addRow("%s into missing directory", name) << "no/such/dir/f.txt" << operation;
+      QTest::addRow("%s onto a directory", name) << "sub" << operation;
+    }
+  }
+  void writeFailuresAreReported() {
+    QFETCH(QString, target);
+    QFETCH(WriteOperation, operation);
+    write("source.txt", "s\r\n");
+    QVERIFY(QDir(dir_->path()).mkdir("sub"));
+    const TextWriteResult result = operation(path(target));
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.startsWith("ファイルに書き込めません。\n"), qPrintable(result.error));
+    QVERIFY(QFileInfo(path("sub")).isDir());
+    QCOMPARE(QDir(path("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  }
+
+  void readItems_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("server list") << QByteArray("127.0.0.1,host2\r\n\"quoted\"\r\n")
+                                 << QStringList{"127.0.0.1", "host2", "quoted"};
+    QTest::newRow("blanks trimmed") << QByteArray("  a , b\t\r\n") << QStringList{"a", "b"};
+    QTest::newRow("quotes keep blanks and commas") << QByteArray("\" x, y \" , z")
+                                                   << QStringList{" x, y ", "z"};
+    QTest::newRow("after closing quote ignored") << QByteArray("\"q\"junk,b") << QStringList{"q", "b"};
+    QTest::newRow("unclosed quote runs to line end") << QByteArray("\"q,r\r\ns")
+                                                     << QStringList{"q,r", "s"};
+    QTest::newRow("comma at line end") << QByteArray("a,\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("empty line") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("Japanese") << kJapaneseBytes + ",x" << QStringList{kJapaneseText, "x"};
+  }
+  void readItems() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, items);
+    write("Shogi.txt", bytes);
+    bool ok = false;
+    QCOMPARE(ReadItems(path("Shogi.txt"), &ok), items);
+    QVERIFY(ok);
+  }
+
+  void readItemsOfMissingFile() {
+    bool ok = true;
+    QCOMPARE(ReadItems(path("Shogi.txt"), &ok), QStringList{});
+    QVERIFY(!ok);
+  }
+
+ private:
+  QString path(const QString& name) const { return QDir(dir_->path()).filePath(name); }
+  void write(const QString& name, const QByteArray& bytes) {
+    QFile file(path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+  QByteArray contents(const QString& name) const {
+    QFile file(path(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+  }
+
+  std::unique_ptr<QTemporaryDir> dir_;
+};
+
+QTEST_GUILESS_MAIN(SjisTextTest)
+#include "test_sjis_text.moc"
