@@ -303,7 +303,10 @@ class TestWinsock : public QObject {
     for (int i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
     QCOMPARE(client->send(peer, big.constData(), big.size(), 0), big.size());
     QVERIFY(client->pendingSendBytes(peer) > 0);
-    QCOMPARE(client->send(peer, "TAIL", 4, 0), 4);  // must wait behind the rest
+    // Emptying the kernel's buffers leaves room there while the layer still
+    // holds bytes: a later send must still wait behind them.
+    received += Receive(*server, accepted);
+    QCOMPARE(client->send(peer, "TAIL", 4, 0), 4);
     QTRY_COMPARE_WITH_TIMEOUT(received.size(), big.size() + 4, 30000);
     QVERIFY(received == big + "TAIL");
     QCOMPARE(client->pendingSendBytes(peer), 0);
