@@ -1,0 +1,121 @@
+// The two clocks: the time text, which counter a tick advances, and where
+// the texts land in the back surface.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mainwindow/form1.h"
+
+using mainwindow::Form1;
+
+namespace {
+
+mainwindow::Form1Options Quiet(const QString& dir) {
+  mainwindow::Form1Options o;
+  o.programDir = dir;
+  o.messageBox = [](const QString&) {};
+  return o;
+}
+
+QRgb Pixel(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+bool HasBlack(const QImage& img, const QRect& r) {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (Pixel(img, x, y) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+class ClocksTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+
+ private slots:
+  void jikan_data() {
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("zero") << 0 << "0h00m00s";
+    QTest::newRow("65 s") << 65 << "0h01m05s";
+    QTest::newRow("hour less a second") << 3599 << "0h59m59s";
+    QTest::newRow("one hour") << 3600 << "1h00m00s";
+    QTest::newRow("1:01:01") << 3661 << "1h01m01s";
+    QTest::newRow("ten hours") << 36000 << "10h00m00s";
+  }
+  void jikan() {
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(Form1::Jikan(seconds), text);
+  }
+
+  void tickAdvancesTheCounterOfWhoeverIsToMove_data() {
+    QTest::addColumn<int>("myTurn");
+    QTest::addColumn<int>("opponent");
+    QTest::addColumn<int>("own");
+    QTest::newRow("opponent to move") << 0 << 3 << 0;
+    QTest::newRow("local player to move") << -1 << 0 << 3;
+  }
+  void tickAdvancesTheCounterOfWhoeverIsToMove() {
+    QFETCH(int, myTurn);
+    Form1 form(Quiet(dir_.path()));
+    form.State.MyTurn = static_cast<int16_t>(myTurn);
+    for (int i = 0; i < 3; ++i) form.Timer1_Timer();
+    QTEST(form.State.ClockSecs[0], "opponent");
+    QTEST(form.State.ClockSecs[1], "own");
+  }
+
+  void textsLandRightOfTheBoard() {
+    Form1 form(Quiet(dir_.path()));
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    const auto& m = form.Render.Metrics;
+    const QRgb menu = platform::ToQRgb(platform::MenuColor()) & 0xFFFFFF;
+    const QImage before = form.Back().Image().copy();
+    QCOMPARE(Pixel(before, m.BanW + 105, m.BanH - 91), menu);  // nothing before the first tick
+    form.State.MyTurn = 0;
+    form.Timer1_Timer();
+    const QImage& img = form.Back().Image();
+    for (int row : {m.BanH - 91, m.BanH - 59}) {
+      // Labels from 5 px and times from 35 px right of the board, on opaque white.
+      QCOMPARE(Pixel(img, m.BanW + 75, row), qRgb(255, 255, 255) & 0xFFFFFF);
+      QCOMPARE(Pixel(img, m.BanW + 74, row), menu);
+      QCOMPARE(Pixel(img, m.BanW + 105, row), qRgb(255, 255, 255) & 0xFFFFFF);
+      QCOMPARE(Pixel(img, m.BanW + 104, row), menu);
+      QCOMPARE(Pixel(img, m.BanW + 105, row - 1), menu);
+      QVERIFY(HasBlack(img, QRect(m.BanW + 75, row, 26, 14)));
+      QVERIFY(HasBlack(img, QRect(m.BanW + 105, row, 60, 14)));
+    }
+    // The board itself is untouched.
+    QCOMPARE(img.copy(0, 0, m.BanW + 72, 447), before.copy(0, 0, m.BanW + 72, 447));
+    // The tick makes the window show the new texts.
+    QTRY_COMPARE_WITH_TIMEOUT(form.BanHwnd->Screen().copy(0, 0, 511, 447), img, 5000);
+  }
+
+  void onlyTheTimeOfTheAdvancingClockChanges() {
+    Form1 form(Quiet(dir_.path()));
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    const auto& m = form.Render.Metrics;
+    form.State.MyTurn = -1;
+    form.Timer1_Timer();
+    const QImage first = form.Back().Image().copy();
+    form.Timer1_Timer();
+    const QImage& second = form.Back().Image();
+    const QRect opponent(m.BanW + 75, m.BanH - 91, 100, 14);
+    const QRect own(m.BanW + 105, m.BanH - 59, 70, 14);
+    QCOMPARE(second.copy(opponent), first.copy(opponent));
+    QVERIFY(second.copy(own) != first.copy(own));
+  }
+
+  void timerStartsStopped() {
+    Form1 form(Quiet(dir_.path()));
+    QCOMPARE(net::TimerInterval(form.Timer1), 0);
+    net::SetTimerInterval(form.Timer1, 1000);
+    QCOMPARE(net::TimerInterval(form.Timer1), 1000);
+    net::SetTimerInterval(form.Timer1, 0);
+    QCOMPARE(net::TimerInterval(form.Timer1), 0);
+  }
+};
+
+QTEST_MAIN(ClocksTest)
+#include "test_clocks.moc"

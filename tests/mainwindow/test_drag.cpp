@@ -1,0 +1,241 @@
+// Dragging a stone from the tray: the pick-up test, the drag image, the
+// cell under the pointer and every way a drop ends.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mainwindow/form1.h"
+
+using mainwindow::Form1;
+using platform::MakePointLParam;
+
+namespace {
+
+// Stones of pure colour on pure red: the black one all black but for a red
+// ring, the white one all white, so that the blended colours are exact.
+QImage Stone(QRgb colour) {
+  QImage img(40, 40, QImage::Format_RGB32);
+  img.fill(qRgb(255, 0, 0));
+  for (int y = 4; y < 36; ++y)
+    for (int x = 4; x < 36; ++x) img.setPixel(x, y, colour);
+  return img;
+}
+
+struct Game {
+  QTemporaryDir dir;
+  QString oldCwd = QDir::currentPath();
+  std::unique_ptr<Form1> form;
+
+  Game() {
+    Stone(qRgb(0, 0, 0)).save(dir.filePath("bl1.bmp"), "BMP");
+    Stone(qRgb(255, 255, 255)).save(dir.filePath("wh2.bmp"), "BMP");
+    QDir::setCurrent(dir.path());
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [](const QString&) {};
+    form = std::make_unique<Form1>(o);
+    form->show();
+  }
+  ~Game() {
+    form.reset();
+    QDir::setCurrent(oldCwd);
+  }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000); }
+  void Send(uint32_t msg, int x, int y) {
+    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(x, y));
+  }
+  int TrayX() const { return form->Render.Metrics.TrayX; }
+  static QPoint CellCentre(int c, int r) { return {70 + c * 43 + 21, 10 + r * 43 + 21}; }
+  void PickUp() { Send(platform::WM_LBUTTONDOWN, TrayX() + 20, 30); }
+  void Drag(QPoint p) { Send(platform::WM_MOUSEMOVE, p.x(), p.y()); }
+  void Drop(QPoint p) { Send(platform::WM_LBUTTONUP, p.x(), p.y()); }
+  QImage Back() const { return form->Back().Image().copy(); }
+  QImage Screen() const { return form->BanHwnd->Screen().copy(0, 0, 511, 447); }
+};
+
+QRgb Px(const QImage& img, QPoint p) { return img.pixel(p) & 0xFFFFFF; }
+
+}  // namespace
+
+class DragTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void pickUpNeedsAStrictlyInsidePressAndTheTurn_data() {
+    QTest::addColumn<int>("dx");  // from TrayX
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("myTurn");
+    QTest::addColumn<int>("sendLock");
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("just inside") << 1 << 11 << -1 << 0 << true;
+    QTest::newRow("left column") << 0 << 20 << -1 << 0 << false;
+    QTest::newRow("top row") << 20 << 10 << -1 << 0 << false;
+    QTest::newRow("right column") << 40 << 20 << -1 << 0 << false;
+    QTest::newRow("bottom row") << 20 << 50 << -1 << 0 << false;
+    QTest::newRow("last inside") << 39 << 49 << -1 << 0 << true;
+    QTest::newRow("not my turn") << 20 << 30 << 0 << 0 << false;
+    QTest::newRow("chat waiting") << 20 << 30 << -1 << -1 << false;
+  }
+  void pickUpNeedsAStrictlyInsidePressAndTheTurn() {
+    QFETCH(int, dx);
+    QFETCH(int, y);
+    QFETCH(int, myTurn);
+    QFETCH(int, sendLock);
+    QFETCH(bool, picked);
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->State.MyTurn = static_cast<int16_t>(myTurn);
+    g.form->State.SendLock = static_cast<int16_t>(sendLock);
+    g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + dx, y);
+    QCOMPARE(g.form->DragInfo.Dragging != 0, picked);
+  }
+
+  void noPickUpBeforeTheBoardWasDrawn() {
+    Game g;
+    g.form->hide();
+    QCOMPARE(g.form->State.BanReady, int16_t(0));
+    g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + 20, 30);
+    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+    QCOMPARE(g.form->DragInfo.DragKomaName, QString("bl1"));
+  }
+
+  void pointToCell_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QString>("cell");
+    QTest::newRow("top left corner") << QPoint(70, 10) << "00";
+    QTest::newRow("left of the board") << QPoint(69, 100) << "";
+    QTest::newRow("above the board") << QPoint(100, 9) << "";
+    QTest::newRow("second column starts on its line") << QPoint(113, 10) << "10";
+    QTest::newRow("last pixel inside") << QPoint(413, 353) << "77";
+    QTest::newRow("right edge line") << QPoint(414, 100) << "82";
+    QTest::newRow("bottom edge line") << QPoint(100, 354) << "08";
+    QTest::newRow("right of the board") << QPoint(415, 100) << "";
+  }
+  void pointToCell() {
+    QFETCH(QPoint, point);
+    QFETCH(QString, cell);
+    Game g;
+    QCOMPARE(g.form->PointToCell(point), cell);
+  }
+
+  void dragImageIsTheHalfBlendedStone_data() {
+    QTest::addColumn<QString>("koma");
+    QTest::addColumn<QRgb>("centre");
+    QTest::newRow("black") << "bl1" << (qRgb(0, 64, 0) & 0xFFFFFF);
+    QTest::newRow("white") << "wh2" << (qRgb(128, 192, 128) & 0xFFFFFF);
+  }
+  void dragImageIsTheHalfBlendedStone() {
+    QFETCH(QString, koma);
+    QFETCH(QRgb, centre);
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage before = g.Back();
+    const QPoint p(200, 200);
+    g.form->DragKoma(g.form->BanHwnd, koma, p);
+    const QImage after = g.Back();
+    QCOMPARE(Px(after, p), centre);
+    // The red corner of the image is the drag key: the board shows through.
+    QCOMPARE(Px(after, p - QPoint(19, 19)), Px(before, p - QPoint(19, 19)));
+    QCOMPARE(g.Screen(), after);
+    // Drawn over a stone it looks the same: the blend is made on the green sample.
+    g.form->DragKoma(g.form->BanHwnd, koma, Game::CellCentre(3, 3));
+    QCOMPARE(Px(g.Back(), Game::CellCentre(3, 3)), centre);
+    QCOMPARE(Px(g.Back(), p), Px(before, p));  // the earlier image is gone
+  }
+
+  void pointerOnTheLeftColumnOrTopRowLeavesTheImage() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.Drag({200, 200});
+    const QImage shown = g.Back();
+    g.Drag({0, 150});
+    QCOMPARE(g.Back(), shown);
+    g.Drag({150, 0});
+    QCOMPARE(g.Back(), shown);
+  }
+
+  void cancelledDropsLeaveEverythingAsBefore_data() {
+    QTest::addColumn<QPoint>("release");
+    QTest::newRow("outside the board") << QPoint(30, 200);
+    QTest::newRow("back on the tray") << QPoint(454, 30);
+    QTest::newRow("right edge line") << QPoint(414, 150);
+    QTest::newRow("bottom edge line") << QPoint(150, 354);
+    QTest::newRow("occupied cell") << Game::CellCentre(3, 3);
+    QTest::newRow("flips nothing") << Game::CellCentre(2, 2);
+  }
+  void cancelledDropsLeaveEverythingAsBefore() {
+    QFETCH(QPoint, release);
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage before = g.Back();
+    const std::string position = g.form->Ban.BanString;
+    const board::Grid cells = g.form->Ban.BanCells;
+    g.PickUp();
+    g.Drag({300, 300});
+    g.Drag(release);
+    g.Drop(release);
+    QCOMPARE(g.form->Ban.BanCells, cells);
+    QCOMPARE(g.Back(), before);
+    QCOMPARE(g.Screen(), before);
+    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+    QCOMPARE(g.form->BackSaved, int16_t(0));
+    QCOMPARE(g.form->State.MyTurn, int16_t(-1));
+    if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->Ban.BanString, position);
+  }
+
+  void clickOnTheTrayChangesNothing() {
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage before = g.Back();
+    g.PickUp();
+    g.Drop({g.TrayX() + 20, 30});
+    QCOMPARE(g.Back(), before);
+    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+  }
+
+  void legalDropFlipsAndLeavesNoTrace() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.Drag({420, 20});  // the image reaches beyond the board's edge
+    g.Drag({5, 5});
+    g.Drag(Game::CellCentre(5, 3));
+    g.Drop(Game::CellCentre(5, 3));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(4, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("bl1"));
+    const QImage after = g.Back();
+    QCOMPARE(g.Screen(), after);
+    // A fresh drawing of the same position and tray gives the same picture.
+    g.form->BanStart();
+    g.form->DrawTrayKoma();
+    QCOMPARE(g.Back(), after);
+    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+    QCOMPARE(g.form->BackSaved, int16_t(0));
+  }
+
+  void releaseOutsideTheClientAreaKeepsTheDragGoing() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.Drag({300, 300});
+    // The release happened outside the window: no message arrives. The drag
+    // goes on and the next release over the client area is the drop.
+    g.Drag(Game::CellCentre(3, 5));
+    QCOMPARE(g.form->DragInfo.Dragging, int16_t(-1));
+    g.Drop(Game::CellCentre(3, 5));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 4)), QString("bl1"));
+  }
+
+  void releaseIsJudgedAtTheLastPointerPosition() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.Drag(Game::CellCentre(5, 3));
+    g.Drop({30, 30});  // the message's own point does not count
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("bl1"));
+  }
+};
+
+QTEST_MAIN(DragTest)
+#include "test_drag.moc"
