@@ -205,6 +205,36 @@ bool WriteStone(const std::string& dir, const char* name, const StoneLook& look)
 
 }  // namespace
 
+// The program's icon: a corner of the board with two stones of each colour.
+bool WriteIcon(const std::string& path) {
+  constexpr int kSize = 64;
+  QImage icon(kSize, kSize, QImage::Format_ARGB32);
+  icon.fill(qRgb(0, 128, 0));
+  for (int i = 0; i < kSize; ++i) {
+    for (int t = 0; t < 2; ++t) {
+      icon.setPixel(i, t, qRgb(0, 0, 0));
+      icon.setPixel(i, kSize - 1 - t, qRgb(0, 0, 0));
+      icon.setPixel(t, i, qRgb(0, 0, 0));
+      icon.setPixel(kSize - 1 - t, i, qRgb(0, 0, 0));
+    }
+    icon.setPixel(i, kSize / 2, qRgb(0, 0, 0));
+    icon.setPixel(kSize / 2, i, qRgb(0, 0, 0));
+  }
+  const std::vector<Rgb> black = PaintStone(kBlackLook);
+  const std::vector<Rgb> white = PaintStone(kWhiteLook);
+  const int cells[4][3] = {{0, 0, 0}, {1, 1, 0}, {1, 0, 1}, {0, 1, 1}};
+  for (const auto& cell : cells) {
+    const std::vector<Rgb>& stone = cell[2] == 0 ? black : white;
+    for (int y = 0; y < 28; ++y) {
+      for (int x = 0; x < 28; ++x) {
+        const Rgb c = stone[static_cast<size_t>((y * 40 / 28) * 40 + x * 40 / 28)];
+        if (!IsKey(c)) icon.setPixel(cell[0] * 32 + 2 + x, cell[1] * 32 + 2 + y, qRgb(c.r, c.g, c.b));
+      }
+    }
+  }
+  return icon.save(QString::fromStdString(path), "PNG");
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_assets DIRECTORY\n");
@@ -217,6 +247,10 @@ int main(int argc, char** argv) {
   const std::string wav = dir + "/O.wav";
   if (!WriteFile(wav, EncodeWav(MakeClick(kRate, 0.060), kRate))) {
     std::fprintf(stderr, "make_assets: cannot write %s\n", wav.c_str());
+    return 1;
+  }
+  if (!WriteIcon(dir + "/myoruto.png")) {
+    std::fprintf(stderr, "make_assets: cannot write the icon\n");
     return 1;
   }
   return 0;

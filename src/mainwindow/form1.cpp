@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -33,6 +34,7 @@ Form1::Form1(Form1Options options)
   programDir_ = options_.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                               : options_.programDir;
   setWindowTitle(QString::fromUtf8(kAppTitle));
+  setWindowIcon(QIcon(programDir_ + QStringLiteral("/myoruto.png")));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
   auto* client = new platform::ClientWindow(this);
