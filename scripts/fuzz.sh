@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a bounded time on a
+# copy of its seed corpus; a crash or a sanitizer report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${FUZZ_SECONDS:-30}
+if [ ! -f build-fuzz/build.ninja ]; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DMYORUTO_TESTS=OFF -DMYORUTO_BENCH=OFF -DMYORUTO_FUZZ=ON \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+fi
+targets=$(sed -n 's/^ *myoruto_fuzzer(\([a-z_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
+cmake --build build-fuzz --parallel --target $targets
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in build-fuzz/fuzz/fuzz_*; do
+  name=$(basename "$target")
+  seeds=tests/fuzz/corpus_${name#fuzz_}
+  mkdir -p "$work/$name"
+  echo "== $name for ${seconds}s"
+  QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -timeout=10 \
+    -artifact_prefix="$work/$name-" "$work/$name" "$seeds" 2>&1 | tail -n 3
+done
