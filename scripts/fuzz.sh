@@ -9,8 +9,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
     -DMYORUTO_TESTS=OFF -DMYORUTO_BENCH=OFF -DMYORUTO_FUZZ=ON \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 fi
-targets=$(sed -n 's/^ *myoruto_fuzzer(\([a-z_]*\).*/\1/p' tests/fuzz/CMakeLists.txt)
-cmake --build build-fuzz --parallel --target $targets
+cmake --build build-fuzz --parallel --target fuzzers
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in build-fuzz/fuzz/fuzz_*; do
