@@ -362,6 +362,7 @@ void SocketLayer::OnReadable(SOCKET s) {
   Socket* sock = Find(s);
   if (!sock) return;
   if (sock->state == Socket::State::Listening) {
+    sock->readPaused = true;
     Post(s, *sock, FD_ACCEPT);
   } else if (sock->state == Socket::State::Connected) {
     // A peek tells data from the end of stream without consuming either.
