@@ -9,7 +9,7 @@ packages=(
   fonts-ipafont-mincho
 )
 if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth xdotool x11-utils imagemagick iproute2 util-linux
+  packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3
              libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils)
 fi
 

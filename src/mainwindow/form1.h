@@ -16,6 +16,7 @@
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
 #include "platform/winsock.h"
+#include "records/side_windows.h"
 
 namespace net {
 class Connection;
@@ -93,6 +94,8 @@ class Form1 : public QMainWindow, public net::GameHost {
   QRect ClientRect;
   int16_t Painted = 0;
   int32_t MnuFlag = 0;
+  // What the viewer, chooser and memo pad keep from one opening to the next.
+  records::SideWindowState SideWindows;
 
   // Controls.
   QPushButton* Command1 = nullptr;

@@ -1,11 +1,58 @@
-// Not built yet: these handlers do nothing.
+// Only free text waits for its acknowledgement (SendLock); canned texts and
+// the strength declaration go out at any time, and any acknowledgement that
+// comes back releases the lock.
 #include "net/chat.h"
+
+#include "net/messaging.h"
 
 namespace net {
 
-void Chat::Command5_Click() {}
-void Chat::SendCanned(CannedMenu, int) {}
-void Chat::mnuSrtrong_Click(int) {}
-void Chat::Text2_DblClick() {}
+namespace {
+
+constexpr int kChatLimit = 500;  // UTF-16 code units; keeps a chat message within 1024 bytes
+
+}  // namespace
+
+Chat::Chat(NetContext& context, Messaging& messaging) : c_(context), messaging_(messaging) {
+  // A checkable item flips its own check mark before it reports the click,
+  // but a declaration is decided on the mark as it was when clicked: put the
+  // mark back first, the handler itself sets it.
+  for (QAction* item : c_.controls.mnuSrtrong) {
+    if (item == nullptr) continue;
+    QObject::connect(item, &QAction::triggered, item,
+                     [item](bool checked) { item->setChecked(!checked); });
+  }
+}
+
+void Chat::Command5_Click() {
+  QString text = c_.controls.Text2->text();
+  if (c_.state.SendLock != kFalse) return;
+  c_.state.SendLock = kTrue;
+  c_.controls.Command5->setEnabled(false);
+  if (text.size() >= kChatLimit) text.truncate(kChatLimit);
+  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG4:") + text;
+  if (c_.state.Connected == kTrue) messaging_.SendMsg();
+}
+
+void Chat::SendCanned(CannedMenu menu, int index) {
+  c_.state.OutMsg = CannedText(menu, index);
+  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG6:") + c_.state.OutMsg;
+  messaging_.SendMsg();
+}
+
+void Chat::mnuSrtrong_Click(int index) {
+  if (index < 0 || index >= static_cast<int>(c_.controls.mnuSrtrong.size())) return;
+  QAction* chosen = c_.controls.mnuSrtrong[static_cast<size_t>(index)];
+  if (chosen->isChecked()) return;
+  chosen->setChecked(true);
+  for (QAction* item : c_.controls.mnuSrtrong) {
+    if (item != chosen) item->setEnabled(false);
+  }
+  c_.state.StrongCount = 5;
+  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG6:") + StrengthDeclaration(index);
+  messaging_.SendMsg();
+}
+
+void Chat::Text2_DblClick() { c_.controls.Text2->clear(); }
 
 }  // namespace net

@@ -11,7 +11,7 @@ class Messaging;
 
 class Chat {
  public:
-  Chat(NetContext& context, Messaging& messaging) : c_(context), messaging_(messaging) {}
+  Chat(NetContext& context, Messaging& messaging);
 
   void Command5_Click();
   void SendCanned(CannedMenu menu, int index);

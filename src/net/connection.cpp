@@ -1,19 +1,195 @@
-// Not built yet: these handlers do nothing.
+// One connection at a time. The server listens on the one address it shows,
+// and closes its listening socket as soon as a client is accepted, so a
+// second client is refused. Every socket reports to the main window as
+// SOCK_NOTIFY; the window hands accept, connect and close here and the read
+// event to the messages. A reset, or a send that finds the connection gone,
+// is taken as the peer's close.
 #include "net/connection.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+#include <arpa/inet.h>
+
+#include "platform/client_window.h"
+#include "platform/host_address.h"
+#include "platform/sjis_text.h"
+#include "platform/wsa_errors.h"
 
 namespace net {
 
-bool Connection::Startup() { return c_.sockets.WSAStartup(0x0101) == 0; }
-void Connection::CloseSockets() {}
+namespace {
+
+sockaddr_in GameAddress(uint32_t address) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(kGamePort);
+  a.sin_addr.s_addr = address;
+  return a;
+}
+
+platform::SOCKET NoneIfInvalid(platform::SOCKET s) {
+  return s == platform::INVALID_SOCKET ? 0 : s;
+}
+
+}  // namespace
+
+bool Connection::Startup() {
+  if (c_.sockets.WSAStartup(0x0101) == 0) return true;
+  c_.controls.Text2->setText(QString::fromUtf8("初期化失敗"));
+  return false;
+}
+
+void Connection::CloseSockets() {
+  if (ListenSock != 0) {
+    c_.sockets.closesocket(ListenSock);
+    ListenSock = 0;
+  }
+  if (PeerSock != 0) {
+    c_.sockets.closesocket(PeerSock);
+    PeerSock = 0;
+  }
+}
+
 void Connection::Cleanup() { c_.sockets.WSACleanup(); }
-void Connection::mnuServer_Click() {}
-void Connection::mnuClient_Click() {}
-void Connection::mnuClose_Click() {}
-void Connection::SetSERVER() {}
-void Connection::OnAccept() {}
-void Connection::OnConnect() {}
-void Connection::OnClose() {}
-void Connection::EnableGameMenus() {}
-void Connection::ComboFile(const QString&) {}
+
+void Connection::ShowSocketError(int code) { c_.host.MessageBox(platform::WsaErrorText(code)); }
+
+void Connection::mnuServer_Click() {
+  c_.controls.mnuServer->setEnabled(false);
+  c_.controls.mnuClient->setEnabled(false);
+  c_.controls.mnuClose->setEnabled(true);
+  SetSERVER();
+  c_.state.TeCount = 0;
+}
+
+void Connection::SetSERVER() {
+  MainControls& k = c_.controls;
+  OwnAddressText = platform::GetMyLocalIPString(platform::GetMyLocalIPAddress(QString()));
+  k.Text1->setText(OwnAddressText);
+
+  ListenSock = NoneIfInvalid(c_.sockets.socket(AF_INET, SOCK_STREAM, 0));
+  if (ListenSock == 0) {
+    k.Text2->setText(QString::fromUtf8("リスンソケット作成失敗"));
+    return;
+  }
+  c_.sockets.WSAAsyncSelect(ListenSock, &c_.window, platform::SOCK_NOTIFY, platform::FD_ACCEPT);
+  const sockaddr_in address = GameAddress(platform::ResolveHost(OwnAddressText));
+  if (c_.sockets.bind(ListenSock, address) == platform::SOCKET_ERROR) {
+    ShowSocketError(c_.sockets.WSAGetLastError());
+    k.Text2->setText(QString::fromUtf8("BINDできません。"));
+    c_.sockets.closesocket(ListenSock);
+    ListenSock = 0;
+    return;
+  }
+  if (c_.sockets.listen(ListenSock, 0) == platform::SOCKET_ERROR) {
+    k.Text2->setText(QString::fromUtf8("リスン失敗"));
+    c_.sockets.closesocket(ListenSock);
+    ListenSock = 0;
+    return;
+  }
+  k.Text2->setText(QString::fromUtf8("クライアント待受"));
+}
+
+void Connection::mnuClient_Click() {
+  MainControls& k = c_.controls;
+  k.mnuServer->setEnabled(false);
+  k.mnuClient->setEnabled(false);
+  k.mnuClose->setEnabled(true);
+  const QString addressText = k.Combo1->currentText();
+  // Failures here are not shown: the copy stays "connecting" until 切断.
+  PeerSock = NoneIfInvalid(c_.sockets.socket(AF_INET, SOCK_STREAM, 0));
+  c_.sockets.WSAAsyncSelect(PeerSock, &c_.window, platform::SOCK_NOTIFY,
+                            platform::FD_READ | platform::FD_CONNECT | platform::FD_CLOSE);
+  c_.sockets.connect(PeerSock, GameAddress(platform::ResolveHost(addressText)));
+  c_.state.TeCount = 0;
+}
+
+void Connection::mnuClose_Click() {
+  MainControls& k = c_.controls;
+  k.mnuServer->setEnabled(true);
+  k.mnuClient->setEnabled(true);
+  k.mnuClose->setEnabled(false);
+  k.Command5->setEnabled(false);
+  k.Command1->setEnabled(false);
+  CloseSockets();
+  k.Text1->setText(QString::fromUtf8("切断しました"));
+  k.Text2->clear();
+  c_.state.Connected = kFalse;
+  SetTimerInterval(k.Timer1, 0);
+}
+
+void Connection::OnAccept() {
+  MainControls& k = c_.controls;
+  sockaddr_in peer{};
+  PeerSock = NoneIfInvalid(c_.sockets.accept(ListenSock, &peer));
+  if (PeerSock == 0) {
+    const int code = c_.sockets.WSAGetLastError();
+    // Forgotten before the box: its nested events must not accept again on
+    // a listener that keeps failing.
+    const platform::SOCKET listener = ListenSock;
+    ListenSock = 0;
+    ShowSocketError(code);
+    c_.sockets.closesocket(listener);
+    return;
+  }
+  k.Text2->setText(platform::PeerIPString(peer.sin_addr.s_addr) +
+                   QString::fromUtf8("が接続してきました。"));
+  k.Command1->setEnabled(true);
+  c_.sockets.closesocket(ListenSock);
+  ListenSock = 0;
+  c_.sockets.WSAAsyncSelect(PeerSock, &c_.window, platform::SOCK_NOTIFY,
+                            platform::FD_READ | platform::FD_CLOSE);
+  c_.state.Connected = kTrue;
+  EnableGameMenus();
+}
+
+void Connection::OnConnect() {
+  c_.controls.Text2->setText(QString::fromUtf8("サーバーと接続が完了しました。"));
+  c_.controls.Command1->setEnabled(true);
+  c_.state.Connected = kTrue;
+  EnableGameMenus();
+}
+
+void Connection::OnClose() {
+  MainControls& k = c_.controls;
+  k.Text2->setText(QStringLiteral("CLOSE"));
+  c_.sockets.shutdown(PeerSock, platform::SD_BOTH);
+  c_.sockets.closesocket(PeerSock);
+  PeerSock = 0;
+  k.Command5->setEnabled(false);
+  k.Command1->setEnabled(false);
+  k.mnuServer->setEnabled(true);
+  k.mnuClient->setEnabled(true);
+  k.mnuClose->setEnabled(false);
+  k.mnuStrong->menuAction()->setEnabled(true);
+  SetTimerInterval(k.Timer1, 0);
+  c_.state.SendLock = kFalse;
+  c_.state.Connected = kFalse;
+}
+
+void Connection::EnableGameMenus() {
+  MainControls& k = c_.controls;
+  k.Command5->setEnabled(true);
+  k.mnuM->menuAction()->setEnabled(true);
+  k.mnuTEnd->menuAction()->setEnabled(true);
+  const int last = std::min<int>(c_.state.StrongCount, static_cast<int>(k.mnuSrtrong.size()) - 1);
+  for (int i = 0; i <= last; ++i) {
+    QAction* item = k.mnuSrtrong[static_cast<size_t>(i)];
+    item->setChecked(false);
+    item->setEnabled(true);
+  }
+  k.mnuStrong->menuAction()->setEnabled(true);
+}
+
+void Connection::ComboFile(const QString& programDir) {
+  // A missing or empty list leaves the box empty; the address can be typed.
+  const QStringList items = platform::ReadItems(QDir(programDir).filePath(QStringLiteral("Shogi.txt")));
+  for (int i = 0; i < items.size(); ++i) {
+    if (i == 0) c_.controls.Combo1->setEditText(items[i]);
+    c_.controls.Combo1->addItem(items[i]);
+  }
+}
 
 }  // namespace net

@@ -32,13 +32,16 @@ class Connection {
   // The peer's close; also a reset and a send that found the connection gone.
   void OnClose();
   void EnableGameMenus();
+  // Fills Combo1 from Shogi.txt in the program's directory.
   void ComboFile(const QString& programDir);
 
-  platform::SOCKET PeerSock = 0;
-  platform::SOCKET ListenSock = 0;
+  platform::SOCKET PeerSock = 0;    // 0: none
+  platform::SOCKET ListenSock = 0;  // 0: none
   QString OwnAddressText;
 
  private:
+  void ShowSocketError(int code);
+
   NetContext& c_;
 };
 

@@ -1,12 +1,15 @@
 #pragma once
 // Sending and receiving messages on the peer connection, the dispatcher that
-// acts on a received text, and the acknowledgement.
+// acts on a received text, and the acknowledgement that answers every
+// received message that is not itself one.
 
 #include <QString>
 #include <deque>
+#include <functional>
 
 #include "net/game_context.h"
 #include "net/message_framer.h"
+#include "platform/winsock.h"
 
 namespace net {
 
@@ -15,27 +18,41 @@ class TurnExchange;
 
 class Messaging {
  public:
+  // Takes field 1 and field 2 of a position message; false when refused.
+  using PositionReceiver = std::function<bool(const QString& position, const QString& moveNumber)>;
+
   Messaging(NetContext& context, Connection& connection)
       : c_(context), connection_(connection) {}
-  void SetTurnExchange(TurnExchange* turns) { turns_ = turns; }
+  // Position messages go to turns->ReceivePosition.
+  void SetTurnExchange(TurnExchange* turns);
+  void SetPositionReceiver(PositionReceiver receiver) { receivePosition_ = std::move(receiver); }
 
-  // Encodes OutMsg and sends it on the peer socket.
+  // Encodes OutMsg and sends it on the peer socket; a text over 1000 units is
+  // not sent.
   void SendMsg();
-  // Receives what has arrived and queues the complete messages.
+  // Empties InMsg, receives once and queues the messages now complete.
   void RecvMsg();
   // Acts on one received text by its kind and sets AckPos.
   void MsgDispatch(QString text);
   // The read event: receive, then dispatch and acknowledge each queued message.
   void ReadHandler();
-  // Forgets buffered bytes and queued messages (a new connection).
+  // Forgets buffered bytes and queued messages.
   void ResetBuffers();
 
  private:
+  void OnPosition(const QStringList& fields);
+  void OnAcknowledgement();
+  void OnText(const QString& payload);
+  void OnResignation(const QString& payload);
+  void OnPass(const QString& payload);
+  void Acknowledge();
+
   NetContext& c_;
   Connection& connection_;
-  TurnExchange* turns_ = nullptr;
+  PositionReceiver receivePosition_;
   MessageFramer framer_;
   std::deque<QString> queue_;
+  platform::SOCKET queueSocket_ = 0;  // the connection the buffers belong to
 };
 
 }  // namespace net

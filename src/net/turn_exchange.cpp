@@ -1,13 +1,123 @@
-// Not built yet: these handlers do nothing.
+// Turns are not refereed: each copy clears its own MyTurn when it sends a
+// position and sets it when one arrives, and whoever sends move number 1
+// becomes the first player. The receiver takes the position over unchecked
+// and reads it in normal order, so the sender's reversed board appears turned
+// through 180 degrees.
 #include "net/turn_exchange.h"
+
+#include <cstdint>
+#include <optional>
+
+#include "net/messaging.h"
 
 namespace net {
 
-void TurnExchange::SendBan() {}
-bool TurnExchange::ReceivePosition(const QString&, const QString&) { return false; }
-void TurnExchange::Command1_Click() {}
-void TurnExchange::mnuToryou_Click() {}
-void TurnExchange::mnuInit_Click() {}
-QString TurnExchange::Title() const { return {}; }
+namespace {
+
+const char* const kFirst = "先手";
+const char* const kSecond = "後手";
+const char* const kWaiting = "相手は考え中";
+const char* const kYourTurn = "あなたの番";
+const char* const kResignation = "SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。";
+const char* const kResignedHere = "あなたの負けです。";
+
+// Field 2 of a position message: the move number, after the space that
+// follows the colon. Anything but blanks and then digits that fit is refused.
+std::optional<int32_t> ReadMoveNumber(const QString& field) {
+  int i = 0;
+  while (i < field.size() && field[i] == QLatin1Char(' ')) ++i;
+  if (i == field.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < field.size(); ++i) {
+    const QChar c = field[i];
+    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+    value = value * 10 + (c.unicode() - '0');
+    if (value > INT32_MAX) return std::nullopt;
+  }
+  return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+QString TurnExchange::Title() const {
+  return QString::fromUtf8("通信将棋：あなた=") + c_.state.SideLabel + QString::fromUtf8(":第") +
+         QLatin1Char(' ') + QString::number(c_.state.TeCount) + QString::fromUtf8("手");
+}
+
+void TurnExchange::StartClocks() {
+  c_.state.ClockSecs = {0, 0};
+  SetTimerInterval(c_.controls.Timer1, 1000);
+}
+
+void TurnExchange::SendBan() {
+  GameState& s = c_.state;
+  const QString position = QString::fromStdString(c_.position.BanHexPairs(true));
+  s.TeCount += 1;
+  s.OutMsg =
+      QStringLiteral("SYOUGI_MSG2:") + position + QStringLiteral(": ") + QString::number(s.TeCount);
+  if (s.Connected == kTrue) {
+    messaging_.SendMsg();
+    if (s.TeCount == 1) StartClocks();
+    s.MyTurn = kFalse;
+    c_.controls.Text1->setText(QString::fromUtf8(kWaiting));
+    c_.controls.Command1->setEnabled(false);
+  } else {
+    s.SendLock = kFalse;
+  }
+  if (s.TeCount == 1) s.SideLabel = QString::fromUtf8(kFirst);
+  c_.host.SetWindowTitle(Title());
+  if (s.KifuOn == kTrue) c_.host.AppendKifu(QString::fromStdString(c_.position.BanHexPairs(false)));
+}
+
+bool TurnExchange::ReceivePosition(const QString& position, const QString& moveNumber) {
+  // A peer that is not this program could send anything; a position that
+  // cannot be read must not replace the board or hand over the turn.
+  const std::optional<int32_t> number = ReadMoveNumber(moveNumber);
+  if (!number) return false;
+  const std::string text = position.toStdString();
+  if (!board::ReadPositionCodes(text)) return false;
+
+  GameState& s = c_.state;
+  c_.position.BanString = text;
+  s.TeCount = *number;
+  if (s.TeCount == 1) {
+    s.SideLabel = QString::fromUtf8(kSecond);
+    s.MyKoma = QString::fromStdString(board::kWhite);
+    c_.host.DrawTrayKoma();
+  }
+  c_.host.SetWindowTitle(Title());
+  c_.host.BanStart();
+  c_.host.PlayMoveSound();
+  if (s.TeCount == 1) StartClocks();
+  c_.host.FlashWindow();
+  s.MyTurn = kTrue;
+  c_.controls.Command1->setEnabled(true);
+  if (s.KifuOn == kTrue) c_.host.AppendKifu(position);
+  c_.controls.Text1->setText(QString::fromUtf8(kYourTurn));
+  return true;
+}
+
+void TurnExchange::Command1_Click() {
+  if (c_.state.Connected == kFalse) return;
+  SendBan();
+  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG7:PASS");
+  messaging_.SendMsg();
+}
+
+void TurnExchange::mnuToryou_Click() {
+  c_.state.OutMsg = QString::fromUtf8(kResignation);
+  messaging_.SendMsg();
+  c_.controls.Text2->setText(QString::fromUtf8(kResignedHere));
+  SetTimerInterval(c_.controls.Timer1, 0);
+}
+
+void TurnExchange::mnuInit_Click() {
+  c_.position.BanString = board::kInitialPosition;
+  c_.host.KomaHaiti();
+  c_.state.BanReady = kTrue;
+  c_.host.InvalidateClient();
+  c_.state.SendLock = kFalse;
+  c_.state.TeCount = 0;
+}
 
 }  // namespace net

@@ -21,9 +21,12 @@ class TurnExchange {
   void Command1_Click();   // pass
   void mnuToryou_Click();  // resign
   void mnuInit_Click();    // reset the board
+  // "通信将棋：あなた=" + SideLabel + ":第 " + TeCount + "手"
   QString Title() const;
 
  private:
+  void StartClocks();
+
   NetContext& c_;
   Messaging& messaging_;
 };

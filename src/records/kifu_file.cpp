@@ -1,14 +1,68 @@
 #include "records/kifu_file.h"
 
+#include <QTimer>
+
+#include "platform/sjis_text.h"
+
 namespace records {
 
-void KifuFile::mnuVSave_Click() {}
-void KifuFile::mnuSave_Click() {}
-void KifuFile::FileClear(const QString&) {}
-void KifuFile::AppendKifu(const QString&, const QString&) {}
-QString KifuFile::SaveAsName(const QString& answer) { return answer; }
+namespace {
+
+QString CannotClear() { return QStringLiteral("棋譜ファイルを空にできませんでした。\n"); }
+QString CannotAppend() { return QStringLiteral("棋譜を記録できませんでした。\n"); }
+QString CannotCopy() { return QStringLiteral("棋譜を保存できませんでした。\n"); }
+
+}  // namespace
+
+QString KifuFile::SaveAsPrompt() {
+  return QStringLiteral("棋譜一時保存デ\uFF0Dタを名前を変えて保存します。") + "\r\n" +
+         QStringLiteral("(拡張子は略してください。)");
+}
+
+void KifuFile::mnuVSave_Click() {
+  c_.mnuVSave->setChecked(true);
+  c_.mnuVSave->setEnabled(false);
+  c_.state.KifuOn = net::kTrue;
+  FileClear(PathInProgramDir(QString::fromLatin1(kRecordName)));
+}
+
+void KifuFile::mnuSave_Click() {
+  const QString answer = c_.inputBox(SaveAsPrompt());
+  if (answer.isEmpty()) return;
+  const platform::TextWriteResult copied = platform::CopyFileReplacing(
+      PathInProgramDir(QString::fromLatin1(kRecordName)), SaveAsName(answer));
+  if (!copied.ok) c_.messageBox(CannotCopy() + copied.error);
+}
+
+void KifuFile::FileClear(const QString& path) {
+  const platform::TextWriteResult cleared = platform::ClearFile(path);
+  if (!cleared.ok) c_.messageBox(CannotClear() + cleared.error);
+}
+
+void KifuFile::AppendKifu(const QString& fileName, const QString& line) {
+  if (c_.state.KifuOn == net::kFalse) return;
+  const platform::TextWriteResult appended =
+      platform::AppendLine(PathInProgramDir(fileName), line);
+  if (!appended.ok) ReportLater(CannotAppend() + appended.error);
+}
+
+// One box at a time: while a failure waits to be shown or is on screen, the
+// failures of later moves add nothing new.
+void KifuFile::ReportLater(const QString& text) {
+  if (reportPending_) return;
+  reportPending_ = true;
+  QTimer::singleShot(0, &reports_, [this, text] {
+    c_.messageBox(text);
+    reportPending_ = false;
+  });
+}
+
+QString KifuFile::SaveAsName(const QString& answer) {
+  return answer.contains(u'.') ? answer : answer + QStringLiteral(".chs");
+}
+
 QString KifuFile::PathInProgramDir(const QString& fileName) const {
-  return c_.programDir + "/" + fileName;
+  return c_.programDir + u'/' + fileName;
 }
 
 }  // namespace records

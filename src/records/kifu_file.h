@@ -2,8 +2,14 @@
 // The record file "ChessAll.chs" in the program's directory: switched on once
 // per run, then every position after a local move, a local pass or a received
 // move is appended to it as one line; it can be copied under a new name.
+//
+// A failure to empty, append to or copy the file is shown in a message box.
+// An append happens in the middle of a move, so its failure is shown only
+// after the move's handling has finished: the move itself goes on as if the
+// line had been written.
 
 #include <QAction>
+#include <QObject>
 #include <QString>
 #include <functional>
 
@@ -21,18 +27,29 @@ struct RecordsContext {
 
 class KifuFile {
  public:
+  static constexpr const char* kRecordName = "ChessAll.chs";
+
   explicit KifuFile(RecordsContext context) : c_(std::move(context)) {}
 
   void mnuVSave_Click();
   void mnuSave_Click();
-  void FileClear(const QString& fileName);
+  // Creates the file at `path` or cuts it to length 0.
+  void FileClear(const QString& path);
+  // Appends `line` to `fileName` in the program's directory while recording
+  // is on; never waits on the user.
   void AppendKifu(const QString& fileName, const QString& line);
   // The name a typed answer is saved under: ".chs" added to a name without a dot.
   static QString SaveAsName(const QString& answer);
   QString PathInProgramDir(const QString& fileName) const;
+  static QString SaveAsPrompt();
 
  private:
+  void ReportLater(const QString& text);
+
   RecordsContext c_;
+  // Owns the queued report of a failed append, so that it is dropped with us.
+  QObject reports_;
+  bool reportPending_ = false;
 };
 
 }  // namespace records

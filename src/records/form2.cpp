@@ -1,0 +1,110 @@
+#include "records/form2.h"
+
+#include <QDir>
+
+#include "platform/sjis_text.h"
+#include "records/twips.h"
+
+namespace records {
+
+Form2::Form2(SideWindowState& state, board::Position& board, net::GameHost& host,
+             QWidget* parent)
+    : QDialog(parent), s_(state), board_(board), host_(host) {
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("PLAY"));
+  setFixedSize(Px(2790), Px(945));
+  BuildControls();
+  LoadFile(s_.ExFile);
+}
+
+// Created in tab order, ">" first, so that it has the focus when the viewer
+// opens: Qt 6.4's setTabOrder does not reliably reorder them the other way.
+void Form2::BuildControls() {
+  Command3 = new QPushButton(QStringLiteral(">"), this);
+  PlaceTwips(Command3, 1920, 360, 735, 375);
+  Command2 = new QPushButton(QStringLiteral("<"), this);
+  PlaceTwips(Command2, 960, 360, 735, 375);
+  Command1 = new QPushButton(QStringLiteral("<<"), this);
+  PlaceTwips(Command1, 0, 360, 735, 375);
+  Label1 = new QLabel(this);
+  PlaceTwips(Label1, 240, 0, 1095, 255);
+  Label1->setFont(MinchoFont(9));
+  Label1->setTextFormat(Qt::PlainText);
+  Command3->setFocus();
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+  connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
+}
+
+int Form2::exec() {
+  inModalLoop_ = true;
+  int result = QDialog::exec();
+  while (hiddenByStep_) {
+    hiddenByStep_ = false;
+    result = QDialog::exec();
+  }
+  inModalLoop_ = false;
+  return result;
+}
+
+// Fills the table from the file; gives why it could not, or nothing.
+QString Form2::ReadPlayLines(const QString& FNAME) {
+  const platform::TextReadResult read = platform::ReadTextLines(FNAME);
+  const QString where = u'\n' + QDir::toNativeSeparators(FNAME);
+  if (!read.ok) return read.error;
+  if (read.lines.isEmpty()) return QStringLiteral("棋譜ファイルが空です。") + where;
+  if (read.lines.size() > kPlayLinesSize) {
+    return QStringLiteral("棋譜が%1行を超えています。").arg(kPlayLinesSize) + where;
+  }
+  for (int i = 0; i < read.lines.size(); ++i) s_.PlayLines[static_cast<size_t>(i)] = read.lines[i];
+  s_.PlayLast = static_cast<int32_t>(read.lines.size()) - 1;
+  return {};
+}
+
+void Form2::LoadFile(const QString& FNAME) {
+  setWindowTitle(QStringLiteral("PLAY:") + s_.ExFile);
+  s_.PlayPos = 0;
+  const QString error = ReadPlayLines(FNAME);
+  if (!error.isEmpty()) {
+    // The table may hold an earlier record's positions; stepping through
+    // them under this file's name would mislead.
+    for (QPushButton* b : {Command1, Command2, Command3}) b->setEnabled(false);
+    host_.MessageBox(error);
+    return;
+  }
+  board_.BanString = s_.PlayLines[0].toStdString();
+  host_.BanStart();
+  host_.InvalidateClient();
+  Label1->setText(QStringLiteral("1"));
+}
+
+void Form2::DispLay() {
+  Label1->setText(QString::number(s_.PlayPos + 1));
+  board_.BanString = s_.PlayLines[static_cast<size_t>(s_.PlayPos)].toStdString();
+  hide();
+  host_.BanStart();
+  if (inModalLoop_) {
+    hiddenByStep_ = true;  // exec() shows the viewer again, modally
+  } else {
+    show();
+  }
+  host_.InvalidateClient();
+}
+
+void Form2::Command1_Click() {
+  s_.PlayPos = 0;
+  DispLay();
+}
+
+void Form2::Command2_Click() {
+  if (s_.PlayPos > 0) --s_.PlayPos;
+  DispLay();
+}
+
+void Form2::Command3_Click() {
+  if (s_.PlayPos < s_.PlayLast) ++s_.PlayPos;
+  DispLay();
+}
+
+}  // namespace records

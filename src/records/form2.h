@@ -1,0 +1,48 @@
+#pragma once
+// The playback viewer: steps through the positions of a record file on the
+// main window's own board. It has no board of its own; each step replaces the
+// main window's position.
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+
+#include "board/position.h"
+#include "net/game_context.h"
+#include "records/side_windows.h"
+
+namespace records {
+
+class Form2 : public QDialog {
+ public:
+  // Loads state.ExFile at once, as the window's load does.
+  Form2(SideWindowState& state, board::Position& board, net::GameHost& host,
+        QWidget* parent = nullptr);
+
+  // Stays modal across the steps: a step hides the window, which would end
+  // the modal loop, so the loop is entered again while the viewer is open.
+  int exec() override;
+
+  void LoadFile(const QString& FNAME);
+  void DispLay();
+  void Command1_Click();
+  void Command2_Click();
+  void Command3_Click();
+
+  QLabel* Label1 = nullptr;
+  QPushButton* Command1 = nullptr;
+  QPushButton* Command2 = nullptr;
+  QPushButton* Command3 = nullptr;
+
+ private:
+  void BuildControls();
+  QString ReadPlayLines(const QString& FNAME);
+
+  SideWindowState& s_;
+  board::Position& board_;
+  net::GameHost& host_;
+  bool inModalLoop_ = false;
+  bool hiddenByStep_ = false;
+};
+
+}  // namespace records

@@ -1,0 +1,109 @@
+#include "records/form4.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QVBoxLayout>
+
+#include "platform/sjis_text.h"
+#include "records/twips.h"
+
+namespace records {
+
+Form4::Form4(SideWindowState& state, SideWindowHost host, std::function<void()> closeChooser,
+             QWidget* parent)
+    : QDialog(parent), s_(state), host_(std::move(host)), closeChooser_(std::move(closeChooser)) {
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Form4"));
+  BuildControls();
+  resize(Px(8280), Px(6690) + menuBar->sizeHint().height());
+  Form_Load();
+}
+
+void Form4::BuildControls() {
+  menuBar = new QMenuBar(this);
+  mnuFile = menuBar->addMenu(QStringLiteral("ファイル"));
+  nmuNameChangeSave = mnuFile->addAction(QStringLiteral("名前を変えて保存(&S)"));
+  nmuNameChangeSave->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+  mnuRewrite = mnuFile->addAction(QStringLiteral("上書保存"));
+  mnuQuit = mnuFile->addAction(QStringLiteral("終了(&Q)"));
+  mnuQuit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+  connect(nmuNameChangeSave, &QAction::triggered, this, [this] { nmuNameChangeSave_Click(); });
+  connect(mnuRewrite, &QAction::triggered, this, [this] { mnuRewrite_Click(); });
+  connect(mnuQuit, &QAction::triggered, this, [this] { mnuQuit_Click(); });
+
+  Text1 = new QPlainTextEdit(this);
+  Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Text1->setFont(MinchoFont(11.25));
+
+  // The text box always fills the client area below the menu bar.
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->setMenuBar(menuBar);
+  layout->addWidget(Text1);
+}
+
+void Form4::Form_Load() {
+  if (closeChooser_) closeChooser_();
+  const platform::TextReadResult read = platform::ReadTextLines(s_.FileN);
+  if (!read.ok) {
+    if (QFileInfo::exists(s_.FileN)) unreadOriginal_ = QFileInfo(s_.FileN).absoluteFilePath();
+    host_.messageBox(read.error);
+  } else if (read.lines.isEmpty()) {
+    host_.messageBox(QStringLiteral("ファイルが空です。\n") + QDir::toNativeSeparators(s_.FileN));
+  }
+  Text1->setPlainText(read.lines.join(u'\n'));
+  setWindowTitle(Caption(s_.FileN, static_cast<int>(read.lines.size())));
+}
+
+QString Form4::Caption(const QString& fileName, int lineCount) {
+  return fileName + QStringLiteral(":将棋メモ帳\uFF1Aロ\uFF0Dドした行数=") +
+         QString::number(lineCount);
+}
+
+QString Form4::RenamePrompt() {
+  return QStringLiteral("ファイル名 \uFF08拡張子は、略すと.chsになります。\uFF09");
+}
+
+QString Form4::RenameTarget(const QString& answer) {
+  return answer.contains(QStringLiteral(".chs")) ? answer : answer + QStringLiteral(".chs");
+}
+
+// Taken from the document raw: the plain-text view would turn no-break
+// spaces into blanks, and the file must keep what it had. A line break typed
+// with Shift+Enter is a line end like any other.
+QString Form4::Text() const {
+  QString text = Text1->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, u'\n');
+  text.replace(QChar::LineSeparator, u'\n');
+  return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+bool Form4::IsUnreadOriginal(const QString& path) const {
+  return !unreadOriginal_.isEmpty() && QFileInfo(path).absoluteFilePath() == unreadOriginal_;
+}
+
+void Form4::mnuRewrite_Click() {
+  if (IsUnreadOriginal(s_.FileN)) {
+    host_.messageBox(QStringLiteral("読み込めなかったファイルには上書保存できません。\n") +
+                     QDir::toNativeSeparators(s_.FileN));
+    return;
+  }
+  const platform::TextWriteResult written =
+      platform::WriteText(s_.FileN, Text() + QStringLiteral("\r\n"));
+  if (!written.ok) host_.messageBox(QStringLiteral("保存できませんでした。\n") + written.error);
+}
+
+void Form4::nmuNameChangeSave_Click() {
+  const QString answer = host_.inputBox(RenamePrompt());
+  if (answer.isEmpty()) return;
+  s_.FileN = RenameTarget(answer);
+  mnuRewrite_Click();
+}
+
+void Form4::mnuQuit_Click() { close(); }
+
+}  // namespace records

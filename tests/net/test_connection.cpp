@@ -1,0 +1,363 @@
+// Two copies of the game in one process, server and client over port 8000
+// on loopback: the texts and menus of each step, the ways a connection ends,
+// and the server list. Runs in a network namespace of its own.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "mainwindow/form1.h"
+#include "net/connection.h"
+#include "net/messaging.h"
+#include "net/turn_exchange.h"
+
+using mainwindow::Form1;
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+namespace {
+
+constexpr int kWait = 5000;
+
+// Every socket notification that reaches a window, in order.
+class NotifyLog : public QObject {
+ public:
+  std::vector<uint32_t> lParams;
+  bool Has(uint32_t event, bool withError) const {
+    return std::any_of(lParams.begin(), lParams.end(), [&](uint32_t l) {
+      return platform::WSAGETSELECTEVENT(l) == event && (platform::WSAGETSELECTERROR(l) != 0) == withError;
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == platform::SockNotifyEvent::type()) {
+      lParams.push_back(static_cast<platform::SockNotifyEvent*>(e)->lParam());
+    }
+    return QObject::eventFilter(watched, e);
+  }
+};
+
+struct Player {
+  QTemporaryDir dir;
+  QStringList boxes;       // each text with the message line at that moment
+  std::unique_ptr<Form1> form;
+  NotifyLog log;
+
+  // nullopt: no Shogi.txt at all.
+  explicit Player(std::optional<QByteArray> list = QByteArray("127.0.0.1\r\n")) {
+    if (list) {
+      QFile f(dir.filePath("Shogi.txt"));
+      if (f.open(QIODevice::WriteOnly)) f.write(*list);
+    }
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [this](const QString& t) { boxes << t + "|" + form->Text2->text(); };
+    o.inputBox = [](const QString&) { return QString(); };
+    form = std::make_unique<Form1>(o);
+    form->BanHwnd->installEventFilter(&log);
+  }
+  Form1* operator->() { return form.get(); }
+  net::Connection& link() { return *form->Connection; }
+};
+
+QString On(bool b) { return b ? "on" : "off"; }
+
+// サーバー / クライアント / 切断
+QString Menus(Player& p) {
+  return On(p->mnuServer->isEnabled()) + "/" + On(p->mnuClient->isEnabled()) + "/" +
+         On(p->mnuClose->isEnabled());
+}
+
+// パス, 送信, メッセージ, 投了, 強さ
+QString Game(Player& p) {
+  return On(p->Command1->isEnabled()) + " " + On(p->Command5->isEnabled()) + " " +
+         On(p->mnuM->menuAction()->isEnabled()) + " " + On(p->mnuTEnd->menuAction()->isEnabled()) +
+         " " + On(p->mnuStrong->menuAction()->isEnabled());
+}
+
+bool ClockRuns(Player& p) { return net::TimerInterval(p->Timer1) != 0; }
+
+sockaddr_in GamePort() {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(net::kGamePort);
+  a.sin_addr.s_addr = inet_addr("127.0.0.1");
+  return a;
+}
+
+// A plain blocking connect to port 8000: errno on failure, 0 on success.
+int PlainConnect() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const sockaddr_in a = GamePort();
+  const int r = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a);
+  const int err = r == 0 ? 0 : errno;
+  ::close(fd);
+  return err;
+}
+
+const char* const kAccepted = " 127. 0. 0. 1が接続してきました。";
+const char* const kConnected = "サーバーと接続が完了しました。";
+
+}  // namespace
+
+class ConnectionTest : public QObject {
+  Q_OBJECT
+
+  void Show(Player& p) {
+    p->show();
+    QTRY_VERIFY_WITH_TIMEOUT(p->Painted != 0, kWait);
+  }
+
+  void Join(Player& server, Player& client) {
+    Show(server);
+    Show(client);
+    server->mnuServer->trigger();
+    QCOMPARE(server->Text2->text(), QString::fromUtf8("クライアント待受"));
+    client->mnuClient->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(server->Text2->text(), QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(client->Text2->text(), QString::fromUtf8(kConnected), kWait);
+  }
+
+ private slots:
+  void startsUnconnected() {
+    Player p;
+    Show(p);
+    QCOMPARE(Menus(p), QString("on/on/off"));
+    QCOMPARE(Game(p), QString("off off off off off"));
+    QCOMPARE(p->Text1->text(), QString());
+    QCOMPARE(p->Text2->text(), QString());
+    QCOMPARE(p.link().PeerSock, 0);
+    QCOMPARE(p.link().ListenSock, 0);
+  }
+
+  void connectsStepByStep() {
+    Player a, b;
+    Show(a);
+    Show(b);
+    a->State.TeCount = 7;
+    b->State.TeCount = 7;
+    b->State.StrongCount = 2;
+    for (QAction* item : b->mnuSrtrong) {
+      item->setChecked(true);
+      item->setEnabled(false);
+    }
+
+    a->mnuServer->trigger();
+    QCOMPARE(a->Text1->text(), QString("127.0.0.1"));
+    QCOMPARE(a->Text2->text(), QString::fromUtf8("クライアント待受"));
+    QCOMPARE(Menus(a), QString("off/off/on"));
+    QCOMPARE(a->State.TeCount, 0);
+    QVERIFY(a.link().ListenSock != 0);
+    QCOMPARE(a->State.Connected, net::kFalse);
+
+    QCOMPARE(b->Combo1->currentText(), QString("127.0.0.1"));
+    b->mnuClient->trigger();
+    QCOMPARE(Menus(b), QString("off/off/on"));
+    QCOMPARE(b->State.TeCount, 0);
+    QCOMPARE(b->Text2->text(), QString());
+
+    QTRY_COMPARE_WITH_TIMEOUT(a->Text2->text(), QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString::fromUtf8(kConnected), kWait);
+    for (Player* p : {&a, &b}) {
+      QCOMPARE(Menus(*p), QString("off/off/on"));
+      QCOMPARE(Game(*p), QString("on on on on on"));
+      QCOMPARE((*p)->State.Connected, net::kTrue);
+      QVERIFY(p->link().PeerSock != 0);
+      QCOMPARE(p->link().ListenSock, 0);
+    }
+    QCOMPARE(a->Text1->text(), QString("127.0.0.1"));
+    // Strength items up to StrongCount are offered again, the rest untouched.
+    for (int i = 0; i < 6; ++i) {
+      QCOMPARE(b->mnuSrtrong[i]->isEnabled(), i <= 2);
+      QCOMPARE(b->mnuSrtrong[i]->isChecked(), i > 2);
+    }
+  }
+
+  void secondClientRefused() {
+    Player a, b;
+    Join(a, b);
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(PlainConnect(), ECONNREFUSED);
+    QCOMPARE(a->State.Connected, net::kTrue);
+  }
+
+  void disconnect_data() {
+    QTest::addColumn<bool>("serverLeaves");
+    QTest::newRow("server leaves") << true;
+    QTest::newRow("client leaves") << false;
+  }
+  void disconnect() {
+    QFETCH(bool, serverLeaves);
+    Player a, b;
+    Join(a, b);
+    if (QTest::currentTestFailed()) return;
+    Player& leaver = serverLeaves ? a : b;
+    Player& stayer = serverLeaves ? b : a;
+    for (Player* p : {&a, &b}) {
+      net::SetTimerInterval((*p)->Timer1, 1000);
+      (*p)->State.SendLock = net::kTrue;
+      (*p)->Text1->setText(QString::fromUtf8("あなたの番"));
+      (*p)->mnuStrong->menuAction()->setEnabled(false);
+    }
+
+    leaver->mnuClose->trigger();
+    QCOMPARE(leaver->Text1->text(), QString::fromUtf8("切断しました"));
+    QCOMPARE(leaver->Text2->text(), QString());
+    QCOMPARE(Menus(leaver), QString("on/on/off"));
+    // パス and 送信 off; the game menus stay as they were.
+    QCOMPARE(Game(leaver), QString("off off on on off"));
+    QCOMPARE(leaver->State.Connected, net::kFalse);
+    QCOMPARE(leaver->State.SendLock, net::kTrue);
+    QVERIFY(!ClockRuns(leaver));
+    QCOMPARE(leaver.link().PeerSock, 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(stayer->Text2->text(), QString("CLOSE"), kWait);
+    QCOMPARE(stayer->Text1->text(), QString::fromUtf8("あなたの番"));
+    QCOMPARE(Menus(stayer), QString("on/on/off"));
+    QCOMPARE(Game(stayer), QString("off off on on on"));
+    QCOMPARE(stayer->State.Connected, net::kFalse);
+    QCOMPARE(stayer->State.SendLock, net::kFalse);
+    QVERIFY(!ClockRuns(stayer));
+    QCOMPARE(stayer.link().PeerSock, 0);
+    QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
+
+    // Both can play again.
+    Join(a, b);
+  }
+
+  void resetIsTakenAsClose() {
+    Player a, b;
+    Join(a, b);
+    if (QTest::currentTestFailed()) return;
+    const linger hardClose{1, 0};
+    QCOMPARE(a->Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
+                                   sizeof hardClose),
+             0);
+    a->mnuClose->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
+    QVERIFY(b.log.Has(platform::FD_CLOSE, true));
+    QCOMPARE(Menus(b), QString("on/on/off"));
+    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(b.link().PeerSock, 0);
+  }
+
+  // The peer is gone before this copy has read its close: the send that
+  // finds it gone ends the connection.
+  void sendAfterPeerGoneIsTakenAsClose() {
+    Player a, b;
+    Join(a, b);
+    if (QTest::currentTestFailed()) return;
+    a->mnuClose->trigger();
+    for (int i = 0; i < 3; ++i) {
+      b->State.OutMsg = "SYOUGI_MSG6:x";
+      b->Messaging->SendMsg();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
+    // The orderly close would have come without an error code.
+    QVERIFY(b.log.Has(platform::FD_CLOSE, true));
+    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(Menus(b), QString("on/on/off"));
+  }
+
+  void bindFailureIsShown() {
+    // Listening, so that even SO_REUSEADDR cannot share the port; the earlier
+    // games' closed connections may still hold it in TIME_WAIT.
+    const int squatter = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(squatter, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    const sockaddr_in port = GamePort();
+    QCOMPARE(::bind(squatter, reinterpret_cast<const sockaddr*>(&port), sizeof port), 0);
+    QCOMPARE(::listen(squatter, 1), 0);
+    Player a;
+    Show(a);
+    a->mnuServer->trigger();
+    ::close(squatter);
+    QCOMPARE(a.boxes, QStringList{QString::fromUtf8("指定されたアドレスは使用中。|")});
+    QCOMPARE(a->Text2->text(), QString::fromUtf8("BINDできません。"));
+    QCOMPARE(a.link().ListenSock, 0);
+    QCOMPARE(Menus(a), QString("off/off/on"));
+    a->mnuClose->trigger();
+    QCOMPARE(Menus(a), QString("on/on/off"));
+  }
+
+  void disconnectWhileListening() {
+    Player a;
+    Show(a);
+    a->mnuServer->trigger();
+    QVERIFY(a.link().ListenSock != 0);
+    a->mnuClose->trigger();
+    QCOMPARE(a.link().ListenSock, 0);
+    QCOMPARE(a->Text1->text(), QString::fromUtf8("切断しました"));
+    QCOMPARE(a->Text2->text(), QString());
+    QCOMPARE(Menus(a), QString("on/on/off"));
+    QCOMPARE(PlainConnect(), ECONNREFUSED);
+  }
+
+  void clientWithNobodyListening() {
+    Player b;
+    Show(b);
+    b->mnuClient->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(b.log.Has(platform::FD_CONNECT, true), kWait);
+    QCOMPARE(b->Text2->text(), QString());
+    QCOMPARE(Menus(b), QString("off/off/on"));
+    QCOMPARE(b->State.Connected, net::kFalse);
+    QVERIFY(b.boxes.isEmpty());
+    b->mnuClose->trigger();
+    QCOMPARE(Menus(b), QString("on/on/off"));
+    QCOMPARE(b.link().PeerSock, 0);
+  }
+
+  // A pass sends its position and the pass notice back to back; the client
+  // takes both and answers each.
+  void positionAndPassCross() {
+    Player a, b;
+    Join(a, b);
+    if (QTest::currentTestFailed()) return;
+    a->Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
+    QVERIFY(a->BanStart());
+    a->State.SendLock = net::kTrue;
+    a->Command5->setEnabled(false);
+
+    a->Turns->Command1_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(b.boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);
+    QCOMPARE(b->State.TeCount, 1);
+    QCOMPARE(b->Ban.At(7, 7), board::kBlack);
+    QCOMPARE(b->Ban.At(0, 0), board::kEmpty);
+    QTRY_COMPARE_WITH_TIMEOUT(a->State.SendLock, net::kFalse, kWait);
+    QVERIFY(a->Command5->isEnabled());
+  }
+
+  void serverList_data() {
+    QTest::addColumn<std::optional<QByteArray>>("file");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("one address") << std::optional<QByteArray>("127.0.0.1\r\n")
+                                 << QStringList{"127.0.0.1"};
+    QTest::newRow("two on one line") << std::optional<QByteArray>("10.0.0.1,host.example\r\n")
+                                     << QStringList{"10.0.0.1", "host.example"};
+    QTest::newRow("quoted items") << std::optional<QByteArray>("\"a b\"\r\nc\r\n")
+                                  << QStringList{"a b", "c"};
+    QTest::newRow("empty file") << std::optional<QByteArray>("") << QStringList{};
+    QTest::newRow("no file") << std::optional<QByteArray>() << QStringList{};
+  }
+  void serverList() {
+    QFETCH(std::optional<QByteArray>, file);
+    QFETCH(QStringList, items);
+    Player p(file);
+    Show(p);
+    QStringList got;
+    for (int i = 0; i < p->Combo1->count(); ++i) got << p->Combo1->itemText(i);
+    QCOMPARE(got, items);
+    if (!items.isEmpty()) QCOMPARE(p->Combo1->currentText(), items.first());
+    QCOMPARE(p->Text2->text(), QString());
+    QCOMPARE(Menus(p), QString("on/on/off"));
+  }
+};
+
+QTEST_MAIN(ConnectionTest)
+#include "test_connection.moc"

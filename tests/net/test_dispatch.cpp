@@ -1,0 +1,401 @@
+// The dispatcher and the acknowledgement: what each kind of message does at
+// the receiver, what is answered, and that malformed texts change nothing.
+// Replies are read by a plain socket at the other end of a loopback
+// connection, with the peer port chosen by the system.
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "net/connection.h"
+#include "net/messaging.h"
+#include "net/turn_exchange.h"
+#include "platform/client_window.h"
+
+namespace {
+
+constexpr int kWait = 5000;
+
+const QString kAck = QString::fromUtf16(net::kAckMessage);
+const QString kPass = QString::fromUtf16(net::kPassMessage);
+const QString kResign = QString::fromUtf16(net::kResignMessage);
+
+QByteArray U(const QString& text) { return net::EncodeUtf16Le(text); }
+
+QString Board(const char* first) {
+  QStringList cells;
+  for (int k = 0; k < 64; ++k) cells << (k == 0 ? first : "02");
+  return cells.join(',');
+}
+
+class FakeHost : public net::GameHost {
+ public:
+  int presents = 0;
+  QStringList boxes;  // each text with the number of answers sent before it
+  std::function<void()> whileBoxOpen;
+
+  bool BanStart() override { return true; }
+  bool KomaHaiti() override { return true; }
+  void DrawTrayKoma() override {}
+  void PlayMoveSound() override {}
+  void AppendKifu(const QString&) override {}
+  void PresentBackSurface() override { ++presents; }
+  void InvalidateClient() override {}
+  void SetWindowTitle(const QString&) override {}
+  void FlashWindow() override {}
+  void MessageBox(const QString& text) override {
+    boxes << QStringLiteral("%1@%2").arg(text).arg(presents);
+    if (whileBoxOpen) whileBoxOpen();
+  }
+};
+
+// One copy's network side with its controls, without a main window.
+struct Rig {
+  QLineEdit text1, text2;
+  QComboBox combo;
+  QPushButton command1, command5;
+  QTimer timer1;
+  QAction server, client, close;
+  QMenu strong, m, tEnd;
+  std::array<QAction*, 6> strongItems{};
+  net::GameState state;
+  net::MainControls controls;
+  FakeHost host;
+  board::Position position;
+  platform::SocketLayer sockets;
+  platform::ClientWindow window;
+  net::NetContext context{state, controls, host, position, sockets, window};
+  net::Connection connection{context};
+  net::Messaging messaging{context, connection};
+  net::TurnExchange turns{context, messaging};
+  QStringList positions;  // field 1 | field 2 of every position handed on
+  int reads = 0;
+  bool connected = false;
+  int peer = -1;
+  QByteArray replies;
+
+  Rig() {
+    for (auto& item : strongItems) item = strong.addAction(QStringLiteral("x"));
+    controls = {&text1,  &text2, &combo, &command1, &command5,    &timer1, &server,
+                &client, &close, &strong, strongItems, &m,        &tEnd};
+    messaging.SetPositionReceiver([this](const QString& p, const QString& n) {
+      positions << p + "|" + n;
+      return true;
+    });
+    window.SetWindowProc([this](platform::ClientWindow*, uint32_t msg, uintptr_t, intptr_t l) {
+      if (msg != platform::SOCK_NOTIFY) return intptr_t(0);
+      switch (static_cast<uint32_t>(l)) {
+        case platform::FD_CONNECT: connected = true; break;
+        case platform::FD_READ: ++reads; messaging.ReadHandler(); break;
+        default: break;
+      }
+      return intptr_t(0);
+    });
+    sockets.WSAStartup(0x0101);
+  }
+  ~Rig() {
+    if (peer >= 0) ::close(peer);
+  }
+
+  // Joins the rig's peer socket to a plain socket over loopback.
+  bool Connect() {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+      ::close(listener);
+      return false;
+    }
+    const platform::SOCKET s = sockets.socket(AF_INET, SOCK_STREAM, 0);
+    sockets.WSAAsyncSelect(s, &window, platform::SOCK_NOTIFY,
+                           platform::FD_READ | platform::FD_CONNECT | platform::FD_CLOSE);
+    sockets.connect(s, a);
+    pollfd p{listener, POLLIN, 0};
+    if (::poll(&p, 1, kWait) == 1) peer = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    connection.PeerSock = s;
+    return peer >= 0 && QTest::qWaitFor([this] { return connected; }, kWait);
+  }
+
+  void PeerSend(const QByteArray& bytes) {
+    QCOMPARE(::send(peer, bytes.constData(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+  }
+  // What has reached the plain socket so far, decoded.
+  QString Replies() {
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::recv(peer, buf, sizeof buf, MSG_DONTWAIT)) > 0) replies.append(buf, n);
+    return net::DecodeUtf16Le(replies);
+  }
+};
+
+using Receipts = QList<QByteArray>;
+
+}  // namespace
+
+class DispatchTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void actsByKind_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<int>("sendLock");
+    QTest::addColumn<bool>("sendButton");
+    QTest::addColumn<bool>("clockRuns");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<int>("ackPos");
+
+    const QString before = "before";
+    const QStringList none;
+    const QString board = Board("00");
+    auto row = [&](const char* name, const QString& text, const QString& text2, int lock,
+                   bool button, bool clock, const QStringList& boxes, const QStringList& positions,
+                   int ackPos) {
+      QTest::newRow(name) << text << text2 << lock << button << clock << boxes << positions
+                          << ackPos;
+    };
+    // Start: message line "before", SendLock -1, send button off, clock on.
+    row("acknowledgement", kAck, before, 0, true, true, none, none, 1);
+    row("pass", kPass, "PASS", -1, false, true, {"PASSです。@0"}, none, 0);
+    row("resignation", kResign, kResign.mid(12), -1, false, false, none, none, 0);
+    row("chat", "SYOUGI_MSG4:こんにちは", "こんにちは", -1, false, true, none, none, 0);
+    row("canned", "SYOUGI_MSG6:宜しくお願いします。", "宜しくお願いします。", -1, false, true, none,
+        none, 0);
+    row("empty chat empties the line", "SYOUGI_MSG4:", "", -1, false, true, none, none, 0);
+    row("chat shown up to its colon", "SYOUGI_MSG4:時間: 10分", "時間", -1, false, true, none,
+        none, 0);
+    row("chat containing SEND_OK", "SYOUGI_MSG4:I SEND_OK", "I SEND_OK", -1, false, true, none,
+        none, 3);
+    row("chat containing SYOUGI_MSG3", "SYOUGI_MSG4:see SYOUGI_MSG3 here", before, 0, true, true,
+        none, none, 0);
+    row("chat containing SYOUGI_MSG1", "SYOUGI_MSG4:a SYOUGI_MSG1 b", before, -1, false, true,
+        none, none, 0);
+    row("kind word preceded by letters", "abSYOUGI_MSG6:cd", "cd", -1, false, true, none, none,
+        0);
+    row("position", "SYOUGI_MSG2:" + board + ": 12", before, -1, false, true, none,
+        {board + "| 12"}, 0);
+    row("position with a further field", "SYOUGI_MSG2:x: 3:junk", before, -1, false, true, none,
+        {"x| 3"}, 0);
+    row("position number without blank", "SYOUGI_MSG2:x:7", before, -1, false, true, none,
+        {"x|7"}, 0);
+
+    // Ignored: nothing changes.
+    row("no kind word", "hello", before, -1, false, true, none, none, 0);
+    row("empty text", "", before, -1, false, true, none, none, 0);
+    row("kind 1", "SYOUGI_MSG1,a,b", before, -1, false, true, none, none, 0);
+    row("position without fields", "SYOUGI_MSG2", before, -1, false, true, none, none, 0);
+    row("position without field 2", "SYOUGI_MSG2:" + board, before, -1, false, true, none, none,
+        0);
+    row("move number empty", "SYOUGI_MSG2:x: ", before, -1, false, true, none, none, 0);
+    row("move number with letters", "SYOUGI_MSG2:x: 1x", before, -1, false, true, none, none, 0);
+    row("move number negative", "SYOUGI_MSG2:x: -1", before, -1, false, true, none, none, 0);
+    row("move number beyond 32 bits", "SYOUGI_MSG2:x: 99999999999", before, -1, false, true,
+        none, none, 0);
+    row("move number with trailing blank", "SYOUGI_MSG2:x: 5 ", before, -1, false, true, none,
+        none, 0);
+    row("acknowledgement without colon", "SYOUGI_MSG3 SEND_OK", before, -1, false, true, none,
+        none, 0);
+    row("chat without colon", "SYOUGI_MSG4 hi", before, -1, false, true, none, none, 0);
+    row("resignation without colon", "SYOUGI_MSG5", before, -1, false, true, none, none, 0);
+    row("canned without colon", "SYOUGI_MSG6", before, -1, false, true, none, none, 0);
+    row("pass without colon", "SYOUGI_MSG7PASS", before, -1, false, true, none, none, 0);
+  }
+  void actsByKind() {
+    QFETCH(QString, text);
+    Rig rig;
+    rig.text2.setText("before");
+    rig.state.SendLock = -1;
+    rig.command5.setEnabled(false);
+    net::SetTimerInterval(&rig.timer1, 1000);
+    rig.state.AckPos = 77;
+
+    rig.messaging.MsgDispatch(text);
+
+    QTEST(rig.text2.text(), "text2");
+    QTEST(int(rig.state.SendLock), "sendLock");
+    QTEST(rig.command5.isEnabled(), "sendButton");
+    QTEST(net::TimerInterval(&rig.timer1) != 0, "clockRuns");
+    QTEST(rig.host.boxes, "boxes");
+    QTEST(rig.positions, "positions");
+    QTEST(int(rig.state.AckPos), "ackPos");
+  }
+
+  // With the real turn exchange: a board the position reader refuses
+  // leaves board and move number as they were.
+  void positionReachesTheTurnExchange_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("readable") << "SYOUGI_MSG2:" + Board("00") + ": 9" << true;
+    QTest::newRow("refused by the board") << "SYOUGI_MSG2:" + Board("09") + ": 9" << false;
+    QTest::newRow("too many cells") << "SYOUGI_MSG2:" + Board("00") + ",00: 9" << false;
+  }
+  void positionReachesTheTurnExchange() {
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    Rig rig;
+    rig.messaging.SetTurnExchange(&rig.turns);
+    rig.state.TeCount = 4;
+    const std::string before = rig.position.BanString;
+    rig.messaging.MsgDispatch(text);
+    QCOMPARE(rig.state.TeCount, taken ? 9 : 4);
+    QCOMPARE(rig.position.BanString, taken ? Board("00").toStdString() : before);
+    QCOMPARE(rig.state.AckPos, 0);
+  }
+
+  // Nothing a peer sends can crash the dispatcher or make AckPos point
+  // outside the text.
+  void arbitraryTexts() {
+    QRandomGenerator rng(7);
+    const QString pieces[] = {"SYOUGI_MSG", "2", "3", "4", "7", ":", ",", " ", "SEND_OK", "5"};
+    for (int round = 0; round < 3000; ++round) {
+      QString text;
+      const int length = rng.bounded(0, 300);
+      while (text.size() < length) {
+        if (rng.bounded(3) == 0) {
+          text += pieces[rng.bounded(int(std::size(pieces)))];
+        } else {
+          text += QChar(static_cast<char16_t>(rng.bounded(0x10000)));
+        }
+      }
+      Rig rig;
+      rig.messaging.SetTurnExchange(&rig.turns);
+      rig.messaging.MsgDispatch(text);
+      QVERIFY(rig.state.AckPos >= 0 && rig.state.AckPos <= text.size());
+    }
+  }
+
+  // Whole receipts through the read handler: each receipt is sent once the
+  // previous one has been read, and a closing kind-1 message shows that
+  // everything before it has been handled.
+  void answers_data() {
+    QTest::addColumn<Receipts>("receipts");
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("line");
+
+    const QStringList none;
+    QByteArray noise;
+    QRandomGenerator rng(99);
+    for (int i = 0; i < 600; ++i) noise += char(rng.bounded('a', 'z' + 1));
+
+    QTest::newRow("pass, answered after its box")
+        << Receipts{U(kPass)} << 1 << QStringList{"PASSです。@0"} << "PASS";
+    QTest::newRow("acknowledgement, nothing back") << Receipts{U(kAck)} << 0 << none << "";
+    QTest::newRow("canned text") << Receipts{U("SYOUGI_MSG6:それでは、始めます。")} << 1 << none
+                                 << "それでは、始めます。";
+    QTest::newRow("empty chat") << Receipts{U("SYOUGI_MSG4:")} << 1 << none << "";
+    QTest::newRow("chat containing SEND_OK")
+        << Receipts{U("SYOUGI_MSG4:SEND_OK!")} << 0 << none << "SEND_OK!";
+    QTest::newRow("chat containing SYOUGI_MSG3")
+        << Receipts{U("SYOUGI_MSG4:SYOUGI_MSG3 x")} << 1 << none << "";
+    QTest::newRow("kinds 3 to 7 without colon")
+        << Receipts{U("SYOUGI_MSG3 x"), U("SYOUGI_MSG4 x"), U("SYOUGI_MSG5 x"),
+                    U("SYOUGI_MSG6 x"), U("SYOUGI_MSG7 x")}
+        << 5 << none << "";
+    QTest::newRow("bad position") << Receipts{U("SYOUGI_MSG2:" + Board("00") + ": x")} << 1
+                                  << none << "";
+    QTest::newRow("two messages in one receipt")
+        << Receipts{U("SYOUGI_MSG6:a" + kAck + "SYOUGI_MSG4:b")} << 2 << none << "b";
+    QTest::newRow("acknowledgement in two receipts")
+        << Receipts{U("SYOUGI_MSG3:SEN"), U("D_OK")} << 0 << none << "";
+    QTest::newRow("held tail grown over 1000 units dropped")
+        << Receipts{U("SYOUGI_MSG2:" + QString(100, 'a')), U(QString(999, 'a'))} << 0 << none
+        << "";
+    QTest::newRow("noise") << Receipts{noise} << 1 << none << "";
+    QTest::newRow("odd byte of noise waits, the stream stays aligned")
+        << Receipts{noise.left(7), noise.mid(7, 9) + U("SYOUGI_MSG6:z")} << 2 << none << "z";
+  }
+  void answers() {
+    QFETCH(Receipts, receipts);
+    QFETCH(int, answers);
+    Rig rig;
+    QVERIFY(rig.Connect());
+    for (const QByteArray& r : receipts + Receipts{U("SYOUGI_MSG1:")}) {
+      const int reads = rig.reads;
+      rig.PeerSend(r);
+      QTRY_VERIFY_WITH_TIMEOUT(rig.reads > reads, kWait);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, answers + 1, kWait);
+    QCOMPARE(rig.Replies(), kAck.repeated(answers + 1));
+    QTEST(rig.host.boxes, "boxes");
+    QTEST(rig.text2.text(), "line");
+  }
+
+  // The pass notice is modal: messages handled while it is open keep their
+  // order, and the pass is answered once the notice closes.
+  void passNoticeKeepsTheOrder() {
+    Rig rig;
+    QVERIFY(rig.Connect());
+    bool seenWhileOpen = false;
+    QStringList shown;
+    connect(&rig.text2, &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
+    int answeredWhileOpen = -1;
+    rig.state.SendLock = net::kTrue;
+    // The acknowledgement handled last inside the box must not stop the
+    // pass from being answered.
+    rig.host.whileBoxOpen = [&] {
+      rig.PeerSend(U("SYOUGI_MSG6:b" + kAck));
+      seenWhileOpen = QTest::qWaitFor([&] { return rig.text2.text() == "b"; }, kWait);
+      answeredWhileOpen = rig.host.presents;
+    };
+    rig.PeerSend(U(kPass + "SYOUGI_MSG6:a"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, 3, kWait);
+    QCOMPARE(shown, (QStringList{"PASS", "a", "b"}));
+    QCOMPARE(rig.host.boxes, QStringList{"PASSです。@0"});
+    QVERIFY(seenWhileOpen);
+    QCOMPARE(rig.state.SendLock, net::kFalse);
+    QCOMPARE(answeredWhileOpen, 2);
+    QCOMPARE(rig.Replies(), kAck.repeated(3));
+  }
+
+  void sendsOutMsgAsItIs_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("chat") << "SYOUGI_MSG4:投了？ ok" << true;
+    QTest::newRow("1000 units") << "SYOUGI_MSG4:" + QString(988, QChar(0x3042)) << true;
+    QTest::newRow("1001 units") << "SYOUGI_MSG4:" + QString(989, QChar(0x3042)) << false;
+  }
+  void sendsOutMsgAsItIs() {
+    QFETCH(QString, text);
+    QFETCH(bool, sent);
+    Rig rig;
+    QVERIFY(rig.Connect());
+    rig.state.OutMsg = text;
+    rig.messaging.SendMsg();
+    rig.state.OutMsg = "end";
+    rig.messaging.SendMsg();
+    const QString expected = (sent ? text : QString()) + "end";
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), expected, kWait);
+    QCOMPARE(rig.replies, U(expected));
+  }
+
+  // The buffers belong to one connection: a held tail of a closed one is
+  // not joined to what the next one sends.
+  void newConnectionStartsClean() {
+    Rig rig;
+    QVERIFY(rig.Connect());
+    rig.PeerSend(U("SYOUGI_MSG7:PA"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.reads, 1, kWait);
+    QCOMPARE(rig.host.presents, 0);
+    rig.sockets.closesocket(rig.connection.PeerSock);
+    ::close(rig.peer);
+    rig.peer = -1;
+    rig.connected = false;
+    QVERIFY(rig.Connect());
+    rig.PeerSend(U("SS"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, 1, kWait);
+    QCOMPARE(rig.text2.text(), QString());
+    QVERIFY(rig.host.boxes.isEmpty());
+  }
+};
+
+QTEST_MAIN(DispatchTest)
+#include "test_dispatch.moc"

@@ -1,0 +1,331 @@
+// Two copies of the game in one process, joined over port 8000 on loopback:
+// a game played with the mouse messages a player's hand would make, the talk
+// between the copies, and every way the connection ends.
+#include <sys/socket.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <optional>
+
+#include "board/move_rule.h"
+#include "mainwindow/form1.h"
+#include "net/connection.h"
+
+using mainwindow::Form1;
+using platform::MakePointLParam;
+
+namespace {
+
+constexpr int kWait = 10000;  // ms; the move sound blocks each receiver briefly
+
+struct Player {
+  QTemporaryDir dir;
+  QStringList boxes;
+  std::unique_ptr<Form1> form;
+
+  Player() {
+    QFile list(dir.filePath("Shogi.txt"));
+    if (list.open(QIODevice::WriteOnly)) list.write("127.0.0.1\r\n");
+    list.close();
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [this](const QString& t) { boxes << t; };
+    o.inputBox = [](const QString&) { return QString(); };
+    form = std::make_unique<Form1>(o);
+    form->show();
+  }
+  Form1& operator*() { return *form; }
+  Form1* operator->() { return form.get(); }
+
+  void Mouse(uint32_t msg, QPoint p) {
+    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+  }
+  QPoint CellCentre(board::CellPoint c) const {
+    const auto& m = form->Render.Metrics;
+    return {70 + c.x * m.CellW + m.CellW / 2, 10 + c.y * m.CellH + m.CellH / 2};
+  }
+  // Picks the stone up from the tray and drops it on the cell.
+  void Move(board::CellPoint cell) {
+    Mouse(platform::WM_LBUTTONDOWN, {form->Render.Metrics.TrayX + 20, 30});
+    Mouse(platform::WM_MOUSEMOVE, CellCentre(cell));
+    Mouse(platform::WM_LBUTTONUP, CellCentre(cell));
+  }
+};
+
+int Count(const board::Grid& cells, const std::string& koma) {
+  int n = 0;
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y) n += cells[x][y] == koma;
+  return n;
+}
+
+// The cell where the stone flips the fewest, so that neither side runs out
+// of stones early in the script.
+std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QString& koma) {
+  const std::string mover = koma.toStdString();
+  std::optional<board::CellPoint> best;
+  int fewest = 64;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (cells[x][y] != board::kEmpty) continue;
+      board::Position scratch;
+      scratch.BanCells = cells;
+      board::MoveRule rule(scratch, {});
+      if (rule.CheckMove({x, y}, mover) == 0) continue;
+      const int flips = Count(scratch.BanCells, mover) - Count(cells, mover) - 1;
+      if (flips < fewest) {
+        fewest = flips;
+        best = board::CellPoint{x, y};
+      }
+    }
+  }
+  return best;
+}
+
+bool TurnedHalfRound(const board::Grid& a, const board::Grid& b) {
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y)
+      if (a[x][y] != b[7 - x][7 - y]) return false;
+  return true;
+}
+
+QString Title(const char* side, int move) {
+  return QString::fromUtf8("通信将棋：あなた=") + QString::fromUtf8(side) + ":第 " +
+         QString::number(move) + QString::fromUtf8("手");
+}
+
+// Board and tray: where a drag image could be left behind. The clocks, which
+// reach the window only at the next paint, lie outside these.
+QList<QRect> PlayArea(Form1& form) {
+  const auto& m = form.Render.Metrics;
+  return {QRect(70, 10, m.BanW + 1, m.BanH + 1), QRect(m.TrayX, 10, m.KomaW, m.KomaH)};
+}
+
+// The window shows the back surface, and the back surface is what a fresh
+// drawing of the position and the tray gives.
+bool NoDragTrace(Form1& form) {
+  const QImage back = form.Back().Image().copy();
+  const QImage& screen = form.BanHwnd->Screen();
+  form.BanStart();
+  form.DrawTrayKoma();
+  const QImage fresh = form.Back().Image();
+  for (const QRect& r : PlayArea(form)) {
+    if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;
+  }
+  return true;
+}
+
+bool Unconnected(Form1& form) {
+  return form.State.Connected == 0 && form.Connection->PeerSock == 0 &&
+         form.mnuServer->isEnabled() && form.mnuClient->isEnabled() &&
+         !form.mnuClose->isEnabled() && !form.Command1->isEnabled() &&
+         !form.Command5->isEnabled() && net::TimerInterval(form.Timer1) == 0;
+}
+
+// A copy that serves and one that connects to it.
+struct Table {
+  Player a, b;
+
+  bool Painted() {
+    return QTest::qWaitFor([this] { return a->Painted != 0 && b->Painted != 0; }, kWait);
+  }
+  bool Connect() {
+    a->mnuServer->trigger();
+    b->Combo1->setEditText("127.0.0.1");
+    b->mnuClient->trigger();
+    return QTest::qWaitFor([this] { return a->State.Connected == -1 && b->State.Connected == -1; },
+                           kWait);
+  }
+};
+
+void AbortiveClose(Player& p) {
+  const linger hard{1, 0};
+  p->Sockets.setsockopt(p->Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  p->Connection->mnuClose_Click();
+}
+
+}  // namespace
+
+class GameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void scriptedGame() {
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    QCOMPARE(t.b->Combo1->currentText(), QString("127.0.0.1"));
+
+    // Who acts, and whether with a stone or the pass button.
+    struct Step {
+      bool byA;
+      bool pass;
+    };
+    const Step script[] = {{true, false}, {false, false}, {true, false}, {false, true},
+                           {true, false}, {false, false}, {true, true},  {false, false}};
+    int move = 0;
+    for (const Step& step : script) {
+      Player& mover = step.byA ? t.a : t.b;
+      Player& other = step.byA ? t.b : t.a;
+      const int passBoxes = other.boxes.count(QString::fromUtf8("PASSです。"));
+      ++move;
+      QVERIFY(mover->Command1->isEnabled());
+      if (step.pass) {
+        mover->Command1->click();
+      } else {
+        const auto cell = LegalMove(mover->Ban.BanCells, mover->State.MyKoma);
+        QVERIFY(cell);
+        mover.Move(*cell);
+      }
+      QCOMPARE(mover->State.TeCount, move);
+      QCOMPARE(mover->State.MyTurn, int16_t(0));
+      QCOMPARE(mover->Text1->text(), QString::fromUtf8("相手は考え中"));
+      QVERIFY(!mover->Command1->isEnabled());
+      QTRY_COMPARE_WITH_TIMEOUT(other->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+      QTRY_COMPARE_WITH_TIMEOUT(other->State.TeCount, move, kWait);
+      QCOMPARE(other->State.MyTurn, int16_t(-1));
+      QVERIFY(other->Command1->isEnabled());
+      if (step.pass) {
+        QTRY_COMPARE_WITH_TIMEOUT(other.boxes.count(QString::fromUtf8("PASSです。")), passBoxes + 1,
+                                  kWait);
+        QCOMPARE(other->Text2->text(), QString("PASS"));
+      }
+      // The first mover keeps black, the other turns white.
+      QCOMPARE(t.a->windowTitle(), Title("先手", move));
+      QCOMPARE(t.b->windowTitle(), Title("後手", move));
+      QCOMPARE(t.a->State.MyKoma, QString("bl1"));
+      QCOMPARE(t.b->State.MyKoma, QString("wh2"));
+      QVERIFY(TurnedHalfRound(t.a->Ban.BanCells, t.b->Ban.BanCells));
+      QVERIFY(NoDragTrace(*t.a));
+      QVERIFY(NoDragTrace(*t.b));
+    }
+    QVERIFY(net::TimerInterval(t.a->Timer1) == 1000 && net::TimerInterval(t.b->Timer1) == 1000);
+
+    t.a->mnuToryou->trigger();
+    QCOMPARE(t.a->Text2->text(), QString::fromUtf8("あなたの負けです。"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        t.b->Text2->text(), QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"),
+        kWait);
+    QCOMPARE(net::TimerInterval(t.a->Timer1), 0);
+    QCOMPARE(net::TimerInterval(t.b->Timer1), 0);
+    // The board stays playable after a resignation.
+    const auto cell = LegalMove(t.a->Ban.BanCells, t.a->State.MyKoma);
+    QVERIFY(cell);
+    t.a.Move(*cell);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.TeCount, move + 1, kWait);
+    QVERIFY(TurnedHalfRound(t.a->Ban.BanCells, t.b->Ban.BanCells));
+  }
+
+  void talkBetweenTheCopies() {
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+
+    const QString hello = QString::fromUtf8("こんにちは、よろしく（日本語）");
+    t.b->Text2->setText(hello);
+    t.b->Command5->click();
+    QCOMPARE(t.b->State.SendLock, int16_t(-1));
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), hello, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.SendLock == 0 && t.b->Command5->isEnabled(), kWait);
+
+    // A chat holding the acknowledgement's word is shown but not answered:
+    // the answer would have arrived before the canned text sent after it.
+    t.b->Text2->setText("xSEND_OKy");
+    t.b->Command5->click();
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), QString("xSEND_OKy"), kWait);
+    t.a->mnuCom[4]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("いや\uFF0D参りました。"),
+                              kWait);
+    QCOMPARE(t.b->State.SendLock, int16_t(-1));
+    QVERIFY(!t.b->Command5->isEnabled());
+    // Any other answer releases the lock: here the one to a canned text.
+    t.b->mnuKaomoji[6]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(
+        t.a->Text2->text(), QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
+        kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.SendLock == 0 && t.b->Command5->isEnabled(), kWait);
+
+    t.a->mnuSrtrong[2]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("私の強さは中級クラスです。"),
+                              kWait);
+    QVERIFY(t.a->mnuSrtrong[2]->isChecked());
+    QVERIFY(!t.a->mnuSrtrong[0]->isEnabled());
+    t.b->mnuAis[1]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), QString::fromUtf8("ありがとうございました。"),
+                              kWait);
+
+    // The next connection opens the whole strength menu again.
+    t.a->mnuClose->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.Connected == 0, kWait);
+    QVERIFY(t.Connect());
+    for (QAction* item : t.a->mnuSrtrong) QVERIFY(item->isEnabled() && !item->isChecked());
+  }
+
+  void connectionEndReturnsBothToUnconnected_data() {
+    QTest::addColumn<bool>("byServer");
+    QTest::addColumn<bool>("reset");
+    QTest::addColumn<bool>("midDrag");
+    QTest::newRow("server disconnects") << true << false << false;
+    QTest::newRow("client disconnects") << false << false << false;
+    QTest::newRow("server resets") << true << true << false;
+    QTest::newRow("client resets") << false << true << false;
+    QTest::newRow("client disconnects while the server drags") << false << false << true;
+    QTest::newRow("server resets while the client drags") << true << true << true;
+  }
+  void connectionEndReturnsBothToUnconnected() {
+    QFETCH(bool, byServer);
+    QFETCH(bool, reset);
+    QFETCH(bool, midDrag);
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    // One move each way, so that both clocks run and the copies have sides.
+    t.a.Move(*LegalMove(t.a->Ban.BanCells, t.a->State.MyKoma));
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.MyTurn, int16_t(-1), kWait);
+    t.b.Move(*LegalMove(t.b->Ban.BanCells, t.b->State.MyKoma));
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->State.MyTurn, int16_t(-1), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+
+    Player& ender = byServer ? t.a : t.b;
+    Player& dragger = byServer ? t.b : t.a;
+    std::optional<board::CellPoint> target;
+    if (midDrag) {
+      // The player to move holds a stone over the board when the line drops.
+      if (dragger->State.MyTurn != -1) {
+        ender.Move(*LegalMove(ender->Ban.BanCells, ender->State.MyKoma));
+        QTRY_COMPARE_WITH_TIMEOUT(dragger->State.MyTurn, int16_t(-1), kWait);
+      }
+      target = LegalMove(dragger->Ban.BanCells, dragger->State.MyKoma);
+      QVERIFY(target);
+      dragger.Mouse(platform::WM_LBUTTONDOWN, {dragger->Render.Metrics.TrayX + 20, 30});
+      dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));
+      QCOMPARE(dragger->DragInfo.Dragging, int16_t(-1));
+    }
+
+    if (reset) {
+      AbortiveClose(ender);
+    } else {
+      ender->mnuClose->trigger();
+    }
+    QVERIFY(Unconnected(*ender));
+    Player& left = byServer ? t.b : t.a;
+    QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*left), kWait);
+    QCOMPARE(left->Text2->text(), QString("CLOSE"));
+
+    if (midDrag) {
+      // Moves go on without a peer; the drop leaves nothing of the drag image.
+      const int before = dragger->State.TeCount;
+      dragger.Mouse(platform::WM_LBUTTONUP, dragger.CellCentre(*target));
+      QCOMPARE(dragger->State.TeCount, before + 1);
+      QCOMPARE(dragger->State.MyTurn, int16_t(-1));
+    }
+    QVERIFY(NoDragTrace(*t.a));
+    QVERIFY(NoDragTrace(*t.b));
+
+    // Serving again right after works.
+    QVERIFY(t.Connect());
+  }
+};
+
+QTEST_MAIN(GameTest)
+#include "test_game.moc"

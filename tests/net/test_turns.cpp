@@ -1,0 +1,455 @@
+// Sending and receiving whole positions, the pass, the resignation and the
+// board reset, on one copy of the game. What leaves the copy is read at the
+// far end of a loopback connection that the test holds itself.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "board/move_rule.h"
+#include "mainwindow/form1.h"
+#include "net/connection.h"
+#include "net/messaging.h"
+#include "net/turn_exchange.h"
+
+using mainwindow::Form1;
+
+namespace {
+
+const QString kTitle = QString::fromUtf8("通信将棋：あなた=");
+
+QString Title(const char* side, int move) {
+  return kTitle + QString::fromUtf8(side) + ":第 " + QString::number(move) +
+         QString::fromUtf8("手");
+}
+
+// The far end of the copy's peer socket. Sends keep their order, so a marker
+// sent last tells where everything sent before it ends, without waiting for
+// bytes that may never come.
+class WirePeer {
+ public:
+  explicit WirePeer(Form1& form) : form_(form) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
+    const platform::SOCKET s = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.Sockets.connect(s, addr);  // blocking: the socket has no registration
+    fd_ = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    form.Connection->PeerSock = s;
+  }
+  ~WirePeer() { ::close(fd_); }
+  bool Ok() const { return fd_ >= 0; }
+
+  // Everything the copy has sent since the last call.
+  QString Sent() {
+    const QString marker = QStringLiteral("#END#");
+    form_.State.OutMsg = marker;
+    form_.Messaging->SendMsg();
+    QString text;
+    QElapsedTimer clock;
+    clock.start();
+    while (!text.endsWith(marker) && clock.elapsed() < 5000) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      bytes_.append(buf, static_cast<int>(n));
+      text = Decode();
+    }
+    if (!text.endsWith(marker)) return QStringLiteral("<marker missing>");
+    bytes_.clear();
+    return text.left(text.size() - marker.size());
+  }
+
+ private:
+  QString Decode() const {
+    QString text;
+    for (int k = 0; k + 1 < bytes_.size(); k += 2) {
+      const auto lo = static_cast<uint8_t>(bytes_[k]);
+      const auto hi = static_cast<uint8_t>(bytes_[k + 1]);
+      text.append(QChar(static_cast<char16_t>(lo | (hi << 8))));
+    }
+    return text;
+  }
+
+  Form1& form_;
+  int fd_ = -1;
+  QByteArray bytes_;
+};
+
+struct Copy {
+  QTemporaryDir dir;
+  QStringList boxes;
+  std::unique_ptr<Form1> form;
+
+  Copy() {
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [this](const QString& t) { boxes << t; };
+    o.inputBox = [](const QString&) { return QString(); };
+    form = std::make_unique<Form1>(o);
+    form->show();
+  }
+  bool Painted() {
+    return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000);
+  }
+  net::GameState& State() { return form->State; }
+  QStringList Record() const {
+    QFile f(dir.filePath("ChessAll.chs"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
+  }
+};
+
+// The initial position after black's move at column 5, row 3.
+board::Position AfterFirstMove() {
+  board::Position p;
+  p.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+  board::MoveRule rule(p, {});
+  rule.CheckMove({5, 3}, board::kBlack);
+  return p;
+}
+
+bool TurnedHalfRound(const board::Grid& seen, const board::Grid& sent) {
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y)
+      if (seen[x][y] != sent[7 - x][7 - y]) return false;
+  return true;
+}
+
+QRgb TrayCentre(Form1& form) {
+  const auto& m = form.Render.Metrics;
+  return form.Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
+}
+
+}  // namespace
+
+class TurnsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void moveBeforeAnyConnectionCountsButSendsNothing() {
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().SendLock = -1;
+    c.form->Command1->setEnabled(true);
+    c.form->Turns->SendBan();
+    QCOMPARE(c.State().TeCount, 1);
+    QCOMPARE(c.State().SideLabel, QString::fromUtf8("先手"));
+    QCOMPARE(c.form->windowTitle(), Title("先手", 1));
+    c.form->Turns->SendBan();
+    QCOMPARE(c.State().TeCount, 2);
+    QCOMPARE(c.form->windowTitle(), Title("先手", 2));
+    QCOMPARE(c.State().OutMsg,
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 2");
+    QCOMPARE(peer.Sent(), QString());
+    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.State().SendLock, int16_t(0));
+    QCOMPARE(c.form->Text1->text(), QString());
+    QVERIFY(c.form->Command1->isEnabled());
+    QVERIFY(!c.form->Timer1->isActive());
+  }
+
+  void sentPositionIsTheReversedBoardAndTheNextNumber_data() {
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("first move") << 0 << ": 1";
+    QTest::newRow("tenth move") << 9 << ": 10";
+    QTest::newRow("move 12") << 11 << ": 12";
+  }
+  void sentPositionIsTheReversedBoardAndTheNextNumber() {
+    QFETCH(int, before);
+    QFETCH(QString, ending);
+    Copy c;
+    QVERIFY(c.Painted());
+    c.form->Ban = AfterFirstMove();
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().Connected = -1;
+    c.State().TeCount = before;
+    c.form->Turns->SendBan();
+    const QString position = QString::fromStdString(c.form->Ban.BanHexPairs(true));
+    QCOMPARE(position.size(), 191);
+    QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + position + ending);
+  }
+
+  void sendingWhileConnectedHandsOverTheTurn() {
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().Connected = -1;
+    c.State().ClockSecs = {5, 6};
+    c.form->Command1->setEnabled(true);
+    c.form->Turns->SendBan();
+    QCOMPARE(c.State().MyTurn, int16_t(0));
+    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
+    QVERIFY(!c.form->Command1->isEnabled());
+    QCOMPARE(c.form->windowTitle(), Title("先手", 1));
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
+    QVERIFY(c.form->Timer1->isActive());
+    QCOMPARE(c.form->Timer1->interval(), 1000);
+    // Only the first move starts the clocks afresh.
+    c.State().ClockSecs = {3, 4};
+    c.State().MyTurn = -1;
+    c.form->Turns->SendBan();
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
+    QCOMPARE(c.form->windowTitle(), Title("先手", 2));
+  }
+
+  void receivedPosition_data() {
+    const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("move");
+    QTest::newRow("space before the number") << hex << " 7"
+                                             << "先手" << true << 7;
+    QTest::newRow("no space") << hex << "12"
+                              << "先手" << true << 12;
+    QTest::newRow("several spaces") << hex << "   3"
+                                    << "先手" << true << 3;
+    QTest::newRow("digit form") << QString::fromStdString(board::kInitialPosition) << " 4"
+                                << "後手" << true << 4;
+    QTest::newRow("never saw move 1") << hex << " 2"
+                                      << "" << true << 2;
+    QTest::newRow("number missing") << hex << ""
+                                    << "先手" << false << 0;
+    QTest::newRow("blanks only") << hex << "  "
+                                 << "先手" << false << 0;
+    QTest::newRow("letters") << hex << " x"
+                             << "先手" << false << 0;
+    QTest::newRow("letters after digits") << hex << " 5x"
+                                          << "先手" << false << 0;
+    QTest::newRow("negative") << hex << " -1"
+                              << "先手" << false << 0;
+    QTest::newRow("fraction") << hex << " 1.5"
+                              << "先手" << false << 0;
+    QTest::newRow("too large") << hex << " 99999999999"
+                               << "先手" << false << 0;
+    QTest::newRow("unknown cell code") << "03," + hex.mid(3) << " 7"
+                                       << "先手" << false << 0;
+    QTest::newRow("65 cells") << hex + ",02"
+                              << " 7"
+                              << "先手" << false << 0;
+  }
+  void receivedPosition() {
+    QFETCH(QString, position);
+    QFETCH(QString, number);
+    QFETCH(QString, side);
+    QFETCH(bool, taken);
+    QFETCH(int, move);
+    Copy c;
+    QVERIFY(c.Painted());
+    c.State().SideLabel = side;
+    c.State().TeCount = 5;
+    c.State().MyTurn = 0;
+    c.State().ClockSecs = {9, 9};
+    c.form->Text1->setText("before");
+    c.form->setWindowTitle("before");
+    const board::Grid cells = c.form->Ban.BanCells;
+    const std::string banString = c.form->Ban.BanString;
+    const QImage back = c.form->Back().Image().copy();
+    const int flashes = c.form->BanHwnd->FlashCount();
+
+    QCOMPARE(c.form->Turns->ReceivePosition(position, number), taken);
+
+    // Only move 1 changes side, stone or clocks.
+    QCOMPARE(c.State().SideLabel, side);
+    QCOMPARE(c.State().MyKoma, QString("bl1"));
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
+    QVERIFY(!c.form->Timer1->isActive());
+    if (!taken) {
+      QCOMPARE(c.form->Ban.BanString, banString);
+      QCOMPARE(c.form->Ban.BanCells, cells);
+      QCOMPARE(c.form->Back().Image(), back);
+      QCOMPARE(c.State().TeCount, 5);
+      QCOMPARE(c.State().MyTurn, int16_t(0));
+      QCOMPARE(c.form->Text1->text(), QString("before"));
+      QCOMPARE(c.form->windowTitle(), QString("before"));
+      QVERIFY(!c.form->Command1->isEnabled());
+      QCOMPARE(c.form->BanHwnd->FlashCount(), flashes);
+      return;
+    }
+    QCOMPARE(c.form->Ban.BanString, position.toStdString());
+    board::Position sent;
+    sent.StoreCodes(*board::ReadPositionCodes(position.toStdString()));
+    QCOMPARE(c.form->Ban.BanCells, sent.BanCells);
+    QCOMPARE(c.State().TeCount, move);
+    QCOMPARE(c.form->windowTitle(),
+             kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
+    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QVERIFY(c.form->Command1->isEnabled());
+    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
+    QCOMPARE(c.form->BanHwnd->FlashCount(), flashes + 5);
+  }
+
+  void firstPositionReceivedMakesTheSecondPlayer() {
+    Copy c;
+    QVERIFY(c.Painted());
+    const QRgb black = TrayCentre(*c.form);
+    const QImage white("wh2.bmp");
+    QVERIFY(!white.isNull());
+    c.State().ClockSecs = {9, 9};
+    const board::Position mover = AfterFirstMove();
+    QVERIFY(c.form->Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
+    QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
+    QCOMPARE(c.State().MyKoma, QString("wh2"));
+    QCOMPARE(c.form->windowTitle(), Title("後手", 1));
+    QVERIFY(TurnedHalfRound(c.form->Ban.BanCells, mover.BanCells));
+    const QRgb tray = TrayCentre(*c.form);
+    QVERIFY(tray != black);
+    QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
+    QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
+    QCOMPARE(c.form->BanHwnd->FlashCount(), 5);
+    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
+    QVERIFY(c.form->Command1->isEnabled());
+    // The local clock is the one that runs now.
+    c.form->Timer1_Timer();
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 1}));
+  }
+
+  void recordingKeepsSentAndReceivedPositions() {
+    Copy c;
+    QVERIFY(c.Painted());
+    c.State().KifuOn = -1;
+    c.form->Ban = AfterFirstMove();
+    const QString own = QString::fromStdString(c.form->Ban.BanHexPairs(false));
+    c.form->Turns->SendBan();  // not connected: recorded all the same
+    const QString received = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+    QVERIFY(c.form->Turns->ReceivePosition(received, " 2"));
+    QVERIFY(!c.form->Turns->ReceivePosition("03", " 3"));
+    QCOMPARE(c.Record(), (QStringList{own, received}));
+  }
+
+  void passSendsThePositionThenThePassNotice() {
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().Connected = -1;
+    c.State().TeCount = 3;
+    c.form->Command1->setEnabled(true);
+    const board::Grid cells = c.form->Ban.BanCells;
+    c.form->Command1->click();
+    QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) +
+                              ": 4SYOUGI_MSG7:PASS");
+    QCOMPARE(c.form->Ban.BanCells, cells);
+    QCOMPARE(c.State().TeCount, 4);
+    QCOMPARE(c.State().MyTurn, int16_t(0));
+    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
+    QVERIFY(!c.form->Command1->isEnabled());
+    QCOMPARE(c.form->windowTitle(), Title("", 4));
+  }
+
+  void passWithoutConnectionDoesNothing() {
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().TeCount = 3;
+    c.form->Turns->Command1_Click();
+    QCOMPARE(peer.Sent(), QString());
+    QCOMPARE(c.State().TeCount, 3);
+    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.form->windowTitle(), QString::fromUtf8("ミョルト"));
+  }
+
+  void resignation_data() {
+    QTest::addColumn<int>("connected");
+    QTest::newRow("connected") << -1;
+    QTest::newRow("not connected") << 0;  // sent all the same
+  }
+  void resignation() {
+    QFETCH(int, connected);
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().Connected = static_cast<int16_t>(connected);
+    c.State().TeCount = 7;
+    c.State().MyTurn = 0;
+    net::SetTimerInterval(c.form->Timer1, 1000);
+    c.form->mnuToryou->trigger();
+    QCOMPARE(peer.Sent(),
+             QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
+    QCOMPARE(c.form->Text2->text(), QString::fromUtf8("あなたの負けです。"));
+    QCOMPARE(net::TimerInterval(c.form->Timer1), 0);
+    QCOMPARE(c.State().TeCount, 7);
+    QCOMPARE(c.State().MyTurn, int16_t(0));
+    QCOMPARE(c.State().Connected, static_cast<int16_t>(connected));
+  }
+
+  void resetRestoresTheBoardOnly() {
+    Copy c;
+    QVERIFY(c.Painted());
+    const QImage initial = c.form->Back().Image().copy();
+    const board::Grid initialCells = c.form->Ban.BanCells;
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.form->Ban = AfterFirstMove();
+    c.form->Ban.BanString = c.form->Ban.BanDigits();
+    QVERIFY(c.form->BanStart());
+    QVERIFY(c.form->Back().Image() != initial);
+    net::GameState& s = c.State();
+    s.Connected = -1;
+    s.BanReady = 0;
+    s.TeCount = 5;
+    s.SendLock = -1;
+    s.MyTurn = 0;
+    s.SideLabel = QString::fromUtf8("後手");
+    s.MyKoma = "wh2";
+    s.ClockSecs = {7, 8};
+    net::SetTimerInterval(c.form->Timer1, 1000);
+    c.form->Text1->setText("t1");
+    c.form->Text2->setText("t2");
+    c.form->Command1->setEnabled(true);
+    c.form->Command5->setEnabled(true);
+    c.form->setWindowTitle("title");
+
+    c.form->mnuInit->trigger();
+
+    QCOMPARE(c.form->Ban.BanString, board::kInitialPosition);
+    QCOMPARE(c.form->Ban.BanCells, initialCells);
+    QCOMPARE(c.form->Back().Image(), initial);
+    QCOMPARE(s.BanReady, int16_t(-1));
+    QCOMPARE(s.SendLock, int16_t(0));
+    QCOMPARE(s.TeCount, 0);
+    QCOMPARE(peer.Sent(), QString());
+    QCOMPARE(s.Connected, int16_t(-1));
+    QCOMPARE(s.MyTurn, int16_t(0));
+    QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
+    QCOMPARE(s.MyKoma, QString("wh2"));
+    QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
+    QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
+    QCOMPARE(c.form->Text1->text(), QString("t1"));
+    QCOMPARE(c.form->Text2->text(), QString("t2"));
+    QVERIFY(c.form->Command1->isEnabled());
+    QVERIFY(c.form->Command5->isEnabled());
+    QCOMPARE(c.form->windowTitle(), QString("title"));
+    // The next move is a first move again.
+    s.MyTurn = -1;
+    c.form->Turns->SendBan();
+    QCOMPARE(peer.Sent(),
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 1");
+  }
+};
+
+QTEST_MAIN(TurnsTest)
+#include "test_turns.moc"

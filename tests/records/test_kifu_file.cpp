@@ -1,0 +1,265 @@
+// The record file: the recording switch, one exact line per recorded
+// position, saving a copy under a typed name, and failures shown without
+// disturbing the move that met them.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mainwindow/form1.h"
+#include "net/turn_exchange.h"
+#include "records/kifu_file.h"
+
+using records::KifuFile;
+
+namespace {
+
+QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// A position as the peer sends it: 64 hex pairs, here all empty but one black stone.
+QString PeerPosition(int blackCell) {
+  QStringList cells;
+  for (int k = 0; k < 64; ++k) cells << (k == blackCell ? "00" : "02");
+  return cells.join(',');
+}
+
+// The initial position after "bl1" drops on (5, 3) and flips (4, 3), as
+// hex pairs in normal order: 191 characters.
+QString AfterFirstMove() {
+  QStringList cells;
+  for (int k = 0; k < 64; ++k) {
+    const bool black = k == 27 || k == 28 || k == 29 || k == 36;
+    cells << (black ? "00" : k == 35 ? "01" : "02");
+  }
+  return cells.join(',');
+}
+
+// A record file beside a bare KifuFile, with the boxes captured.
+struct Bench {
+  explicit Bench(const QString& programDir, QStringList* sink = nullptr)
+      : boxSink(sink ? sink : &boxes),
+        kifu(records::RecordsContext{state, &mnuVSave, programDir,
+                                     [this](const QString& t) { *boxSink << t; },
+                                     [this](const QString& p) {
+                                       prompts << p;
+                                       return answer;
+                                     }}) {
+    mnuVSave.setCheckable(true);
+  }
+  net::GameState state;
+  QAction mnuVSave;
+  QStringList boxes;
+  QStringList* boxSink;
+  QStringList prompts;
+  QString answer;
+  KifuFile kifu;
+};
+
+}  // namespace
+
+class KifuFileTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  QStringList boxes_;
+  QString record() const { return dir_->filePath("ChessAll.chs"); }
+
+  std::unique_ptr<mainwindow::Form1> makeForm() {
+    mainwindow::Form1Options o;
+    o.programDir = dir_->path();
+    o.messageBox = [this](const QString& t) { boxes_ << t; };
+    o.inputBox = [](const QString&) { return QString(); };
+    auto form = std::make_unique<mainwindow::Form1>(o);
+    form->show();
+    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    return form;
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    boxes_.clear();
+  }
+
+  // Through the main window's own menu and its record point.
+  void recordingSwitchEmptiesAnEarlierRecord() {
+    Write(record(), "left by an earlier run\r\n");
+    auto form = makeForm();
+    QVERIFY(form);
+
+    form->AppendKifu("before recording");
+    QCOMPARE(Contents(record()), QByteArray("left by an earlier run\r\n"));
+
+    form->mnuVSave->trigger();
+    QCOMPARE(form->State.KifuOn, net::kTrue);
+    QVERIFY(form->mnuVSave->isChecked());
+    QVERIFY(!form->mnuVSave->isEnabled());
+    QCOMPARE(Contents(record()), QByteArray());
+
+    form->AppendKifu("first");
+    form->mnuVSave->trigger();  // disabled: recording cannot be restarted
+    QCOMPARE(Contents(record()), QByteArray("first\r\n"));
+    form->mnuInit->trigger();  // a new game goes on into the same record
+    form->AppendKifu("second");
+    QCOMPARE(Contents(record()), QByteArray("first\r\nsecond\r\n"));
+    QVERIFY(boxes_.isEmpty());
+  }
+
+  // The two record points of the turn exchange, on the main window itself:
+  // M the local "bl1" drop on (5, 3), R a received position, P a local pass.
+  void recordPoints_data() {
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("local move") << "M" << true;
+    QTest::newRow("received move") << "R" << true;
+    QTest::newRow("pass right after a received move") << "RP" << true;
+    QTest::newRow("move, reply, pass") << "MRP" << true;
+    QTest::newRow("recording off") << "MRP" << false;
+  }
+  void recordPoints() {
+    QFETCH(QString, events);
+    QFETCH(bool, recording);
+    auto form = makeForm();
+    QVERIFY(form);
+    if (recording) form->mnuVSave->trigger();
+    QByteArray expected;
+    QString last;
+    for (int i = 0; i < events.size(); ++i) {
+      if (events[i] == 'M') {
+        QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
+        form->Turns->SendBan();
+        last = AfterFirstMove();
+      } else if (events[i] == 'R') {
+        last = PeerPosition(40 + i);
+        QVERIFY(form->Turns->ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
+      } else {
+        form->Turns->SendBan();  // the board is unchanged, so is its line
+      }
+      expected += last.toLatin1() + "\r\n";
+    }
+    if (recording) {
+      QCOMPARE(Contents(record()), expected);
+    } else {
+      QVERIFY(!QFile::exists(record()));
+    }
+    QVERIFY(boxes_.isEmpty());
+  }
+
+  // The record turned into a directory under a running game: the move goes
+  // through, and the failure is shown once the move's handling is over.
+  void failedAppendLeavesTheMoveAlone() {
+    auto form = makeForm();
+    QVERIFY(form);
+    form->mnuVSave->trigger();
+    QVERIFY(QFile::remove(record()));
+    QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
+    QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
+    form->Turns->SendBan();
+    QVERIFY(boxes_.isEmpty());
+    QCOMPARE(form->State.TeCount, 1);
+    QVERIFY(form->windowTitle().contains(QString::fromUtf8("先手")));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 5000);
+    QVERIFY(boxes_[0].startsWith(QString::fromUtf8("棋譜を記録できませんでした。")));
+  }
+
+  void saveAsName_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");  // empty: nothing is written
+    QTest::newRow("no dot gets .chs") << "game1" << "game1.chs";
+    QTest::newRow("own extension kept") << "game1.txt" << "game1.txt";
+    QTest::newRow("dot in the directory part") << "dir.x/game1" << "dir.x/game1";
+    QTest::newRow("upper-case extension kept") << "GAME.CHS" << "GAME.CHS";
+    QTest::newRow("empty or cancelled") << "" << "";
+  }
+  void saveAsName() {
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkdir("dir.x"));
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work.path());  // a relative answer is taken from here
+    Bench b(dir_->path());
+    b.kifu.mnuVSave_Click();
+    b.kifu.AppendKifu("ChessAll.chs", PeerPosition(5));
+    b.answer = answer;
+    b.kifu.mnuSave_Click();
+    QDir::setCurrent(before);
+
+    QCOMPARE(b.prompts, QStringList{QString::fromUtf8(
+                            "棋譜一時保存デ\uFF0Dタを名前を変えて保存します。\r\n(拡張子は略してください。)")});
+    QStringList made = QDir(work.path()).entryList(QDir::Files);
+    made += QDir(work.filePath("dir.x")).entryList(QDir::Files);
+    if (written.isEmpty()) {
+      QVERIFY2(made.isEmpty(), qPrintable(made.join(',')));
+    } else {
+      QCOMPARE(made.size(), 1);
+      QCOMPARE(Contents(work.filePath(written)), Contents(record()));
+    }
+    QVERIFY(b.boxes.isEmpty());
+  }
+
+  void saveAsReplacesAnExistingFile() {
+    Bench b(dir_->path());
+    b.kifu.mnuVSave_Click();
+    b.kifu.AppendKifu("ChessAll.chs", PeerPosition(9));
+    const QString target = dir_->filePath("kept.chs");
+    Write(target, "an older copy that is longer than the record\r\n");
+    b.answer = dir_->filePath("kept");
+    b.kifu.mnuSave_Click();
+    QCOMPARE(Contents(target), PeerPosition(9).toLatin1() + "\r\n");
+  }
+
+  void saveAsWithNothingToCopyIsReported() {
+    Bench b(dir_->path());
+    b.answer = dir_->filePath("copy");
+    b.kifu.mnuSave_Click();
+    QCOMPARE(b.boxes.size(), 1);
+    QVERIFY(b.boxes[0].startsWith(QString::fromUtf8("棋譜を保存できませんでした。")));
+    QVERIFY(b.boxes[0].contains(record()));
+    QVERIFY(!QFile::exists(dir_->filePath("copy.chs")));
+  }
+
+  // A record beside a program in a directory that is gone: the switch says so
+  // at once; an append returns at once and says so after the move.
+  void recordFileThatCannotBeWrittenIsReported() {
+    Bench b(dir_->filePath("gone"));
+    b.kifu.mnuVSave_Click();
+    QCOMPARE(b.state.KifuOn, net::kTrue);
+    QCOMPARE(b.boxes.size(), 1);
+    QVERIFY(b.boxes[0].startsWith(QString::fromUtf8("棋譜ファイルを空にできませんでした。")));
+
+    b.boxes.clear();
+    b.kifu.AppendKifu("ChessAll.chs", PeerPosition(1));
+    b.kifu.AppendKifu("ChessAll.chs", PeerPosition(2));
+    QVERIFY(b.boxes.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(b.boxes.size(), 1, 5000);
+    QVERIFY(b.boxes[0].startsWith(QString::fromUtf8("棋譜を記録できませんでした。")));
+    QVERIFY(b.boxes[0].contains("gone"));
+
+    // A later move that fails again is shown again.
+    b.kifu.AppendKifu("ChessAll.chs", PeerPosition(3));
+    QTRY_COMPARE_WITH_TIMEOUT(b.boxes.size(), 2, 5000);
+  }
+
+  void pendingReportDiesWithTheRecord() {
+    QStringList boxes;
+    {
+      Bench b(dir_->filePath("gone"), &boxes);
+      b.state.KifuOn = net::kTrue;
+      b.kifu.AppendKifu("ChessAll.chs", PeerPosition(1));
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(boxes.isEmpty());  // the queued report went with the record
+  }
+};
+
+QTEST_MAIN(KifuFileTest)
+#include "test_kifu_file.moc"

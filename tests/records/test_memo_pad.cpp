@@ -1,0 +1,252 @@
+// The memo pad: files in and out byte for byte, the caption, the two saves
+// and the rename rule, and files that cannot be read or written.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "records/form4.h"
+
+using records::Form4;
+
+namespace {
+
+// "将棋メモ帳" and a halfwidth ｱ in Shift_JIS.
+const QByteArray kJapanese("\x8f\xab\x8a\xfb\x83\x81\x83\x82\x92\xa0\xb1");
+
+QByteArray Contents(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+}  // namespace
+
+class MemoPadTest : public QObject {
+  Q_OBJECT
+  std::unique_ptr<QTemporaryDir> dir_;
+  QString startDir_;
+  records::SideWindowState state_;
+  QStringList boxes_;
+  QStringList prompts_;
+  QString answer_;
+  int chooserClosed_ = 0;
+
+  std::unique_ptr<Form4> open(const QString& path) {
+    state_.FileN = path;
+    records::SideWindowHost host{[this](const QString& t) { boxes_ << t; },
+                                 [this](const QString& p) {
+                                   prompts_ << p;
+                                   return answer_;
+                                 },
+                                 [](QDialog&) {}};
+    auto memo = std::make_unique<Form4>(state_, host, [this] { ++chooserClosed_; });
+    memo->show();
+    return memo;
+  }
+  QString path(const QString& name) const { return dir_->filePath(name); }
+
+ private slots:
+  void initTestCase() { startDir_ = QDir::currentPath(); }
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QDir::setCurrent(dir_->path());  // where a bare new name is saved
+    state_ = {};
+    boxes_.clear();
+    prompts_.clear();
+    answer_.clear();
+    chooserClosed_ = 0;
+  }
+  void cleanup() { QDir::setCurrent(startDir_); }
+
+  void roundTrip_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::newRow("final line end") << QByteArray("a\r\nb\r\n") << "a\r\nb" << 2
+                                    << QByteArray("a\r\nb\r\n");
+    QTest::newRow("no final line end") << QByteArray("a\r\nb") << "a\r\nb" << 2
+                                       << QByteArray("a\r\nb\r\n");
+    QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << "a\r\n" << 2
+                                     << QByteArray("a\r\n\r\n");
+    QTest::newRow("Shift_JIS Japanese")
+        << kJapanese + "\r\n1,2\r\n" << QString::fromUtf8("将棋メモ帳ｱ\r\n1,2") << 2
+        << kJapanese + "\r\n1,2\r\n";
+  }
+  void roundTrip() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QFETCH(QByteArray, saved);
+    Write(path("m.txt"), file);
+    auto memo = open(path("m.txt"));
+    QCOMPARE(chooserClosed_, 1);
+    QCOMPARE(memo->Text(), text);
+    QCOMPARE(memo->windowTitle(), Form4::Caption(path("m.txt"), count));
+    memo->mnuRewrite->trigger();
+    QCOMPARE(Contents(path("m.txt")), saved);
+    QVERIFY(boxes_.isEmpty());
+  }
+
+  void caption() {
+    QCOMPARE(Form4::Caption("/home/u/a.txt", 3),
+             QString::fromUtf8("/home/u/a.txt:将棋メモ帳\uFF1Aロ\uFF0Dドした行数=3"));
+  }
+
+  void editedTextIsSaved() {
+    Write(path("m.txt"), "a\r\n");
+    auto memo = open(path("m.txt"));
+    memo->Text1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(memo->Text1, QString::fromUtf8("b"));
+    QTest::keyClick(memo->Text1, Qt::Key_Return);
+    QTest::keyClick(memo->Text1, Qt::Key_Return, Qt::ShiftModifier);  // a line break too
+    QTest::keyClicks(memo->Text1, "c");
+    memo->mnuRewrite->trigger();
+    QCOMPARE(Contents(path("m.txt")), QByteArray("ab\r\n\r\nc\r\n"));
+  }
+
+  void renameTarget_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("bare name") << "memo" << "memo.chs";
+    QTest::newRow("record name kept") << "game.chs" << "game.chs";
+    QTest::newRow("other extension") << "memo.txt" << "memo.txt.chs";
+    QTest::newRow("upper case is not .chs") << "GAME.CHS" << "GAME.CHS.chs";
+    QTest::newRow(".chs inside") << "a.chs.bak" << "a.chs.bak";
+  }
+  void renameTarget() {
+    QFETCH(QString, answer);
+    QFETCH(QString, target);
+    QCOMPARE(Form4::RenameTarget(answer), target);
+  }
+
+  void renameSavesUnderTheNewNameAndKeepsTheCaption_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("written");  // empty: nothing is written
+    QTest::newRow("memo") << "memo" << "memo.chs";
+    QTest::newRow("game.chs") << "game.chs" << "game.chs";
+    QTest::newRow("memo.txt") << "memo.txt" << "memo.txt.chs";
+    QTest::newRow("empty or cancelled") << "" << "";
+  }
+  void renameSavesUnderTheNewNameAndKeepsTheCaption() {
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+    QTemporaryDir other;
+    Write(other.filePath("src.txt"), "x\r\ny\r\n");
+    auto memo = open(other.filePath("src.txt"));
+    const QString caption = memo->windowTitle();
+    answer_ = answer;
+    memo->nmuNameChangeSave->trigger();
+    QCOMPARE(prompts_, QStringList{QString::fromUtf8(
+                           "ファイル名 \uFF08拡張子は、略すと.chsになります。\uFF09")});
+    QCOMPARE(memo->windowTitle(), caption);
+    if (written.isEmpty()) {
+      QCOMPARE(state_.FileN, other.filePath("src.txt"));
+      QVERIFY(QDir(dir_->path()).entryList(QDir::Files).isEmpty());
+      return;
+    }
+    QCOMPARE(state_.FileN, written);
+    QCOMPARE(Contents(path(written)), QByteArray("x\r\ny\r\n"));
+    // Later plain saves go to the new name.
+    memo->Text1->setPlainText("z");
+    memo->mnuRewrite->trigger();
+    QCOMPARE(Contents(path(written)), QByteArray("z\r\n"));
+    QCOMPARE(Contents(other.filePath("src.txt")), QByteArray("x\r\ny\r\n"));
+  }
+
+  void unreadableFileOpensEmpty_data() {
+    QTest::addColumn<QByteArray>("file");  // "<none>": no file
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("overwritable");
+    QTest::newRow("missing") << QByteArray("<none>") << QString::fromUtf8("ファイルが見つかりません。")
+                             << true;
+    QTest::newRow("empty") << QByteArray() << QString::fromUtf8("ファイルが空です。") << true;
+    QTest::newRow("not Shift_JIS") << QByteArray("ok\r\n\x82\r\n\xff\xfe\r\n")
+                                   << QString::fromUtf8("2行目に Shift_JIS として読めない文字があります。")
+                                   << false;
+  }
+  void unreadableFileOpensEmpty() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, reason);
+    QFETCH(bool, overwritable);
+    if (file != "<none>") Write(path("bad.txt"), file);
+    auto memo = open(path("bad.txt"));
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].startsWith(reason), qPrintable(boxes_[0]));
+    QVERIFY(memo->isVisible());
+    QCOMPARE(memo->Text(), QString());
+    QCOMPARE(memo->windowTitle(), Form4::Caption(path("bad.txt"), 0));
+
+    boxes_.clear();
+    memo->Text1->setPlainText("new");
+    memo->mnuRewrite->trigger();
+    if (overwritable) {
+      QVERIFY(boxes_.isEmpty());
+      QCOMPARE(Contents(path("bad.txt")), QByteArray("new\r\n"));
+      return;
+    }
+    QCOMPARE(boxes_.size(), 1);
+    QCOMPARE(Contents(path("bad.txt")), file);
+    // The text can still go to a new name.
+    answer_ = "rescued";
+    memo->nmuNameChangeSave->trigger();
+    QCOMPARE(Contents(path("rescued.chs")), QByteArray("new\r\n"));
+    QCOMPARE(Contents(path("bad.txt")), file);
+  }
+
+  void failedSavesAreReported_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("target");  // relative to the temporary directory
+    QTest::newRow("no such directory") << "abc" << "gone/x.txt";
+    QTest::newRow("character Shift_JIS lacks") << QString::fromUtf8("ok\n\U0001F600") << "x.txt";
+  }
+  void failedSavesAreReported() {
+    QFETCH(QString, text);
+    QFETCH(QString, target);
+    Write(path("x.txt"), "old\r\n");
+    auto memo = open(path("x.txt"));
+    state_.FileN = path(target);
+    memo->Text1->setPlainText(text);
+    memo->mnuRewrite->trigger();
+    QCOMPARE(boxes_.size(), 1);
+    QVERIFY2(boxes_[0].startsWith(QString::fromUtf8("保存できませんでした。")), qPrintable(boxes_[0]));
+    QCOMPARE(Contents(path("x.txt")), QByteArray("old\r\n"));
+  }
+
+  void windowAndMenus() {
+    Write(path("m.txt"), "a\r\n");
+    auto memo = open(path("m.txt"));
+    QCOMPARE(memo->mnuFile->title(), QString::fromUtf8("ファイル"));
+    QStringList items;
+    for (QAction* a : memo->mnuFile->actions()) items << a->text() + "|" + a->shortcut().toString();
+    QCOMPARE(items, (QStringList{QString::fromUtf8("名前を変えて保存(&S)|Ctrl+S"),
+                                 QString::fromUtf8("上書保存|"), QString::fromUtf8("終了(&Q)|Ctrl+Q")}));
+    QCOMPARE(memo->Text1->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(memo->Text1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo->Text1->font().family(), QString::fromUtf8("ＭＳ 明朝"));
+    QCOMPARE(memo->Text1->font().pointSizeF(), 11.25);
+    QVERIFY(memo->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    // The text box fills the client area below the menu bar, at any size.
+    for (const QSize size : {QSize(552, 446 + memo->menuBar->height()), QSize(300, 200)}) {
+      memo->resize(size);
+      QTRY_COMPARE_WITH_TIMEOUT(memo->Text1->geometry(),
+                                QRect(0, memo->menuBar->height(), memo->width(),
+                                      memo->height() - memo->menuBar->height()),
+                                5000);
+    }
+
+    memo->mnuQuit->trigger();
+    QVERIFY(!memo->isVisible());
+    QCOMPARE(Contents(path("m.txt")), QByteArray("a\r\n"));  // dropped, not saved
+  }
+};
+
+QTEST_MAIN(MemoPadTest)
+#include "test_memo_pad.moc"
