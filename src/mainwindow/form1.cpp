@@ -29,7 +29,9 @@ void RegisterFontSubstitutes() {
 }  // namespace
 
 Form1::Form1(Form1Options options)
-    : Rule(Ban, [this] { BanStart(); }), options_(std::move(options)) {
+    : Rule(Ban, [this] { BanStart(); }),
+      Sound({}, options.soundOutputs),
+      options_(std::move(options)) {
   RegisterFontSubstitutes();
   programDir_ = options_.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
                                               : options_.programDir;

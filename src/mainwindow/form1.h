@@ -37,6 +37,8 @@ struct Form1Options {
   std::function<QString(const QString& prompt)> inputBox;
   // Shows a side window modally; tests replace it to drive the window.
   std::function<void(QDialog& dialog)> showModal;
+  // Where the move sound is played; empty for the real audio output.
+  platform::SoundCommands::OutputFactory soundOutputs;
 };
 
 class Form1 : public QMainWindow, public net::GameHost {

@@ -1,0 +1,167 @@
+// When the move sound plays: a local move is already sent and shown; a
+// received move is drawn but neither shown nor acknowledged until the sound
+// has finished. The peer here is a plain socket the test holds itself.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "mainwindow/form1.h"
+#include "net/connection.h"
+#include "net/message_framer.h"
+
+using mainwindow::Form1;
+
+namespace {
+
+class RecordingOutput : public platform::SoundOutput {
+ public:
+  explicit RecordingOutput(std::function<void()> onPlay) : onPlay_(std::move(onPlay)) {}
+  void play() override { onPlay_(); }
+
+ private:
+  std::function<void()> onPlay_;
+};
+
+// Bytes waiting on the raw peer socket, without taking them.
+int Waiting(int fd) {
+  char buffer[4096];
+  const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT);
+  return n > 0 ? static_cast<int>(n) : 0;
+}
+
+QString ReadAll(int fd, int atLeastBytes) {
+  QByteArray bytes;
+  for (int i = 0; i < 200 && bytes.size() < atLeastBytes; ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 10) <= 0) continue;
+    char buffer[4096];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n > 0) bytes.append(buffer, static_cast<int>(n));
+  }
+  return net::DecodeUtf16Le(bytes);
+}
+
+struct Moment {
+  bool sent = false;      // the peer socket had the move's bytes
+  bool shown = false;     // the window showed the back surface
+  bool acked = false;     // an acknowledgement had gone out
+  bool drawn = false;     // the board held the received position
+};
+
+}  // namespace
+
+class MoveSoundTest : public QObject {
+  Q_OBJECT
+  QTemporaryDir dir_;
+  int listener_ = -1;
+  int peer_ = -1;
+  std::unique_ptr<Form1> form_;
+  std::vector<Moment> plays_;
+
+  void MakeGame() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(8000);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(::bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    QCOMPARE(::listen(listener_, 1), 0);
+
+    mainwindow::Form1Options o;
+    o.programDir = dir_.path();
+    o.messageBox = [](const QString&) {};
+    o.soundOutputs = [this](const platform::PcmSound&) {
+      return std::make_unique<RecordingOutput>([this] { plays_.push_back(Now()); });
+    };
+    form_ = std::make_unique<Form1>(o);
+    QVERIFY(form_->Sound.isOpen("koma"));
+    form_->show();
+    QTRY_VERIFY_WITH_TIMEOUT(form_->Painted != 0, 5000);
+    form_->Combo1->setEditText("127.0.0.1");
+    form_->mnuClient->trigger();
+    pollfd p{listener_, POLLIN, 0};
+    QVERIFY(::poll(&p, 1, 5000) == 1);
+    peer_ = ::accept(listener_, nullptr, nullptr);
+    QVERIFY(peer_ >= 0);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->State.Connected, int16_t(-1), 5000);
+  }
+
+  Moment Now() {
+    Moment m;
+    m.sent = Waiting(peer_) > 0;
+    m.acked = ReadAckPending();
+    m.shown = form_->BanHwnd->Screen().copy(0, 0, 511, 447) == form_->Back().Image();
+    m.drawn = form_->Ban.At(0, 0) == board::kWhite;
+    return m;
+  }
+  bool ReadAckPending() {
+    return net::DecodeUtf16Le(PeekBytes()).contains(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+  }
+  QByteArray PeekBytes() {
+    char buffer[4096];
+    const ssize_t n = ::recv(peer_, buffer, sizeof buffer, MSG_PEEK | MSG_DONTWAIT);
+    return n > 0 ? QByteArray(buffer, static_cast<int>(n)) : QByteArray();
+  }
+
+ private slots:
+  void init() {
+    plays_.clear();
+    MakeGame();
+  }
+  void cleanup() {
+    form_.reset();
+    if (peer_ >= 0) ::close(peer_);
+    if (listener_ >= 0) ::close(listener_);
+    peer_ = listener_ = -1;
+  }
+
+  void localMoveIsSentAndShownBeforeItsSound() {
+    const int tray = form_->Render.Metrics.TrayX + 20;
+    form_->BanWndProc(form_->BanHwnd, platform::WM_LBUTTONDOWN, 0, platform::MakePointLParam(tray, 30));
+    const QPoint cell(70 + 5 * 43 + 21, 10 + 3 * 43 + 21);
+    form_->BanWndProc(form_->BanHwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(cell.x(), cell.y()));
+    form_->BanWndProc(form_->BanHwnd, platform::WM_LBUTTONUP, 0, platform::MakePointLParam(cell.x(), cell.y()));
+    QCOMPARE(plays_.size(), size_t(1));
+    QVERIFY(plays_[0].sent);
+    QVERIFY(plays_[0].shown);
+    QVERIFY(ReadAll(peer_, 2).startsWith(QStringLiteral("SYOUGI_MSG2:")));
+  }
+
+  void receivedMoveIsShownAndAcknowledgedAfterItsSound() {
+    // A position with a white stone on the receiver's (0, 0).
+    std::string position;
+    for (int e = 0; e < 64; ++e) position += std::string(e ? "," : "") + (e == 0 ? "01" : "02");
+    const QByteArray bytes = net::EncodeUtf16Le(
+        QStringLiteral("SYOUGI_MSG2:") + QString::fromStdString(position) + QStringLiteral(": 1"));
+    QCOMPARE(::send(peer_, bytes.constData(), static_cast<size_t>(bytes.size()), 0),
+             static_cast<ssize_t>(bytes.size()));
+    QTRY_COMPARE_WITH_TIMEOUT(plays_.size(), size_t(1), 5000);
+    QVERIFY(plays_[0].drawn);
+    QVERIFY(!plays_[0].shown);
+    QVERIFY(!plays_[0].acked);
+    QCOMPARE(ReadAll(peer_, 38), QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    QCOMPARE(form_->BanHwnd->Screen().copy(0, 0, 511, 447), form_->Back().Image());
+  }
+
+  void withoutASoundDeviceTheGamePlaysOn() {
+    mainwindow::Form1Options o;
+    o.programDir = dir_.path();
+    o.messageBox = [](const QString&) {};
+    o.soundOutputs = [](const platform::PcmSound&) { return std::unique_ptr<platform::SoundOutput>(); };
+    Form1 silent(o);
+    QVERIFY(!silent.Sound.isOpen("koma"));
+    silent.駒音();  // returns at once: nothing is open to wait for
+    QVERIFY(!silent.Sound.isOpen("koma"));
+  }
+};
+
+QTEST_MAIN(MoveSoundTest)
+#include "test_move_sound.moc"
