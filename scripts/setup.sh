@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libgl-dev
   fonts-ipafont-mincho
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libbenchmark-dev xvfb xdotool imagemagick iproute2 util-linux python3 time iagno)
+fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3
              libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils)
