@@ -29,9 +29,7 @@ sockaddr_in GameAddress(uint32_t address) {
   return a;
 }
 
-platform::SOCKET NoneIfInvalid(platform::SOCKET s) {
-  return s == platform::INVALID_SOCKET ? 0 : s;
-}
+platform::SOCKET NoneIfInvalid(platform::SOCKET s) { return s == platform::INVALID_SOCKET ? 0 : s; }
 
 }  // namespace
 
@@ -184,8 +182,10 @@ void Connection::EnableGameMenus() {
 }
 
 void Connection::ComboFile(const QString& programDir) {
-  // A missing or empty list leaves the box empty; the address can be typed.
-  const QStringList items = platform::ReadItems(QDir(programDir).filePath(QStringLiteral("Shogi.txt")));
+  // A missing or empty list leaves the box empty, ready for an address to be typed.
+  const QStringList items =
+      platform::ReadItems(QDir(programDir).filePath(QStringLiteral("Shogi.txt")));
+  if (items.isEmpty()) c_.controls.Combo1->setEditText(QString());
   for (int i = 0; i < items.size(); ++i) {
     if (i == 0) c_.controls.Combo1->setEditText(items[i]);
     c_.controls.Combo1->addItem(items[i]);

@@ -5,8 +5,7 @@
 namespace net {
 
 const char16_t kAckMessage[] = u"SYOUGI_MSG3:SEND_OK";
-const char16_t kResignMessage[] =
-    u"SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。";
+const char16_t kResignMessage[] = u"SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。";
 const char16_t kPassMessage[] = u"SYOUGI_MSG7:PASS";
 
 namespace {
@@ -40,10 +39,14 @@ bool IsKindPrefix(const QString& s) {
 
 QString FixedText(QChar digit) {
   switch (digit.unicode()) {
-    case '3': return QString::fromUtf16(kAckMessage);
-    case '5': return QString::fromUtf16(kResignMessage);
-    case '7': return QString::fromUtf16(kPassMessage);
-    default: return {};
+    case '3':
+      return QString::fromUtf16(kAckMessage);
+    case '5':
+      return QString::fromUtf16(kResignMessage);
+    case '7':
+      return QString::fromUtf16(kPassMessage);
+    default:
+      return {};
   }
 }
 

@@ -107,10 +107,18 @@ void Messaging::MsgDispatch(QString text) {
     if (fields.size() >= 2) {
       const QString& payload = fields[1];
       switch (kind) {
-        case 3: OnAcknowledgement(); break;
-        case 5: OnResignation(payload); break;
-        case 7: OnPass(payload); break;
-        default: OnText(payload); break;
+        case 3:
+          OnAcknowledgement();
+          break;
+        case 5:
+          OnResignation(payload);
+          break;
+        case 7:
+          OnPass(payload);
+          break;
+        default:
+          OnText(payload);
+          break;
       }
       ackPos = static_cast<int32_t>(payload.indexOf(QStringLiteral("SEND_OK")) + 1);
     }

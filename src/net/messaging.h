@@ -21,8 +21,7 @@ class Messaging {
   // Takes field 1 and field 2 of a position message; false when refused.
   using PositionReceiver = std::function<bool(const QString& position, const QString& moveNumber)>;
 
-  Messaging(NetContext& context, Connection& connection)
-      : c_(context), connection_(connection) {}
+  Messaging(NetContext& context, Connection& connection) : c_(context), connection_(connection) {}
   // Position messages go to turns->ReceivePosition.
   void SetTurnExchange(TurnExchange* turns);
   void SetPositionReceiver(PositionReceiver receiver) { receivePosition_ = std::move(receiver); }

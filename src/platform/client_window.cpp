@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 
+#include "platform/surface.h"
 #include "platform/winsock.h"
 
 namespace platform {
@@ -30,19 +32,17 @@ void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h,
     if (!screen_.isNull()) QPainter(&grown).drawImage(0, 0, screen_);
     screen_ = grown;
   }
-  const int x0 = std::max(dx, 0), y0 = std::max(dy, 0);
-  for (int y = y0; y < std::min(dy + h, screen_.height()); ++y) {
-    if (sy + y - dy < 0 || sy + y - dy >= src.height()) continue;
-    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy + y - dy));
-    QRgb* out = reinterpret_cast<QRgb*>(screen_.scanLine(y));
-    for (int x = x0; x < std::min(dx + w, screen_.width()); ++x) {
-      const int s = sx + x - dx;
-      if (s >= 0 && s < src.width()) out[x] = in[s];
-    }
-  }
+  BitBlt(screen_, dx, dy, w, h, src, sx, sy);
   if (!isVisible() || painting_) return;
+  // The child controls stay above the picture: leaving them out of the
+  // region spares their repainting, which would cost far more than the copy.
+  QRegion region(QRect(dx, dy, w, h) & rect());
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget != nullptr && widget->isVisible()) region -= widget->geometry();
+  }
   flushing_ = true;
-  repaint(QRect(dx, dy, w, h) & rect());
+  repaint(region);
   flushing_ = false;
 }
 

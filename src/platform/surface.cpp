@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -63,10 +64,15 @@ void FillBlock(QImage& dst, int left, int top, int right, int bottom, QRgb color
 void BitBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
   if (&dst == &src) {  // overlapping copies inside one image go through a copy
     const QImage copy = src.copy();
-    ForEachPixel(dst, dx, dy, w, h, copy, sx, sy, [](QRgb& out, QRgb in) { out = in; });
+    BitBlt(dst, dx, dy, w, h, copy, sx, sy);
     return;
   }
-  ForEachPixel(dst, dx, dy, w, h, src, sx, sy, [](QRgb& out, QRgb in) { out = in; });
+  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return;
+  const size_t rowBytes = static_cast<size_t>(w) * sizeof(QRgb);
+  for (int row = 0; row < h; ++row) {
+    std::memcpy(reinterpret_cast<QRgb*>(dst.scanLine(dy + row)) + dx,
+                reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx, rowBytes);
+  }
 }
 
 void TransparentBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,

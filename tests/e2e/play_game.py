@@ -22,6 +22,7 @@ import tempfile
 import time
 import traceback
 
+sys.dont_write_bytecode = True  # the helpers beside this file live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from game_window import APP_TITLE, PASS_BUTTON, SEND_BUTTON, GameWindow  # noqa: E402
@@ -94,7 +95,7 @@ class Match:
     def stone_move(self, mover):
         moves = legal_moves(self.board, self.stone[mover])
         if not moves:
-            raise Failure(f"the model has no legal move for the {mover.role} at move {self.move + 1}")
+            raise Failure(f"the model has no move for the {mover.role} at move {self.move + 1}")
         x, y = self.rng.choice(moves)
         col, row = (x, y) if mover is self.server else (7 - x, 7 - y)
         print(f"--   move {self.move + 1}: the {mover.role} drops on its cell ({col},{row})",
@@ -111,6 +112,7 @@ class Match:
         self.move += 1
         c = self.checks
         c.expect(f"{receiver.role}: a message box opens", lambda: len(receiver.message_boxes()), 1)
+        c.expect(f"{mover.role}: no message box", lambda: len(mover.message_boxes()), 0)
         if not receiver.close_message_box():
             raise Failure(f"{receiver.role}: the message box did not close on Return")
         c.note(f"{receiver.role}: the message box closed on Return")
@@ -127,12 +129,11 @@ class Match:
         c.expect(f"{receiver.role}: status", receiver.text1, YOUR_TURN)
 
 
-def play_the_game(c, server, client):
+def connect(c, server, client):
     for game in (server, client):
         c.expect(f"{game.role}: title at start", game.title, APP_TITLE)
         c.expect_board(game, initial_board())
     c.expect("client: the server list shows its first entry", client.combo_text, "127.0.0.1")
-
     server.choose("接続", "s")
     c.expect("server: own address", server.text1, "127.0.0.1")
     c.expect("server: message line", server.text2, "クライアント待受")
@@ -140,13 +141,15 @@ def play_the_game(c, server, client):
     c.expect("client: message line", client.text2, "サーバーと接続が完了しました。")
     c.expect("server: message line", server.text2, " 127. 0. 0. 1が接続してきました。")
 
-    match = Match(c, server, client)
-    mover = server
+
+def play_moves(c, match):
+    """The server opens; some stone moves, a pass, and as many stone moves again."""
+    mover = match.server
     for _ in range(STONE_MOVES_BEFORE_PASS):
         match.stone_move(mover)
         if match.move == 1:
-            c.expect("client: tray stone after the first move", client.tray_stone, WHITE)
-            c.expect("server: tray stone after the first move", server.tray_stone, BLACK)
+            c.expect("client: tray stone after the first move", match.client.tray_stone, WHITE)
+            c.expect("server: tray stone after the first move", match.server.tray_stone, BLACK)
         mover = match.other(mover)
     match.pass_turn(mover)
     mover = match.other(mover)
@@ -154,27 +157,36 @@ def play_the_game(c, server, client):
         match.stone_move(mover)
         mover = match.other(mover)
 
-    for sender, words in ((server, "Hello from the server"), (client, "Thanks, client here")):
-        receiver = match.other(sender)
+
+def chat(c, server, client):
+    for sender, receiver, words in ((server, client, "Hello from the server"),
+                                    (client, server, "Thanks, client here")):
         sender.clear_and_type(words)
         c.expect(f"{sender.role}: typed text", sender.text2, words)
         sender.click(SEND_BUTTON)
         c.expect(f"{receiver.role}: chat arrives", receiver.text2, words)
 
+
+def resign_and_leave(c, server, client):
     client.choose("投了", "Down", "Return")
     c.expect("client: message line after resigning", client.text2, "あなたの負けです。")
     c.expect("server: message line after the resignation", server.text2, RESIGNED_TEXT)
-
     server.choose("接続", "a")
     c.expect("server: status after disconnecting", server.text1, "切断しました")
     c.expect("client: message line after the peer left", client.text2, "CLOSE")
-
     for game in (server, client):
         game.choose("ファイル", "q")
         ok, code = wait_for(game.proc.poll, lambda rc: rc is not None, 10)
         if not ok:
             raise Failure(f"{game.role}: the game did not end after 将棋終了")
         c.expect(f"{game.role}: exit status after 将棋終了", lambda: code, 0)
+
+
+def play_the_game(c, server, client):
+    connect(c, server, client)
+    play_moves(c, Match(c, server, client))
+    chat(c, server, client)
+    resign_and_leave(c, server, client)
 
 
 def enter_namespaces():

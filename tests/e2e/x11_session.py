@@ -187,7 +187,7 @@ class XDisplay:
         sentinel.stdin.close()
         owned, _ = wait_for(self.primary_selection, lambda t: t == placeholder, timeout)
         if not owned:
-            raise Failure(f"xclip could not take the PRIMARY selection on the {self.name}'s display")
+            raise Failure(f"xclip could not own PRIMARY on the {self.name}'s display")
         select_action()
         try:
             sentinel.wait(timeout)

@@ -3,13 +3,12 @@
 // and the server list. Runs in a network namespace of its own.
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <optional>
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <optional>
 
 #include "mainwindow/form1.h"
 #include "net/connection.h"
@@ -30,7 +29,8 @@ class NotifyLog : public QObject {
   std::vector<uint32_t> lParams;
   bool Has(uint32_t event, bool withError) const {
     return std::any_of(lParams.begin(), lParams.end(), [&](uint32_t l) {
-      return platform::WSAGETSELECTEVENT(l) == event && (platform::WSAGETSELECTERROR(l) != 0) == withError;
+      return platform::WSAGETSELECTEVENT(l) == event &&
+             (platform::WSAGETSELECTERROR(l) != 0) == withError;
     });
   }
 
@@ -45,9 +45,9 @@ class NotifyLog : public QObject {
 
 struct Player {
   QTemporaryDir dir;
-  QStringList boxes;       // each text with the message line at that moment
+  QStringList boxes;  // each text with the message line at that moment
+  NotifyLog log;  // outlives the window it watches
   std::unique_ptr<Form1> form;
-  NotifyLog log;
 
   // nullopt: no Shogi.txt at all.
   explicit Player(std::optional<QByteArray> list = QByteArray("127.0.0.1\r\n")) {
@@ -353,7 +353,7 @@ class ConnectionTest : public QObject {
     QStringList got;
     for (int i = 0; i < p->Combo1->count(); ++i) got << p->Combo1->itemText(i);
     QCOMPARE(got, items);
-    if (!items.isEmpty()) QCOMPARE(p->Combo1->currentText(), items.first());
+    QCOMPARE(p->Combo1->currentText(), items.isEmpty() ? QString() : items.first());
     QCOMPARE(p->Text2->text(), QString());
     QCOMPARE(Menus(p), QString("on/on/off"));
   }

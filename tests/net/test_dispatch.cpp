@@ -58,7 +58,7 @@ struct Rig {
   QComboBox combo;
   QPushButton command1, command5;
   QTimer timer1;
-  QAction server, client, close;
+  QAction mnuServer, mnuClient, mnuClose;
   QMenu strong, m, tEnd;
   std::array<QAction*, 6> strongItems{};
   net::GameState state;
@@ -79,8 +79,8 @@ struct Rig {
 
   Rig() {
     for (auto& item : strongItems) item = strong.addAction(QStringLiteral("x"));
-    controls = {&text1,  &text2, &combo, &command1, &command5,    &timer1, &server,
-                &client, &close, &strong, strongItems, &m,        &tEnd};
+    controls = {&text1,     &text2,    &combo,  &command1,   &command5, &timer1, &mnuServer,
+                &mnuClient, &mnuClose, &strong, strongItems, &m,        &tEnd};
     messaging.SetPositionReceiver([this](const QString& p, const QString& n) {
       positions << p + "|" + n;
       return true;
@@ -88,9 +88,15 @@ struct Rig {
     window.SetWindowProc([this](platform::ClientWindow*, uint32_t msg, uintptr_t, intptr_t l) {
       if (msg != platform::SOCK_NOTIFY) return intptr_t(0);
       switch (static_cast<uint32_t>(l)) {
-        case platform::FD_CONNECT: connected = true; break;
-        case platform::FD_READ: ++reads; messaging.ReadHandler(); break;
-        default: break;
+        case platform::FD_CONNECT:
+          connected = true;
+          break;
+        case platform::FD_READ:
+          ++reads;
+          messaging.ReadHandler();
+          break;
+        default:
+          break;
       }
       return intptr_t(0);
     });
@@ -107,7 +113,8 @@ struct Rig {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0 ||
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(listener, 1) != 0 ||
         ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
       ::close(listener);
       return false;
@@ -170,39 +177,37 @@ class DispatchTest : public QObject {
     row("canned", "SYOUGI_MSG6:宜しくお願いします。", "宜しくお願いします。", -1, false, true, none,
         none, 0);
     row("empty chat empties the line", "SYOUGI_MSG4:", "", -1, false, true, none, none, 0);
-    row("chat shown up to its colon", "SYOUGI_MSG4:時間: 10分", "時間", -1, false, true, none,
-        none, 0);
+    row("chat shown up to its colon", "SYOUGI_MSG4:時間: 10分", "時間", -1, false, true, none, none,
+        0);
     row("chat containing SEND_OK", "SYOUGI_MSG4:I SEND_OK", "I SEND_OK", -1, false, true, none,
         none, 3);
     row("chat containing SYOUGI_MSG3", "SYOUGI_MSG4:see SYOUGI_MSG3 here", before, 0, true, true,
         none, none, 0);
-    row("chat containing SYOUGI_MSG1", "SYOUGI_MSG4:a SYOUGI_MSG1 b", before, -1, false, true,
-        none, none, 0);
-    row("kind word preceded by letters", "abSYOUGI_MSG6:cd", "cd", -1, false, true, none, none,
-        0);
+    row("chat containing SYOUGI_MSG1", "SYOUGI_MSG4:a SYOUGI_MSG1 b", before, -1, false, true, none,
+        none, 0);
+    row("kind word preceded by letters", "abSYOUGI_MSG6:cd", "cd", -1, false, true, none, none, 0);
     row("position", "SYOUGI_MSG2:" + board + ": 12", before, -1, false, true, none,
         {board + "| 12"}, 0);
     row("position with a further field", "SYOUGI_MSG2:x: 3:junk", before, -1, false, true, none,
         {"x| 3"}, 0);
-    row("position number without blank", "SYOUGI_MSG2:x:7", before, -1, false, true, none,
-        {"x|7"}, 0);
+    row("position number without blank", "SYOUGI_MSG2:x:7", before, -1, false, true, none, {"x|7"},
+        0);
 
     // Ignored: nothing changes.
     row("no kind word", "hello", before, -1, false, true, none, none, 0);
     row("empty text", "", before, -1, false, true, none, none, 0);
     row("kind 1", "SYOUGI_MSG1,a,b", before, -1, false, true, none, none, 0);
     row("position without fields", "SYOUGI_MSG2", before, -1, false, true, none, none, 0);
-    row("position without field 2", "SYOUGI_MSG2:" + board, before, -1, false, true, none, none,
-        0);
+    row("position without field 2", "SYOUGI_MSG2:" + board, before, -1, false, true, none, none, 0);
     row("move number empty", "SYOUGI_MSG2:x: ", before, -1, false, true, none, none, 0);
     row("move number with letters", "SYOUGI_MSG2:x: 1x", before, -1, false, true, none, none, 0);
     row("move number negative", "SYOUGI_MSG2:x: -1", before, -1, false, true, none, none, 0);
-    row("move number beyond 32 bits", "SYOUGI_MSG2:x: 99999999999", before, -1, false, true,
-        none, none, 0);
-    row("move number with trailing blank", "SYOUGI_MSG2:x: 5 ", before, -1, false, true, none,
+    row("move number beyond 32 bits", "SYOUGI_MSG2:x: 99999999999", before, -1, false, true, none,
         none, 0);
-    row("acknowledgement without colon", "SYOUGI_MSG3 SEND_OK", before, -1, false, true, none,
-        none, 0);
+    row("move number with trailing blank", "SYOUGI_MSG2:x: 5 ", before, -1, false, true, none, none,
+        0);
+    row("acknowledgement without colon", "SYOUGI_MSG3 SEND_OK", before, -1, false, true, none, none,
+        0);
     row("chat without colon", "SYOUGI_MSG4 hi", before, -1, false, true, none, none, 0);
     row("resignation without colon", "SYOUGI_MSG5", before, -1, false, true, none, none, 0);
     row("canned without colon", "SYOUGI_MSG6", before, -1, false, true, none, none, 0);
@@ -297,18 +302,17 @@ class DispatchTest : public QObject {
     QTest::newRow("chat containing SYOUGI_MSG3")
         << Receipts{U("SYOUGI_MSG4:SYOUGI_MSG3 x")} << 1 << none << "";
     QTest::newRow("kinds 3 to 7 without colon")
-        << Receipts{U("SYOUGI_MSG3 x"), U("SYOUGI_MSG4 x"), U("SYOUGI_MSG5 x"),
-                    U("SYOUGI_MSG6 x"), U("SYOUGI_MSG7 x")}
+        << Receipts{U("SYOUGI_MSG3 x"), U("SYOUGI_MSG4 x"), U("SYOUGI_MSG5 x"), U("SYOUGI_MSG6 x"),
+                    U("SYOUGI_MSG7 x")}
         << 5 << none << "";
-    QTest::newRow("bad position") << Receipts{U("SYOUGI_MSG2:" + Board("00") + ": x")} << 1
-                                  << none << "";
+    QTest::newRow("bad position") << Receipts{U("SYOUGI_MSG2:" + Board("00") + ": x")} << 1 << none
+                                  << "";
     QTest::newRow("two messages in one receipt")
         << Receipts{U("SYOUGI_MSG6:a" + kAck + "SYOUGI_MSG4:b")} << 2 << none << "b";
     QTest::newRow("acknowledgement in two receipts")
         << Receipts{U("SYOUGI_MSG3:SEN"), U("D_OK")} << 0 << none << "";
     QTest::newRow("held tail grown over 1000 units dropped")
-        << Receipts{U("SYOUGI_MSG2:" + QString(100, 'a')), U(QString(999, 'a'))} << 0 << none
-        << "";
+        << Receipts{U("SYOUGI_MSG2:" + QString(100, 'a')), U(QString(999, 'a'))} << 0 << none << "";
     QTest::newRow("noise") << Receipts{noise} << 1 << none << "";
     QTest::newRow("odd byte of noise waits, the stream stays aligned")
         << Receipts{noise.left(7), noise.mid(7, 9) + U("SYOUGI_MSG6:z")} << 2 << none << "z";

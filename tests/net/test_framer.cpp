@@ -43,8 +43,7 @@ class FramerTest : public QObject {
     QTest::newRow("ascii") << "S:" << QByteArray("S\0:\0", 4);
     QTest::newRow("kanji") << QString::fromUtf8("投") << QByteArray("\x95\x62", 2);
     QTest::newRow("fullwidth colon") << QString::fromUtf8("：") << QByteArray("\x1a\xff", 2);
-    QTest::newRow("surrogate pair") << QString::fromUtf8("😀")
-                                    << QByteArray("\x3d\xd8\x00\xde", 4);
+    QTest::newRow("surrogate pair") << QString::fromUtf8("😀") << QByteArray("\x3d\xd8\x00\xde", 4);
   }
   void encodesLittleEndianWithoutMark() {
     QFETCH(QString, text);
@@ -97,8 +96,7 @@ class FramerTest : public QObject {
         << Receipts{U("SYOUGI_MSG4:" + QString(987, 'y')) + "z"}
         << QStringList{"SYOUGI_MSG4:" + QString(987, 'y')} << 1;
 
-    QTest::newRow("prefix of a kind word held")
-        << Receipts{U("SYOUG")} << QStringList{} << 10;
+    QTest::newRow("prefix of a kind word held") << Receipts{U("SYOUG")} << QStringList{} << 10;
     QTest::newRow("prefix of a kind word completed")
         << Receipts{U("SYOUG"), U("I_MSG6:ok")} << QStringList{"SYOUGI_MSG6:ok"} << 0;
     QTest::newRow("kind word without its colon yet")
@@ -114,11 +112,10 @@ class FramerTest : public QObject {
     QTest::newRow("position without its move number held")
         << Receipts{U(pos12.left(205))} << QStringList{} << 410;
     QTest::newRow("position out at its first digit")
-        << Receipts{U(pos12.left(206)), U(pos12.mid(206))}
-        << QStringList{pos12.left(206), "2"} << 0;
-    QTest::newRow("next kind word begun after the acknowledgement")
-        << Receipts{U(kAck + "SYOUGI_MS"), U("G4:hi")} << QStringList{kAck, "SYOUGI_MSG4:hi"}
+        << Receipts{U(pos12.left(206)), U(pos12.mid(206))} << QStringList{pos12.left(206), "2"}
         << 0;
+    QTest::newRow("next kind word begun after the acknowledgement")
+        << Receipts{U(kAck + "SYOUGI_MS"), U("G4:hi")} << QStringList{kAck, "SYOUGI_MSG4:hi"} << 0;
     QTest::newRow("next kind word begun after a position")
         << Receipts{U(pos5 + "SYOUGI_MSG"), U("7:PASS")} << QStringList{pos5, kPass} << 0;
     QTest::newRow("free text is not held")
@@ -128,8 +125,7 @@ class FramerTest : public QObject {
     QTest::newRow("held malformed position freed by the next message")
         << Receipts{U("SYOUGI_MSG2:abc"), U(kAck)} << QStringList{"SYOUGI_MSG2:abc", kAck} << 0;
 
-    QTest::newRow("1000 units delivered") << Receipts{U(units1000)} << QStringList{units1000}
-                                          << 0;
+    QTest::newRow("1000 units delivered") << Receipts{U(units1000)} << QStringList{units1000} << 0;
     QTest::newRow("1001 units dropped") << Receipts{U(units1001)} << QStringList{} << 0;
     QTest::newRow("oversize dropped, the next kept")
         << Receipts{U(units1001 + kAck)} << QStringList{kAck} << 0;
@@ -175,8 +171,9 @@ class FramerTest : public QObject {
   // or oversize message and never pile up.
   void arbitraryBytes() {
     QRandomGenerator rng(20240607);
-    const QByteArray pieces[] = {U("SYOUGI_MSG"), U("2:"), U("3:"), U("7:"), U(":"), U(": 1"),
-                                 U(kAck.left(15)), U(PositionMessage(3).left(150))};
+    const QByteArray pieces[] = {
+        U("SYOUGI_MSG"), U("2:"),  U("3:"),          U("7:"),
+        U(":"),          U(": 1"), U(kAck.left(15)), U(PositionMessage(3).left(150))};
     MessageFramer framer;
     int delivered = 0;
     for (int round = 0; round < 2000; ++round) {
