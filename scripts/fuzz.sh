@@ -10,6 +10,7 @@ if [ ! -f build-fuzz/build.ninja ]; then
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
 fi
 cmake --build build-fuzz --parallel --target fuzzers
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for target in build-fuzz/fuzz/fuzz_*; do
