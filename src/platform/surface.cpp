@@ -120,8 +120,10 @@ void DrawLine(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color) {
   }
 }
 
+// The Japanese font the game installs, at a size where the longest clock
+// text still fits between the board and the window's right edge.
 QFont DefaultSurfaceFont() {
-  QFont font;
+  QFont font(QStringLiteral("IPAMincho"));
   font.setPixelSize(13);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;

@@ -186,6 +186,11 @@ def play_the_game(c, server, client):
     connect(c, server, client)
     play_moves(c, Match(c, server, client))
     chat(c, server, client)
+    # For the pictures in the docs: both screens in mid-game, on request.
+    shots = os.environ.get("E2E_SCREENSHOTS")
+    if shots:
+        for game in (server, client):
+            game.x.save_screenshot(os.path.join(shots, f"game-{game.role}.png"))
     resign_and_leave(c, server, client)
 
 
