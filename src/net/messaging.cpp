@@ -12,8 +12,6 @@
 // is ignored without leaving its sender waiting.
 #include "net/messaging.h"
 
-#include <QRegularExpression>
-
 #include "net/connection.h"
 #include "net/turn_exchange.h"
 
@@ -29,14 +27,6 @@ int MessageKind(const QString& text) {
     if (text.contains(KindWord(kind))) return kind;
   }
   return 0;
-}
-
-// Blanks, then decimal digits that fit the move counter.
-bool IsMoveNumber(const QString& field) {
-  static const QRegularExpression form(QStringLiteral("^ *[0-9]+$"));
-  bool fits = false;
-  field.trimmed().toInt(&fits);
-  return fits && form.match(field).hasMatch();
 }
 
 }  // namespace
@@ -129,7 +119,7 @@ void Messaging::MsgDispatch(QString text) {
 }
 
 void Messaging::OnPosition(const QStringList& fields) {
-  if (fields.size() < 3 || !IsMoveNumber(fields[2]) || !receivePosition_) return;
+  if (fields.size() < 3 || !ReadMoveNumber(fields[2]) || !receivePosition_) return;
   receivePosition_(fields[1], fields[2]);
 }
 

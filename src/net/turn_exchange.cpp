@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "net/message_framer.h"
 #include "net/messaging.h"
 
 namespace net {
@@ -18,8 +19,9 @@ const char* const kFirst = "先手";
 const char* const kSecond = "後手";
 const char* const kWaiting = "相手は考え中";
 const char* const kYourTurn = "あなたの番";
-const char* const kResignation = "SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。";
 const char* const kResignedHere = "あなたの負けです。";
+
+}  // namespace
 
 // Field 2 of a position message: the move number, after the space that
 // follows the colon. Anything but blanks and then digits that fit is refused.
@@ -36,8 +38,6 @@ std::optional<int32_t> ReadMoveNumber(const QString& field) {
   }
   return static_cast<int32_t>(value);
 }
-
-}  // namespace
 
 QString TurnExchange::Title() const {
   return QString::fromUtf8("通信将棋：あなた=") + c_.state.SideLabel + QString::fromUtf8(":第") +
@@ -100,12 +100,12 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
 void TurnExchange::Command1_Click() {
   if (c_.state.Connected == kFalse) return;
   SendBan();
-  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG7:PASS");
+  c_.state.OutMsg = QString::fromUtf16(kPassMessage);
   messaging_.SendMsg();
 }
 
 void TurnExchange::mnuToryou_Click() {
-  c_.state.OutMsg = QString::fromUtf8(kResignation);
+  c_.state.OutMsg = QString::fromUtf16(kResignMessage);
   messaging_.SendMsg();
   c_.controls.Text2->setText(QString::fromUtf8(kResignedHere));
   SetTimerInterval(c_.controls.Timer1, 0);

@@ -3,12 +3,18 @@
 // after a move or a pass, taking over a received one, resigning and resetting.
 
 #include <QString>
+#include <cstdint>
+#include <optional>
 
 #include "net/game_context.h"
 
 namespace net {
 
 class Messaging;
+
+// Field 2 of a position message read as the move number: blanks, then
+// decimal digits that fit; anything else is nullopt.
+std::optional<int32_t> ReadMoveNumber(const QString& field);
 
 class TurnExchange {
  public:

@@ -1,0 +1,69 @@
+#pragma once
+// A test's own far end of a copy's peer socket, over loopback.
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+
+#include "mainwindow/form1.h"
+#include "net/connection.h"
+#include "net/message_framer.h"
+#include "net/messaging.h"
+
+namespace nettest {
+
+// The far end of the copy's peer socket. Sends keep their order, so a marker
+// sent last tells where everything sent before it ends, without waiting for
+// bytes that may never come.
+class WirePeer {
+ public:
+  explicit WirePeer(mainwindow::Form1& form) : form_(form) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener, 1);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
+    const platform::SOCKET s = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.Sockets.connect(s, addr);  // blocking: the socket has no registration
+    fd_ = ::accept(listener, nullptr, nullptr);
+    ::close(listener);
+    form.Connection->PeerSock = s;
+  }
+  ~WirePeer() { ::close(fd_); }
+  bool Ok() const { return fd_ >= 0; }
+
+  // Everything the copy has sent since the last call.
+  QString Sent() {
+    const QString marker = QStringLiteral("#END#");
+    form_.State.OutMsg = marker;
+    form_.Messaging->SendMsg();
+    QString text;
+    QElapsedTimer clock;
+    clock.start();
+    while (!text.endsWith(marker) && clock.elapsed() < 5000) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      bytes_.append(buf, static_cast<int>(n));
+      text = net::DecodeUtf16Le(bytes_);
+    }
+    if (!text.endsWith(marker)) return QStringLiteral("<marker missing>");
+    bytes_.clear();
+    return text.left(text.size() - marker.size());
+  }
+
+ private:
+  mainwindow::Form1& form_;
+  int fd_ = -1;
+  QByteArray bytes_;
+};
+
+}  // namespace nettest
