@@ -42,7 +42,15 @@ void Form1::ConnectMenus() {
   connect(nmuFileOpen, &QAction::triggered, this, [this] { nmuFileOpen_Click(); });
   connect(mnuSave, &QAction::triggered, this, [this] { Kifu->mnuSave_Click(); });
   connect(mnuVSave, &QAction::triggered, this, [this] { Kifu->mnuVSave_Click(); });
-  ConnectArray(mnuSrtrong, this, [this](int i) { ChatSender->mnuSrtrong_Click(i); });
+  // A checkable item flips its own mark before it reports the click, but a
+  // declaration is decided on the mark as it was: put it back first.
+  for (size_t i = 0; i < mnuSrtrong.size(); ++i) {
+    QAction* item = mnuSrtrong[i];
+    connect(item, &QAction::triggered, this, [this, item, i](bool checked) {
+      item->setChecked(!checked);
+      ChatSender->mnuSrtrong_Click(static_cast<int>(i));
+    });
+  }
   connect(mnuInit, &QAction::triggered, this, [this] { Turns->mnuInit_Click(); });
   connect(mnuEnd, &QAction::triggered, this, [this] { mnuEnd_Click(); });
   connect(mnuServer, &QAction::triggered, this, [this] { Connection->mnuServer_Click(); });

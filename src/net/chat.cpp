@@ -13,16 +13,7 @@ constexpr int kChatLimit = 500;  // UTF-16 code units; keeps a chat message with
 
 }  // namespace
 
-Chat::Chat(NetContext& context, Messaging& messaging) : c_(context), messaging_(messaging) {
-  // A checkable item flips its own check mark before it reports the click,
-  // but a declaration is decided on the mark as it was when clicked: put the
-  // mark back first, the handler itself sets it.
-  for (QAction* item : c_.controls.mnuSrtrong) {
-    if (item == nullptr) continue;
-    QObject::connect(item, &QAction::triggered, item,
-                     [item](bool checked) { item->setChecked(!checked); });
-  }
-}
+Chat::Chat(NetContext& context, Messaging& messaging) : c_(context), messaging_(messaging) {}
 
 void Chat::Command5_Click() {
   QString text = c_.controls.Text2->text();
