@@ -25,8 +25,10 @@ void Form1::Timer1_Timer() {
   platform::DrawText(back, m.BanW + 105, m.BanH - 59, Jikan(State.ClockSecs[1]));
   if (BanHwnd == nullptr) return;
   const int left = RoundHalfEven(m.KomaH / 2.0 + m.BanW + kBoardLeft);
-  const int top = m.BanH + 10;
-  BanHwnd->InvalidateRect(QRect(QPoint(left, top), QPoint(left + 80, top + 100)), true);
+  const int top = m.BanH + kBoardTop;
+  // 80 by 100 with right and bottom outside, as the window system's
+  // rectangles have them; QRect's two-corner form would take one more of each.
+  BanHwnd->InvalidateRect(QRect(left, top, 80, 100), true);
 }
 
 }  // namespace mainwindow

@@ -107,6 +107,16 @@ class ClocksTest : public QObject {
     QVERIFY(second.copy(own) != first.copy(own));
   }
 
+  // A started timer reaches the tick handler; the wait is for one tick only.
+  void startedTimerTicks() {
+    Form1 form(Quiet(dir_.path()));
+    form.State.MyTurn = -1;
+    net::SetTimerInterval(form.Timer1, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.State.ClockSecs[1] >= 1, 5000);
+    QCOMPARE(form.State.ClockSecs[0], 0);
+    net::SetTimerInterval(form.Timer1, 0);
+  }
+
   void timerStartsStopped() {
     Form1 form(Quiet(dir_.path()));
     QCOMPARE(net::TimerInterval(form.Timer1), 0);

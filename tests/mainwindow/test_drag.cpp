@@ -11,13 +11,17 @@ using platform::MakePointLParam;
 
 namespace {
 
-// Stones of pure colour on pure red: the black one all black but for a red
-// ring, the white one all white, so that the blended colours are exact.
-QImage Stone(QRgb colour) {
-  QImage img(40, 40, QImage::Format_RGB32);
+// Stones of pure colour inside a 4-pixel ring of pure red, so that the
+// blended colours are exact; one ring pixel is a red just short of the key.
+constexpr int kRing = 4;
+const QPoint kNearlyRed(2, 1);
+
+QImage Stone(QRgb colour, int size) {
+  QImage img(size, size, QImage::Format_RGB32);
   img.fill(qRgb(255, 0, 0));
-  for (int y = 4; y < 36; ++y)
-    for (int x = 4; x < 36; ++x) img.setPixel(x, y, colour);
+  for (int y = kRing; y < size - kRing; ++y)
+    for (int x = kRing; x < size - kRing; ++x) img.setPixel(x, y, colour);
+  img.setPixel(kNearlyRed, qRgb(254, 0, 0));
   return img;
 }
 
@@ -26,9 +30,9 @@ struct Game {
   QString oldCwd = QDir::currentPath();
   std::unique_ptr<Form1> form;
 
-  Game() {
-    Stone(qRgb(0, 0, 0)).save(dir.filePath("bl1.bmp"), "BMP");
-    Stone(qRgb(255, 255, 255)).save(dir.filePath("wh2.bmp"), "BMP");
+  explicit Game(int stoneSize = 40) {
+    Stone(qRgb(0, 0, 0), stoneSize).save(dir.filePath("bl1.bmp"), "BMP");
+    Stone(qRgb(255, 255, 255), stoneSize).save(dir.filePath("wh2.bmp"), "BMP");
     QDir::setCurrent(dir.path());
     mainwindow::Form1Options o;
     o.programDir = dir.path();
@@ -120,39 +124,144 @@ class DragTest : public QObject {
 
   void dragImageIsTheHalfBlendedStone_data() {
     QTest::addColumn<QString>("koma");
-    QTest::addColumn<QRgb>("centre");
-    QTest::newRow("black") << "bl1" << (qRgb(0, 64, 0) & 0xFFFFFF);
-    QTest::newRow("white") << "wh2" << (qRgb(128, 192, 128) & 0xFFFFFF);
+    QTest::addColumn<QPoint>("at");  // in the stone image
+    QTest::addColumn<bool>("keyed");  // the picture below shows through
+    QTest::addColumn<QRgb>("colour");
+    const QPoint centre(20, 20), corner(1, 1);
+    QTest::newRow("black") << "bl1" << centre << false << (qRgb(0, 64, 0) & 0xFFFFFF);
+    QTest::newRow("white") << "wh2" << centre << false << (qRgb(128, 192, 128) & 0xFFFFFF);
+    QTest::newRow("pure red") << "bl1" << corner << true << QRgb(0);
+    QTest::newRow("nearly red") << "wh2" << kNearlyRed << false << (qRgb(127, 64, 0) & 0xFFFFFF);
   }
   void dragImageIsTheHalfBlendedStone() {
     QFETCH(QString, koma);
-    QFETCH(QRgb, centre);
+    QFETCH(QPoint, at);
+    QFETCH(bool, keyed);
+    QFETCH(QRgb, colour);
     Game g;
     QVERIFY(g.Painted());
     const QImage before = g.Back();
-    const QPoint p(200, 200);
+    const QPoint p(200, 200), left(180, 180);  // a 40-pixel stone centred on p
     g.form->DragKoma(g.form->BanHwnd, koma, p);
     const QImage after = g.Back();
-    QCOMPARE(Px(after, p), centre);
-    // The red corner of the image is the drag key: the board shows through.
-    QCOMPARE(Px(after, p - QPoint(19, 19)), Px(before, p - QPoint(19, 19)));
+    QCOMPARE(Px(after, left + at), keyed ? Px(before, left + at) : colour);
     QCOMPARE(g.Screen(), after);
     // Drawn over a stone it looks the same: the blend is made on the green sample.
+    const QPoint overStone = Game::CellCentre(3, 3) - QPoint(20, 20);
     g.form->DragKoma(g.form->BanHwnd, koma, Game::CellCentre(3, 3));
-    QCOMPARE(Px(g.Back(), Game::CellCentre(3, 3)), centre);
-    QCOMPARE(Px(g.Back(), p), Px(before, p));  // the earlier image is gone
+    if (!keyed) QCOMPARE(Px(g.Back(), overStone + at), colour);
+    QCOMPARE(Px(g.Back(), left + at), Px(before, left + at));  // the earlier image is gone
   }
 
+  // Half a stone is a half pixel for odd sizes: each corner coordinate is
+  // rounded with halves going to the even neighbour.
+  void dragImageCornerRoundsHalvesToEven_data() {
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("14.5, 179.5") << QPoint(35, 200) << QPoint(14, 180);
+    QTest::newRow("15.5, 180.5") << QPoint(36, 201) << QPoint(16, 180);
+    QTest::newRow("16.5, 181.5") << QPoint(37, 202) << QPoint(16, 182);
+  }
+  void dragImageCornerRoundsHalvesToEven() {
+    QFETCH(QPoint, point);
+    QFETCH(QPoint, corner);
+    const int size = 41;
+    Game g(size);
+    QVERIFY(g.Painted());
+    const QImage before = g.Back();
+    g.form->DragKoma(g.form->BanHwnd, "bl1", point);
+    const QImage after = g.Back();
+    const QRgb blended = qRgb(0, 64, 0) & 0xFFFFFF;
+    const QPoint first = corner + QPoint(kRing, kRing);
+    const QPoint last = corner + QPoint(size - kRing - 1, size - kRing - 1);
+    QCOMPARE(Px(after, first), blended);
+    QCOMPARE(Px(after, last), blended);
+    for (const QPoint& outside : {first - QPoint(1, 0), first - QPoint(0, 1), last + QPoint(1, 0),
+                                  last + QPoint(0, 1)}) {
+      QCOMPARE(Px(after, outside), Px(before, outside));
+    }
+  }
+
+  // The pointer's point is taken there all the same, and the drop is judged
+  // at it, not where the image was drawn last.
+  void pointerOnTheLeftColumnOrTopRowLeavesTheImage_data() {
+    QTest::addColumn<QPoint>("edge");
+    QTest::newRow("left column") << QPoint(0, 150);
+    QTest::newRow("top row") << QPoint(150, 0);
+  }
   void pointerOnTheLeftColumnOrTopRowLeavesTheImage() {
+    QFETCH(QPoint, edge);
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage before = g.Back();
+    g.PickUp();
+    g.Drag(Game::CellCentre(5, 3));
+    const QImage shown = g.Back();
+    QVERIFY(shown != before);
+    g.Drag(edge);
+    QCOMPARE(g.Back(), shown);
+    QCOMPARE(g.form->MousePt, edge);
+    g.Drop(Game::CellCentre(5, 3));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("Dummy"));
+    QCOMPARE(g.Back(), before);
+  }
+
+  // A press while dragging fails the pick-up test here, yet the drag goes on
+  // from the press's point.
+  void pressDuringADragMovesTheDropPoint() {
     Game g;
     QVERIFY(g.Painted());
     g.PickUp();
+    g.Drag(Game::CellCentre(5, 3));
+    g.form->State.MyTurn = 0;
+    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 5).x(), Game::CellCentre(3, 5).y());
+    QCOMPARE(g.form->DragInfo.Dragging, int16_t(-1));
+    g.Drop({30, 30});
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 5)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 4)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("Dummy"));
+  }
+
+  // The clean copy belongs to one drag: taken at its first drawing, it hides
+  // what others draw meanwhile, and a later drag that never draws leaves the
+  // picture alone rather than bringing the old copy back.
+  void cleanCopyIsTakenOncePerDrag() {
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage before = g.Back();
+    const auto& m = g.form->Render.Metrics;
+    const QRect clocks(m.BanW + 75, m.BanH - 91, 80, 50);
+    g.PickUp();
     g.Drag({200, 200});
-    const QImage shown = g.Back();
-    g.Drag({0, 150});
-    QCOMPARE(g.Back(), shown);
-    g.Drag({150, 0});
-    QCOMPARE(g.Back(), shown);
+    g.form->State.MyTurn = 0;
+    g.form->Timer1_Timer();
+    QVERIFY(g.Back().copy(clocks) != before.copy(clocks));
+    g.Drag({210, 210});
+    QCOMPARE(g.Back().copy(clocks), before.copy(clocks));
+    g.Drop({30, 200});
+    QCOMPARE(g.Back(), before);
+
+    g.form->Timer1_Timer();
+    const QImage withClocks = g.Back();
+    g.form->State.MyTurn = -1;
+    g.PickUp();
+    g.Drop({g.TrayX() + 20, 30});
+    QCOMPARE(g.Back(), withClocks);
+    QCOMPARE(g.Screen(), withClocks);
+  }
+
+  // The move is checked for the side the player has now; the name taken at
+  // the press only picks the image.
+  void dropIsCheckedForTheCurrentSide() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.form->State.MyKoma = "wh2";
+    g.Drag(Game::CellCentre(2, 3));
+    QCOMPARE(Px(g.Back(), Game::CellCentre(2, 3)), qRgb(0, 64, 0) & 0xFFFFFF);
+    g.Drop(Game::CellCentre(2, 3));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(2, 3)), QString("wh2"));
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 3)), QString("wh2"));
   }
 
   void cancelledDropsLeaveEverythingAsBefore_data() {

@@ -13,6 +13,7 @@
 #include "mainwindow/form1.h"
 #include "net/connection.h"
 #include "net/message_framer.h"
+#include "platform/wsa_errors.h"
 
 using mainwindow::Form1;
 
@@ -20,11 +21,14 @@ namespace {
 
 class RecordingOutput : public platform::SoundOutput {
  public:
-  explicit RecordingOutput(std::function<void()> onPlay) : onPlay_(std::move(onPlay)) {}
+  RecordingOutput(std::function<void()> onPlay, std::function<void()> onClose)
+      : onPlay_(std::move(onPlay)), onClose_(std::move(onClose)) {}
+  ~RecordingOutput() override { onClose_(); }
   void play() override { onPlay_(); }
 
  private:
   std::function<void()> onPlay_;
+  std::function<void()> onClose_;
 };
 
 // Bytes waiting on the raw peer socket, without taking them.
@@ -47,6 +51,13 @@ QString ReadAll(int fd, int atLeastBytes) {
   return net::DecodeUtf16Le(bytes);
 }
 
+// What the sockets were like when the sound device was closed.
+struct AtClose {
+  bool closed = false;
+  bool socketsClosed = false;
+  bool layerUp = false;
+};
+
 struct Moment {
   bool sent = false;      // the peer socket had the move's bytes
   bool shown = false;     // the window showed the back surface
@@ -63,6 +74,7 @@ class MoveSoundTest : public QObject {
   int peer_ = -1;
   std::unique_ptr<Form1> form_;
   std::vector<Moment> plays_;
+  AtClose atClose_;
 
   void MakeGame() {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -79,7 +91,8 @@ class MoveSoundTest : public QObject {
     o.programDir = dir_.path();
     o.messageBox = [](const QString&) {};
     o.soundOutputs = [this](const platform::PcmSound&) {
-      return std::make_unique<RecordingOutput>([this] { plays_.push_back(Now()); });
+      return std::make_unique<RecordingOutput>([this] { plays_.push_back(Now()); },
+                                               [this] { atClose_ = Closing(); });
     };
     form_ = std::make_unique<Form1>(o);
     QVERIFY(form_->Sound.isOpen("koma"));
@@ -102,6 +115,16 @@ class MoveSoundTest : public QObject {
     m.drawn = form_->Ban.At(0, 0) == board::kWhite;
     return m;
   }
+  AtClose Closing() {
+    AtClose a;
+    a.closed = true;
+    if (!form_) return a;
+    a.socketsClosed = form_->Connection->PeerSock == 0 && form_->Connection->ListenSock == 0;
+    // An unknown socket is told apart from a layer already shut down.
+    form_->Sockets.closesocket(platform::INVALID_SOCKET);
+    a.layerUp = form_->Sockets.WSAGetLastError() == platform::WSAENOTSOCK;
+    return a;
+  }
   bool ReadAckPending() {
     return net::DecodeUtf16Le(PeekBytes()).contains(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
   }
@@ -114,6 +137,7 @@ class MoveSoundTest : public QObject {
  private slots:
   void init() {
     plays_.clear();
+    atClose_ = {};
     MakeGame();
   }
   void cleanup() {
@@ -149,6 +173,15 @@ class MoveSoundTest : public QObject {
     QVERIFY(!plays_[0].acked);
     QCOMPARE(ReadAll(peer_, 38), QStringLiteral("SYOUGI_MSG3:SEND_OK"));
     QCOMPARE(form_->BanHwnd->Screen().copy(0, 0, 511, 447), form_->Back().Image());
+  }
+
+  void exitClosesTheSoundBetweenSocketsAndSocketLayer() {
+    QVERIFY(form_->Connection->PeerSock != 0);
+    form_->FileExit();
+    QVERIFY(atClose_.closed);
+    QVERIFY(!form_->Sound.isOpen("koma"));
+    QVERIFY(atClose_.socketsClosed);
+    QVERIFY(atClose_.layerUp);
   }
 
   void withoutASoundDeviceTheGamePlaysOn() {
