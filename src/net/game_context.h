@@ -60,7 +60,7 @@ struct MainControls {
   QMenu* mnuTEnd = nullptr;
 };
 
-// Timer1 keeps the original's convention: interval 0 means stopped.
+// Timer1 follows the forms toolkit's timer: an interval of 0 means stopped.
 inline void SetTimerInterval(QTimer* timer, int ms) {
   if (ms <= 0) {
     timer->stop();

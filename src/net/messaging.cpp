@@ -64,16 +64,32 @@ void Messaging::ReadHandler() {
     ResetBuffers();
     queueSocket_ = connection_.PeerSock;
   }
-  RecvMsg();
+  const platform::SOCKET source = queueSocket_;
+  readPending_ = true;
   // The pass notice is modal: a read event handled while it is open takes
   // the messages behind the pass from this same queue, so none overtakes
   // another, and the pass itself is acknowledged once the notice is closed.
-  while (!queue_.empty()) {
+  // A further pass waits at the front until then, and its bytes and all
+  // behind them stay in the socket, where TCP holds the peer back: a peer
+  // sending passes without pause opens one notice after another, piling up
+  // neither notices on the stack nor bytes in memory. The handler that
+  // opened the notice reads on once it closes.
+  while (connection_.PeerSock == source) {
+    if (queue_.empty()) {
+      if (!readPending_) return;
+      readPending_ = false;
+      RecvMsg();
+      continue;
+    }
+    if (passNoticeOpen_ && MessageKind(queue_.front()) == 7) return;
     c_.state.InMsg = queue_.front();
     queue_.pop_front();
     MsgDispatch(c_.state.InMsg);
     if (c_.state.AckPos == 0) Acknowledge();
   }
+  // The peer closed while the notice was open, and has been shown as gone;
+  // what it sent before must not act after that.
+  ResetBuffers();
 }
 
 void Messaging::ResetBuffers() {
@@ -137,7 +153,10 @@ void Messaging::OnResignation(const QString& payload) {
 
 void Messaging::OnPass(const QString& payload) {
   c_.controls.Text2->setText(payload);
+  const bool wasOpen = passNoticeOpen_;
+  passNoticeOpen_ = true;
   c_.host.MessageBox(payload + QString::fromUtf8("です。"));
+  passNoticeOpen_ = wasOpen;
 }
 
 }  // namespace net

@@ -33,7 +33,8 @@ class Messaging {
   void RecvMsg();
   // Acts on one received text by its kind and sets AckPos.
   void MsgDispatch(QString text);
-  // The read event: receive, then dispatch and acknowledge each queued message.
+  // The read event: receive, then dispatch and acknowledge each queued
+  // message, stopping at a pass while a pass notice is still open.
   void ReadHandler();
   // Forgets buffered bytes and queued messages.
   void ResetBuffers();
@@ -52,6 +53,8 @@ class Messaging {
   MessageFramer framer_;
   std::deque<QString> queue_;
   platform::SOCKET queueSocket_ = 0;  // the connection the buffers belong to
+  bool passNoticeOpen_ = false;
+  bool readPending_ = false;  // a read event whose receive has not been done yet
 };
 
 }  // namespace net

@@ -24,7 +24,8 @@ const char* const kResignedHere = "あなたの負けです。";
 }  // namespace
 
 // Field 2 of a position message: the move number, after the space that
-// follows the colon. Anything but blanks and then digits that fit is refused.
+// follows the colon. Anything but blanks and then digits is refused, and so
+// is a number whose successor would not fit: the next local move adds 1.
 std::optional<int32_t> ReadMoveNumber(const QString& field) {
   int i = 0;
   while (i < field.size() && field[i] == QLatin1Char(' ')) ++i;
@@ -34,7 +35,7 @@ std::optional<int32_t> ReadMoveNumber(const QString& field) {
     const QChar c = field[i];
     if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
     value = value * 10 + (c.unicode() - '0');
-    if (value > INT32_MAX) return std::nullopt;
+    if (value >= INT32_MAX) return std::nullopt;
   }
   return static_cast<int32_t>(value);
 }

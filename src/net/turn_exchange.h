@@ -13,7 +13,8 @@ namespace net {
 class Messaging;
 
 // Field 2 of a position message read as the move number: blanks, then
-// decimal digits that fit; anything else is nullopt.
+// decimal digits, below the largest 32-bit number so that the next move
+// number still fits; anything else is nullopt.
 std::optional<int32_t> ReadMoveNumber(const QString& field);
 
 class TurnExchange {

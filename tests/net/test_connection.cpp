@@ -7,7 +7,10 @@
 #include <optional>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include "mainwindow/form1.h"
@@ -282,6 +285,72 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->Text2->text(), QString::fromUtf8("BINDできません。"));
     QCOMPARE(a.link().ListenSock, 0);
     QCOMPARE(Menus(a), QString("off/off/on"));
+    a->mnuClose->trigger();
+    QCOMPARE(Menus(a), QString("on/on/off"));
+  }
+
+  // Without the socket layer no socket can be made: the server says so,
+  // the client shows nothing, and either waits for 切断.
+  void noSocket_data() {
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QString>("text2");
+    QTest::newRow("server") << true << "127.0.0.1" << QString::fromUtf8("リスンソケット作成失敗");
+    QTest::newRow("client") << false << "" << "";
+  }
+  void noSocket() {
+    QFETCH(bool, server);
+    Player p;
+    Show(p);
+    p->State.TeCount = 3;
+    p->Sockets.WSACleanup();
+    (server ? p->mnuServer : p->mnuClient)->trigger();
+    QTEST(p->Text1->text(), "text1");
+    QTEST(p->Text2->text(), "text2");
+    QCOMPARE(Menus(p), QString("off/off/on"));
+    QCOMPARE(p->State.TeCount, 0);
+    QCOMPARE(p.link().ListenSock, 0);
+    QCOMPARE(p.link().PeerSock, 0);
+    QVERIFY(p.boxes.isEmpty());
+    p->mnuClose->trigger();
+    QCOMPARE(Menus(p), QString("on/on/off"));
+  }
+
+  // A client waits, but no descriptor is left for it: the box names the
+  // error, the listening socket is gone, and 切断 leads back.
+  void acceptFailureIsShown() {
+    Player a;
+    Show(a);
+    a->mnuServer->trigger();
+    QVERIFY(a.link().ListenSock != 0);
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(client >= 0);
+    const timeval bound{kWait / 1000, 0};  // the connect below waits no longer
+    ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
+    // Every descriptor below the lowest free one is in use, so with that as
+    // the limit the accept finds none.
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ::close(lowestFree);
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = static_cast<rlim_t>(lowestFree);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const sockaddr_in port = GamePort();
+    const int connected = ::connect(client, reinterpret_cast<const sockaddr*>(&port), sizeof port);
+    const bool shown = QTest::qWaitFor([&] { return !a.boxes.isEmpty(); }, kWait);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ::close(client);
+    QCOMPARE(connected, 0);
+    QVERIFY(shown);
+    QCOMPARE(a.boxes,
+             QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。|クライアント待受")});
+    QCOMPARE(a.link().ListenSock, 0);
+    QCOMPARE(a.link().PeerSock, 0);
+    QCOMPARE(a->State.Connected, net::kFalse);
+    QCOMPARE(Menus(a), QString("off/off/on"));
+    QCOMPARE(Game(a), QString("off off off off off"));
+    QCOMPARE(PlainConnect(), ECONNREFUSED);
     a->mnuClose->trigger();
     QCOMPARE(Menus(a), QString("on/on/off"));
   }

@@ -4,6 +4,7 @@
 // connection, with the peer port chosen by the system.
 #include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
 
 #include <arpa/inet.h>
 #include <poll.h>
@@ -85,7 +86,7 @@ struct Rig {
       positions << p + "|" + n;
       return true;
     });
-    window.SetWindowProc([this](platform::ClientWindow*, uint32_t msg, uintptr_t, intptr_t l) {
+    window.SetWindowProc([this](platform::ClientWindow*, uint32_t msg, uintptr_t w, intptr_t l) {
       if (msg != platform::SOCK_NOTIFY) return intptr_t(0);
       switch (static_cast<uint32_t>(l)) {
         case platform::FD_CONNECT:
@@ -94,6 +95,9 @@ struct Rig {
         case platform::FD_READ:
           ++reads;
           messaging.ReadHandler();
+          break;
+        case platform::FD_CLOSE:
+          if (static_cast<platform::SOCKET>(w) == connection.PeerSock) connection.OnClose();
           break;
         default:
           break;
@@ -358,6 +362,63 @@ class DispatchTest : public QObject {
     QCOMPARE(rig.state.SendLock, net::kFalse);
     QCOMPARE(answeredWhileOpen, 2);
     QCOMPARE(rig.Replies(), kAck.repeated(3));
+  }
+
+  // Passes sent without pause open one notice after another: a pass that
+  // arrives while a notice is open waits for it, with everything behind it,
+  // and what was left unread then is read once the notice closes.
+  void oneNoticeAtATime() {
+    Rig rig;
+    QVERIFY(rig.Connect());
+    constexpr int kFlood = 100;  // more than one receipt holds
+    int depth = 0, deepest = 0, notices = 0;
+    bool readWhileOpen = false;
+    QString lineWhileOpen;
+    rig.host.whileBoxOpen = [&] {
+      deepest = std::max(deepest, ++depth);
+      if (++notices == 1) {
+        const int reads = rig.reads;
+        rig.PeerSend(U(kPass.repeated(kFlood) + "SYOUGI_MSG6:c"));
+        // The handler of that read has run by the time the count shows it.
+        readWhileOpen = QTest::qWaitFor([&] { return rig.reads > reads; }, kWait);
+        lineWhileOpen = rig.text2.text();
+      }
+      --depth;
+    };
+    rig.PeerSend(U(kPass));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, kFlood + 2, kWait);
+    QVERIFY(readWhileOpen);
+    QCOMPARE(lineWhileOpen, QString("PASS"));
+    QCOMPARE(deepest, 1);
+    // Each notice opens once the pass before it has been answered.
+    QStringList expected;
+    for (int k = 0; k <= kFlood; ++k) expected << QStringLiteral("PASSです。@%1").arg(k);
+    QCOMPARE(rig.host.boxes, expected);
+    QCOMPARE(rig.text2.text(), QString("c"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), kAck.repeated(kFlood + 2), kWait);
+  }
+
+  // The peer closes while the pass notice is open: what it sent behind the
+  // pass no longer acts once the close has been shown.
+  void nothingActsAfterThePeersClose() {
+    Rig rig;
+    QVERIFY(rig.Connect());
+    rig.command1.setEnabled(false);
+    bool closedWhileOpen = false;
+    rig.host.whileBoxOpen = [&] {
+      ::close(rig.peer);
+      rig.peer = -1;
+      closedWhileOpen = QTest::qWaitFor([&] { return rig.connection.PeerSock == 0; }, kWait);
+    };
+    rig.messaging.SetTurnExchange(&rig.turns);
+    const std::string before = rig.position.BanString;
+    rig.PeerSend(U(kPass + "SYOUGI_MSG2:" + Board("00") + ": 5" + "SYOUGI_MSG4:after"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.host.boxes.size(), 1, kWait);
+    QVERIFY(closedWhileOpen);
+    QCOMPARE(rig.text2.text(), QString("CLOSE"));
+    QCOMPARE(rig.position.BanString, before);
+    QCOMPARE(rig.state.TeCount, 0);
+    QVERIFY(!rig.command1.isEnabled());
   }
 
   void sendsOutMsgAsItIs_data() {

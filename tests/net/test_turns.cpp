@@ -183,6 +183,11 @@ class TurnsTest : public QObject {
                               << "先手" << false << 0;
     QTest::newRow("too large") << hex << " 99999999999"
                                << "先手" << false << 0;
+    // The next move adds 1, which must still fit.
+    QTest::newRow("largest with a next move") << hex << " 2147483646"
+                                              << "先手" << true << 2147483646;
+    QTest::newRow("largest 32-bit number") << hex << " 2147483647"
+                                           << "先手" << false << 0;
     QTest::newRow("unknown cell code") << "03," + hex.mid(3) << " 7"
                                        << "先手" << false << 0;
     QTest::newRow("65 cells") << hex + ",02"
@@ -238,6 +243,17 @@ class TurnsTest : public QObject {
     QVERIFY(c.form->Command1->isEnabled());
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
     QCOMPARE(c.form->BanHwnd->FlashCount(), flashes + 5);
+  }
+
+  void moveAfterTheLargestReceivedNumber() {
+    Copy c;
+    QVERIFY(c.Painted());
+    const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+    QVERIFY(c.form->Turns->ReceivePosition(hex, " 2147483646"));
+    c.form->Turns->SendBan();
+    QCOMPARE(c.State().TeCount, 2147483647);
+    QVERIFY(c.State().OutMsg.endsWith(": 2147483647"));
+    QCOMPARE(c.form->windowTitle(), Title("", 2147483647));
   }
 
   void firstPositionReceivedMakesTheSecondPlayer() {
