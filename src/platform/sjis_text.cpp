@@ -65,6 +65,29 @@ std::optional<QString> Decode(const QByteArray& bytes) {
   return text;
 }
 
+bool IsLeadByte(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsTrailByte(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// ICU stands SUB in for a bad byte (which our control mapping would turn into DEL) and drops a
+// lead byte at the end, so the line is taken apart one character at a time instead. A lead byte
+// whose next byte cannot follow it is bad alone, and that next byte starts a character of its own.
+QString DecodeReplacing(const QByteArray& bytes) {
+  QString text;
+  for (int i = 0; i < bytes.size();) {
+    const bool pair = IsLeadByte(uchar(bytes[i])) && i + 1 < bytes.size();
+    const std::optional<QString> c = Decode(bytes.mid(i, pair ? 2 : 1));
+    text += c ? *c : QString(QChar::ReplacementCharacter);
+    i += pair && (c || IsTrailByte(uchar(bytes[i + 1]))) ? 2 : 1;
+  }
+  return text;
+}
+
+std::optional<QString> Decode(const QByteArray& bytes, InvalidBytes invalid) {
+  std::optional<QString> text = Decode(bytes);
+  if (!text && invalid == InvalidBytes::Replace) text = DecodeReplacing(bytes);
+  return text;
+}
+
 std::optional<QByteArray> Encode(QString text) {
   QStringEncoder encoder(kCodePage, kStateless);
   ToIcuControls(text);
@@ -118,8 +141,11 @@ std::optional<QByteArray> EncodeOrDescribe(const QString& text, const QString& p
   return bytes;
 }
 
+// Where no file can be made beside it (a directory the user may not write to), a file the user
+// may write is written in place, as the original platform's statements do.
 TextWriteResult ReplaceContents(const QString& path, const QByteArray& bytes) {
   QSaveFile file(path);
+  file.setDirectWriteFallback(true);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     return WriteFailure(CannotWrite(), path);
   }
@@ -128,7 +154,7 @@ TextWriteResult ReplaceContents(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-TextReadResult ReadTextLines(const QString& path) {
+TextReadResult ReadTextLines(const QString& path, InvalidBytes invalid) {
   QFile file(path);
   if (!file.exists()) return ReadFailure(QStringLiteral("ファイルが見つかりません。"), path);
   if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
@@ -143,7 +169,7 @@ TextReadResult ReadTextLines(const QString& path) {
   TextReadResult result{true, {}, {}};
   const QList<QByteArray> raw = RawLines(bytes);
   for (int i = 0; i < raw.size(); ++i) {
-    std::optional<QString> line = Decode(raw[i]);
+    std::optional<QString> line = Decode(raw[i], invalid);
     if (!line) {
       return ReadFailure(
           QStringLiteral("%1行目に Shift_JIS として読めない文字があります。").arg(i + 1), path);

@@ -23,12 +23,20 @@ struct TextWriteResult {
   QString error;
 };
 
+// What a read does with bytes that are not Shift_JIS: refuse the file, or stand U+FFFD in for
+// them where the text is only looked at and never written back.
+enum class InvalidBytes { Refuse, Replace };
+
 // Lines without their ends. CR LF or a lone LF ends a line; a last line end does not start
-// another line, so "a\r\n\r\n" gives {"a", ""} and an empty file no lines.
-TextReadResult ReadTextLines(const QString& path);
+// another line, so "a\r\n\r\n" gives {"a", ""} and an empty file no lines. A lone CR stays in
+// its line ("a\rb\r\n" gives {"a\rb"}), as a Windows edit control shows it, so that the lines
+// written back with CR LF are the file's bytes again; only a CR that ends the file is taken as a
+// line end cut short.
+TextReadResult ReadTextLines(const QString& path, InvalidBytes invalid = InvalidBytes::Refuse);
 
 // Replaces the file with `text`, every LF written as CR LF. The new contents go to a temporary
-// file beside it which then takes its name, so a failure leaves the old file as it was.
+// file beside it which then takes its name, so a failure leaves the old file as it was; only in a
+// directory where no such file can be made is the file written in place.
 TextWriteResult WriteText(const QString& path, const QString& text);
 
 // Appends `line` and CR LF, creating the file.

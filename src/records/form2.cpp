@@ -29,6 +29,7 @@ void Form2::BuildControls() {
   PlaceTwips(Command1, 0, 360, 735, 375);
   Label1 = new QLabel(this);
   PlaceTwips(Label1, 240, 0, 1095, 255);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   Label1->setFont(MinchoFont(9));
   Label1->setTextFormat(Qt::PlainText);
   Command3->setFocus();
@@ -48,9 +49,13 @@ int Form2::exec() {
   return result;
 }
 
-// Fills the table from the file; gives why it could not, or nothing.
+// Fills the table from the file; gives why it could not, or nothing. A line
+// with bytes that are not Shift_JIS is no position either; it goes to the
+// board like any other, U+FFFD standing for those bytes, since the viewer
+// never writes the file back.
 QString Form2::ReadPlayLines(const QString& FNAME) {
-  const platform::TextReadResult read = platform::ReadTextLines(FNAME);
+  const platform::TextReadResult read =
+      platform::ReadTextLines(FNAME, platform::InvalidBytes::Replace);
   const QString where = u'\n' + QDir::toNativeSeparators(FNAME);
   if (!read.ok) return read.error;
   if (read.lines.isEmpty()) return QStringLiteral("棋譜ファイルが空です。") + where;

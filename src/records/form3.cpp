@@ -23,7 +23,7 @@ void Form3::BuildControls() {
   const QFont mincho = MinchoFont(9);
   Label1 = new QLabel(QStringLiteral("ファイル名(&N):"), this);
   PlaceTwips(Label1, 120, 180, 1335, 255);
-  Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Label1->setFont(mincho);
 
   Text1 = new QLineEdit(this);

@@ -2,12 +2,24 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 #include "platform/sjis_text.h"
 #include "records/twips.h"
 
 namespace records {
+
+namespace {
+
+// The text box breaks a line at a lone CR, where a Windows edit control
+// shows it inside the line. A visible mark stands in for it, so the box
+// shows as many lines as the caption counts and an unchanged save gives the
+// file's own bytes. Code page 932 has no such mark, so one typed in by hand
+// could not be saved as itself anyway; it is saved as a CR.
+constexpr QChar kLoneCr(0x240D);
+
+}  // namespace
 
 Form4::Form4(SideWindowState& state, SideWindowHost host, std::function<void()> closeChooser,
              QWidget* parent)
@@ -55,7 +67,7 @@ void Form4::Form_Load() {
   } else if (read.lines.isEmpty()) {
     host_.messageBox(QStringLiteral("ファイルが空です。\n") + QDir::toNativeSeparators(s_.FileN));
   }
-  Text1->setPlainText(read.lines.join(u'\n'));
+  Text1->setPlainText(read.lines.join(u'\n').replace(u'\r', kLoneCr));
   setWindowTitle(Caption(s_.FileN, static_cast<int>(read.lines.size())));
 }
 
@@ -74,11 +86,13 @@ QString Form4::RenameTarget(const QString& answer) {
 
 // Taken from the document raw: the plain-text view would turn no-break
 // spaces into blanks, and the file must keep what it had. A line break typed
-// with Shift+Enter is a line end like any other.
+// with Shift+Enter is a line end like any other; the mark of a lone CR
+// turns back into the CR.
 QString Form4::Text() const {
   QString text = Text1->document()->toRawText();
   text.replace(QChar::ParagraphSeparator, u'\n');
   text.replace(QChar::LineSeparator, u'\n');
+  text.replace(kLoneCr, u'\r');
   return text.replace(u'\n', QStringLiteral("\r\n"));
 }
 
@@ -105,5 +119,10 @@ void Form4::nmuNameChangeSave_Click() {
 }
 
 void Form4::mnuQuit_Click() { close(); }
+
+void Form4::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) return;
+  QDialog::keyPressEvent(event);
+}
 
 }  // namespace records

@@ -45,6 +45,10 @@ class Form4 : public QDialog {
   QAction* mnuRewrite = nullptr;
   QAction* mnuQuit = nullptr;
 
+ protected:
+  // Escape does not close the memo pad: it would drop the text unasked.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void BuildControls();
   void Form_Load();

@@ -7,6 +7,8 @@
 #include <QtTest>
 #include <functional>
 
+#include <unistd.h>
+
 #include "platform/sjis_text.h"
 
 using namespace platform;
@@ -18,6 +20,15 @@ const QByteArray kJapaneseBytes("\x8f\xab\x8a\xfb\x83\x81\x83\x82\x92\xa0\xb1\x8
 const QString kJapaneseText = QStringLiteral("将棋メモ帳ｱ①～");
 
 using WriteOperation = std::function<TextWriteResult(const QString& path)>;
+
+// Root writes through permissions; as long as this lives, the test runs as nobody instead.
+struct WithoutRoot {
+  const bool wasRoot = geteuid() == 0;
+  const bool dropped = wasRoot && seteuid(65534) == 0;
+  ~WithoutRoot() {
+    if (dropped) (void)seteuid(0);
+  }
+};
 
 }  // namespace
 
@@ -50,6 +61,8 @@ class SjisTextTest : public QObject {
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("lone LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
     QTest::newRow("lone CR stays") << QByteArray("a\rb\r\n") << QStringList{"a\rb"};
+    QTest::newRow("CR before the line end stays") << QByteArray("a\r\r\n") << QStringList{"a\r"};
+    QTest::newRow("CR at the file end ends the line") << QByteArray("a\r") << QStringList{"a"};
     QTest::newRow("controls as themselves")
         << QByteArray("\x1a\x1c\x7f\t") << QStringList{QString::fromUtf16(u"\x1a\x1c\x7f\t")};
     QTest::newRow("backslash and tilde") << QByteArray("\\~") << QStringList{"\\~"};
@@ -69,6 +82,9 @@ class SjisTextTest : public QObject {
     QTest::newRow("final line end") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
     QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
     QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << QByteArray("a\r\n\r\n");
+    QTest::newRow("lone CR") << QByteArray("a\rb\r\nc\r\n") << QByteArray("a\rb\r\nc\r\n");
+    QTest::newRow("CR before the line end") << QByteArray("a\r\r\nb\r\n")
+                                            << QByteArray("a\r\r\nb\r\n");
   }
   // The memo pad shows the lines joined by CR LF and saves its text with one CR LF added.
   void memoPadTextSavesBack() {
@@ -99,6 +115,31 @@ class SjisTextTest : public QObject {
     QVERIFY2(read.error.contains(line + "に Shift_JIS として読めない文字があります。"),
              qPrintable(read.error));
     QVERIFY(read.error.contains(QDir::toNativeSeparators(path("bad.txt"))));
+  }
+
+  // For a reader that only looks: each character that does not convert becomes one U+FFFD,
+  // and the bytes around it keep their own meaning.
+  void invalidBytesReplacedWhenAsked_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    const QString bad(QChar::ReplacementCharacter);
+    QTest::newRow("bad trail byte kept as itself") << QByteArray("\x81\x20x") << QStringList{bad + " x"};
+    QTest::newRow("unassigned pair") << QByteArray("\x85\x40x") << QStringList{bad + "x"};
+    QTest::newRow("lead byte at line end") << QByteArray("ok\x81\r\nb") << QStringList{"ok" + bad, "b"};
+    QTest::newRow("lead byte at file end") << QByteArray("ok\x81") << QStringList{"ok" + bad};
+    QTest::newRow("no such single byte") << QByteArray("\xa0") << QStringList{bad};
+    QTest::newRow("controls keep their meaning")
+        << QByteArray("\x7f\x1a\xff") << QStringList{QString::fromUtf16(u"\x7f\x1a") + bad};
+    QTest::newRow("other lines untouched")
+        << "ok\r\n\xff\xfe\r\n" + kJapaneseBytes << QStringList{"ok", bad + bad, kJapaneseText};
+  }
+  void invalidBytesReplacedWhenAsked() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    write("bad.txt", bytes);
+    const TextReadResult read = ReadTextLines(path("bad.txt"), InvalidBytes::Replace);
+    QVERIFY2(read.ok, qPrintable(read.error));
+    QCOMPARE(read.lines, lines);
   }
 
   void unreadableFilesAreReported_data() {
@@ -206,6 +247,40 @@ class SjisTextTest : public QObject {
     QVERIFY2(result.error.startsWith("ファイルに書き込めません。\n"), qPrintable(result.error));
     QVERIFY(QFileInfo(path("sub")).isDir());
     QCOMPARE(QDir(path("sub")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  }
+
+  // A directory the user may not write to leaves no room for a temporary file; a file in it
+  // that the user may write is still replaced, as the original platform writes it in place.
+  void fileInUnwritableDirectoryIsReplacedInPlace() {
+    using P = QFileDevice;
+    const auto all = P::ReadOwner | P::WriteOwner | P::ReadGroup | P::WriteGroup | P::ReadOther |
+                     P::WriteOther;
+    const auto listable = P::ReadOwner | P::ExeOwner | P::ReadGroup | P::ExeGroup | P::ReadOther |
+                          P::ExeOther;
+    QVERIFY(QDir(dir_->path()).mkdir("ro"));
+    write("source.txt", "copied\r\n");
+    write("ro/f.txt", QByteArray(100, 'x'));
+    write("ro/g.chs", QByteArray(100, 'y'));
+    for (const char* name : {"source.txt", "ro/f.txt", "ro/g.chs"}) {
+      QVERIFY(QFile::setPermissions(path(name), all));
+    }
+    QVERIFY(QFile::setPermissions(dir_->path(), listable | P::WriteOwner));
+    QVERIFY(QFile::setPermissions(path("ro"), listable));
+    TextWriteResult written, copied, created;
+    {
+      const WithoutRoot nobody;
+      if (nobody.wasRoot && !nobody.dropped) QSKIP("cannot leave root to meet permissions");
+      written = WriteText(path("ro/f.txt"), "new\n");
+      copied = CopyFileReplacing(path("source.txt"), path("ro/g.chs"));
+      created = WriteText(path("ro/h.txt"), "none");
+    }
+    QVERIFY(QFile::setPermissions(path("ro"), listable | P::WriteOwner));
+    QVERIFY2(written.ok, qPrintable(written.error));
+    QVERIFY2(copied.ok, qPrintable(copied.error));
+    QCOMPARE(contents("ro/f.txt"), QByteArray("new\r\n"));
+    QCOMPARE(contents("ro/g.chs"), QByteArray("copied\r\n"));
+    QVERIFY(!created.ok);  // a new file still needs the directory
+    QCOMPARE(QDir(path("ro")).entryList(QDir::Files), (QStringList{"f.txt", "g.chs"}));
   }
 
   void readItems_data() {

@@ -163,6 +163,7 @@ class FileChooserTest : public QObject {
     QCOMPARE(chooser->Command2->text(), QString::fromUtf8("実\u3000行"));
     QCOMPARE(chooser->Label1->text(), QString::fromUtf8("ファイル名(&N):"));
     QCOMPARE(chooser->Label1->buddy(), chooser->Text1);
+    QCOMPARE(chooser->Label1->alignment(), Qt::AlignRight | Qt::AlignTop);
     QCOMPARE(chooser->Text1->toolTip(), QString::fromUtf8("ファイル名の手動変更はできません。"));
     QCOMPARE(chooser->focusWidget(), chooser->Text1);
     const QList<QWidget*> order = {chooser->Text1,    chooser->Drive1,   chooser->Dir1,

@@ -1,5 +1,6 @@
 // The memo pad: files in and out byte for byte, the caption, the two saves
 // and the rename rule, and files that cannot be read or written.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -74,6 +75,10 @@ class MemoPadTest : public QObject {
                                        << QByteArray("a\r\nb\r\n");
     QTest::newRow("empty last line") << QByteArray("a\r\n\r\n") << "a\r\n" << 2
                                      << QByteArray("a\r\n\r\n");
+    QTest::newRow("lone CR inside a line") << QByteArray("a\rb\r\nc\r\n") << "a\rb\r\nc" << 2
+                                           << QByteArray("a\rb\r\nc\r\n");
+    QTest::newRow("CR before the line end") << QByteArray("a\r\r\nb\r\n") << "a\r\r\nb" << 2
+                                            << QByteArray("a\r\r\nb\r\n");
     QTest::newRow("Shift_JIS Japanese")
         << kJapanese + "\r\n1,2\r\n" << QString::fromUtf8("将棋メモ帳ｱ\r\n1,2") << 2
         << kJapanese + "\r\n1,2\r\n";
@@ -88,6 +93,7 @@ class MemoPadTest : public QObject {
     QCOMPARE(chooserClosed_, 1);
     QCOMPARE(memo->Text(), text);
     QCOMPARE(memo->windowTitle(), Form4::Caption(path("m.txt"), count));
+    QCOMPARE(memo->Text1->blockCount(), count);  // the box shows the lines the caption counts
     memo->mnuRewrite->trigger();
     QCOMPARE(Contents(path("m.txt")), saved);
     QVERIFY(boxes_.isEmpty());
@@ -218,6 +224,24 @@ class MemoPadTest : public QObject {
     QCOMPARE(Contents(path("x.txt")), QByteArray("old\r\n"));
   }
 
+  // The two shortcuts reach their menu items from the text box; Escape does
+  // not close the memo pad.
+  void shortcuts() {
+    Write(path("m.txt"), "a\r\n");
+    auto memo = open(path("m.txt"));
+    QApplication::setActiveWindow(memo.get());
+    QVERIFY(QTest::qWaitForWindowActive(memo.get()));
+    memo->Text1->setFocus();
+    QTest::keyClick(memo->Text1, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(prompts_.size(), 1);
+    QVERIFY(memo->isVisible());
+    QTest::keyClick(memo->Text1, Qt::Key_Escape);  // no way out that drops the text
+    QVERIFY(memo->isVisible());
+    QTest::keyClick(memo->Text1, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!memo->isVisible());
+    QCOMPARE(memo->Text(), QString("a"));  // no key reached the text
+  }
+
   void windowAndMenus() {
     Write(path("m.txt"), "a\r\n");
     auto memo = open(path("m.txt"));
@@ -232,6 +256,7 @@ class MemoPadTest : public QObject {
     QCOMPARE(memo->Text1->font().family(), QString::fromUtf8("ＭＳ 明朝"));
     QCOMPARE(memo->Text1->font().pointSizeF(), 11.25);
     QVERIFY(memo->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QTRY_COMPARE_WITH_TIMEOUT(memo->Text1->size(), QSize(552, 446), 5000);  // 8280 x 6690 twips
 
     // The text box fills the client area below the menu bar, at any size.
     for (const QSize size : {QSize(552, 446 + memo->menuBar->height()), QSize(300, 200)}) {

@@ -141,6 +141,24 @@ class PlaybackViewerTest : public QObject {
     if (lines >= 0) QVERIFY(QFile::remove(path));
   }
 
+  // Bytes that are not Shift_JIS make that line no position, not the file
+  // unplayable: it is stepped to like any other line.
+  void lineThatIsNotShiftJisIsPlayed() {
+    const QString path = dir_->filePath("odd.chs");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("line 1\r\n\x81\x20junk\r\nline 3\r\n");
+    f.close();
+    auto viewer = open(path);
+    QVERIFY(host_.boxes.isEmpty());
+    QCOMPARE(state_.PlayLast, 2);
+    viewer->Command3_Click();
+    QCOMPARE(viewer->Label1->text(), QString("2"));
+    QCOMPARE(host_.drawn.last(), QString(QChar::ReplacementCharacter) + " junk");
+    viewer->Command3_Click();
+    QCOMPARE(host_.drawn.last(), Line(2));
+  }
+
   void threeHundredAndOneLinesLoad() {
     auto viewer = open(writeRecord(301));
     QVERIFY(host_.boxes.isEmpty());
@@ -161,6 +179,7 @@ class PlaybackViewerTest : public QObject {
     QCOMPARE(viewer->Command2->text(), QString("<"));
     QCOMPARE(viewer->Command3->text(), QString(">"));
     QCOMPARE(viewer->Label1->font().pointSizeF(), 9.0);
+    QCOMPARE(viewer->Label1->alignment(), Qt::AlignLeft | Qt::AlignTop);
     QCOMPARE(viewer->focusWidget(), viewer->Command3);
     QCOMPARE(viewer->Command3->nextInFocusChain(), viewer->Command2);
     QCOMPARE(viewer->Command2->nextInFocusChain(), viewer->Command1);

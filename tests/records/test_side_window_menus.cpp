@@ -25,10 +25,6 @@ std::string OneStone(int k) {
 }
 
 // Drives real modal loops: every tick acts on the window that is modal at
-// that moment. A step's action may open a nested modal loop, in which the
-// ticks go on. Gives up after a bounded number of ticks, closing whatever is
-// left open, so that a fault cannot hang the test.
-// Drives real modal loops: every tick acts on the window that is modal at
 // that moment. A step's action may open a nested modal loop, so each tick
 // books the next one first (a repeating timer would not fire again while its
 // own tick is still running). Gives up after a bounded number of ticks,
