@@ -39,6 +39,11 @@ void Form1::BuildControls() {
 
   Combo1 = Place(new QComboBox(client), 120, 6240, 1455, 300);
   Combo1->setEditable(true);
+  // A typed address is taken as it stands: no completion from the list
+  // (which would turn "192.168.0.1" into "192.168.0.10"), and Enter does not
+  // add it to the list.
+  Combo1->setCompleter(nullptr);
+  Combo1->setInsertPolicy(QComboBox::NoInsert);
   Combo1->setEditText("Combo1");
   Combo1->setFont(MinchoFont(9));
   Combo1->setToolTip(QString::fromUtf8(

@@ -1,10 +1,14 @@
-// The main window against its layout and menu tables, its first paint,
-// the version box and shutdown.
+// The main window against its layout and menu tables, its first paint and
+// size changes, the routing of socket notifications, its boxes and keys, and
+// shutdown.
+#include <QInputDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "net/connection.h"
 
 using mainwindow::Form1;
 
@@ -26,6 +30,21 @@ void Flatten(const QList<QAction*>& actions, int depth, QStringList& out) {
   }
 }
 
+// An audio output that plays nothing, so that the sound device opens
+// whether or not this machine has a sound server.
+class SilentOutput : public platform::SoundOutput {
+ public:
+  void play() override {}
+};
+
+// The desktop's own boxes, all else as in the other tests.
+mainwindow::Form1Options DesktopBoxes(const QString& dir) {
+  mainwindow::Form1Options o;
+  o.programDir = dir;
+  o.soundOutputs = [](const platform::PcmSound&) { return std::make_unique<SilentOutput>(); };
+  return o;
+}
+
 struct Quiet {
   QStringList boxes;
   mainwindow::Form1Options Options(const QString& dir) {
@@ -33,9 +52,39 @@ struct Quiet {
     o.programDir = dir;
     o.messageBox = [this](const QString& t) { boxes << t; };
     o.inputBox = [](const QString&) { return QString(); };
+    o.soundOutputs = [](const platform::PcmSound&) { return std::make_unique<SilentOutput>(); };
     return o;
   }
 };
+
+// What a modal box showed of itself, read while it is open.
+struct SeenBox {
+  QString caption, text;
+  QStringList buttons;
+  Qt::TextFormat format = Qt::AutoText;
+};
+
+// Runs `open`, which opens a modal box; `answer` handles the box once it is
+// up. Bounded: a box that never opens fails the test instead of hanging it.
+template <typename Box>
+bool WhileModal(const std::function<void()>& open, const std::function<void(Box*)>& answer) {
+  bool seen = false;
+  auto* poll = new QTimer;
+  int tries = 0;
+  QObject::connect(poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<Box*>(QApplication::activeModalWidget())) {
+      seen = true;
+      poll->stop();
+      answer(box);
+    } else if (++tries > 500) {
+      poll->stop();
+    }
+  });
+  poll->start(10);
+  open();
+  delete poll;
+  return seen;
+}
 
 }  // namespace
 
@@ -152,7 +201,16 @@ class Form1Test : public QObject {
     QCOMPARE(form.Ban.BanString, board::kInitialPosition);
     QCOMPARE(form.Painted, int16_t(0));
     QCOMPARE(form.Render.Metrics.KomaW, 40);  // the committed stone image
-    QCOMPARE(form.Sound.isOpen("koma") || !QFile::exists("O.wav") || true, true);
+    QVERIFY(form.Sound.isOpen("koma"));
+    // Nothing is drawn and nothing parsed before the first paint.
+    for (const auto& surface : form.Render.Surfaces) QVERIFY(!surface.HasImage());
+    QVERIFY(!form.Render.SpritesLoaded);
+    QVERIFY(form.Ban.At(3, 3).empty());
+    QVERIFY(form.BanHwnd->Screen().isNull());
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
   }
 
   void firstPaintFixesTheWindowAndDraws() {
@@ -196,6 +254,97 @@ class Form1Test : public QObject {
     QCOMPARE(form.pos(), before);
   }
 
+  // Every size change after the first paint puts the window back to its
+  // fixed size, wherever it stands now.
+  void sizeChangeKeepsTheFixedSizeAtTheNormalPosition_data() {
+    QTest::addColumn<bool>("minimize");
+    QTest::newRow("minimized and restored") << true;
+    QTest::newRow("resized by force") << false;
+  }
+  void sizeChangeKeepsTheFixedSizeAtTheNormalPosition() {
+    QFETCH(bool, minimize);
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    form.move(200, 150);
+    if (minimize) {
+      form.showMinimized();
+      form.showNormal();
+    } else {
+      form.BanHwnd->MoveWindow(200, 150, 300, 300, true);
+    }
+    QCOMPARE(form.DragInfo.Placement.normalPosition.topLeft(), QPoint(200, 150));
+    const QRect outer = form.BanHwnd->GetWindowRect();
+    QCOMPARE(outer.topLeft(), QPoint(200, 150));
+    QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
+    QCOMPARE(form.ClientRect, QRect(0, 0, 511, 447));
+  }
+
+  // The whole event word decides; an error in the high word leaves every
+  // handler out, except that a reset is the peer's close.
+  void socketNotificationsReachTheirHandler_data() {
+    QTest::addColumn<QString>("socket");
+    QTest::addColumn<uint>("event");
+    QTest::addColumn<QString>("text2");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<bool>("connected");
+    const QString connected = QString::fromUtf8("サーバーと接続が完了しました。");
+    const uint refused = 10061u << 16, reset = 10054u << 16;
+    QTest::newRow("connect") << "peer" << platform::FD_CONNECT << connected << 0 << true;
+    QTest::newRow("failed connect") << "peer" << (platform::FD_CONNECT | refused) << "" << 0 << false;
+    QTest::newRow("connect for the listener") << "listen" << platform::FD_CONNECT << "" << 0 << false;
+    QTest::newRow("close") << "peer" << platform::FD_CLOSE << "CLOSE" << 0 << false;
+    QTest::newRow("reset") << "peer" << (platform::FD_CLOSE | reset) << "CLOSE" << 0 << false;
+    QTest::newRow("close for another socket") << "other" << platform::FD_CLOSE << "" << 0 << false;
+    // The listener is no listening socket here, so the accept fails and says so.
+    QTest::newRow("accept") << "listen" << platform::FD_ACCEPT << "" << 1 << false;
+    QTest::newRow("accept with an error") << "listen" << (platform::FD_ACCEPT | refused) << "" << 0 << false;
+    QTest::newRow("accept for the peer") << "peer" << platform::FD_ACCEPT << "" << 0 << false;
+    QTest::newRow("read with an error") << "peer" << (platform::FD_READ | reset) << "" << 0 << false;
+    QTest::newRow("no event") << "peer" << 0u << "" << 0 << false;
+  }
+  void socketNotificationsReachTheirHandler() {
+    QFETCH(QString, socket);
+    QFETCH(uint, event);
+    QFETCH(QString, text2);
+    QFETCH(int, boxes);
+    QFETCH(bool, connected);
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    form.Connection->PeerSock = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.Connection->ListenSock = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET other = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET target = socket == "peer"     ? form.Connection->PeerSock
+                                    : socket == "listen" ? form.Connection->ListenSock
+                                                         : other;
+    form.Text2->clear();
+    form.BanHwnd->SendMessage(platform::SOCK_NOTIFY, static_cast<uintptr_t>(target),
+                              static_cast<intptr_t>(event));
+    QCOMPARE(form.Text2->text(), text2);
+    QCOMPARE(q.boxes.size(), boxes);
+    QCOMPARE(form.State.Connected != 0, connected);
+    form.Sockets.closesocket(other);
+  }
+
+  // Only the server list fills the box: what is typed stays as typed, and
+  // Enter adds nothing to the list.
+  void typedAddressStaysAsTyped() {
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    form.Combo1->addItem("192.168.0.10");
+    form.Combo1->setEditText(QString());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.Combo1->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Combo1->hasFocus(), 5000);
+    QTest::keyClicks(form.Combo1, "192.168.0.1");
+    QCOMPARE(form.Combo1->currentText(), QString("192.168.0.1"));
+    QTest::keyClick(form.Combo1, Qt::Key_Return);
+    QCOMPARE(form.Combo1->count(), 1);
+    QCOMPARE(form.Combo1->currentText(), QString("192.168.0.1"));
+  }
+
   void unreadablePositionIsRefusedWhole_data() {
     QTest::addColumn<QString>("position");
     QTest::newRow("code 3") << "0,1,3";
@@ -224,6 +373,102 @@ class Form1Test : public QObject {
     QCOMPARE(q.boxes, QStringList{QString::fromUtf8("ミョルト\u3000Ver1.02")});
   }
 
+  // The boxes of the desktop itself, with no test hooks: the application's
+  // title as caption, one OK button, the text shown as it stands.
+  void versionBoxOnTheDesktop() {
+    Form1 form(DesktopBoxes(dir_.path()));
+    SeenBox seen;
+    QVERIFY(WhileModal<QMessageBox>([&] { form.mnuV->trigger(); }, [&](QMessageBox* box) {
+      seen.caption = box->windowTitle();
+      seen.text = box->text();
+      seen.format = box->textFormat();
+      for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+      box->button(QMessageBox::Ok)->click();
+    }));
+    QCOMPARE(seen.caption, QString::fromUtf8("ミョルト"));
+    QCOMPARE(seen.text, QString::fromUtf8("ミョルト\u3000Ver1.02"));
+    QCOMPARE(seen.buttons.size(), 1);
+    QCOMPARE(seen.format, Qt::PlainText);
+  }
+
+  void inputBoxOnTheDesktop_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("typed and confirmed") << "kifu1" << true << "kifu1";
+    QTest::newRow("cancelled") << "kifu1" << false << "";
+    QTest::newRow("confirmed empty") << "" << true << "";
+  }
+  void inputBoxOnTheDesktop() {
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QString, answer);
+    Form1 form(DesktopBoxes(dir_.path()));
+    SeenBox seen;
+    QString given = QStringLiteral("unset");
+    QVERIFY(WhileModal<QInputDialog>([&] { given = form.InputBox(QStringLiteral("prompt")); },
+                                     [&](QInputDialog* box) {
+                                       seen.caption = box->windowTitle();
+                                       seen.text = box->labelText();
+                                       seen.buttons << box->textValue();
+                                       box->setTextValue(typed);
+                                       if (accept) box->accept(); else box->reject();
+                                     }));
+    QCOMPARE(seen.caption, QString::fromUtf8("ミョルト"));
+    QCOMPARE(seen.text, QString("prompt"));
+    QCOMPARE(seen.buttons, QStringList{QString()});  // an empty default answer
+    QCOMPARE(given, answer);
+  }
+
+  // The menus' shortcuts come before a text box's own keys for copying and
+  // selecting; an item that is disabled leaves the key to the box.
+  void menuShortcutsComeBeforeTheTextBoxes_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closeEnabled");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Ctrl+C in Combo1") << "Combo1" << int(Qt::Key_C) << false << "mnuClient";
+    QTest::newRow("Ctrl+C in Text2") << "Text2" << int(Qt::Key_C) << false << "mnuClient";
+    QTest::newRow("Ctrl+C in Text1") << "Text1" << int(Qt::Key_C) << false << "mnuClient";
+    QTest::newRow("Ctrl+A in Text2") << "Text2" << int(Qt::Key_A) << true << "mnuClose";
+    QTest::newRow("Ctrl+A disabled") << "Text2" << int(Qt::Key_A) << false << "";
+    QTest::newRow("Ctrl+S in Text2") << "Text2" << int(Qt::Key_S) << false << "mnuServer";
+    QTest::newRow("Ctrl+F in Combo1") << "Combo1" << int(Qt::Key_F) << false << "nmuFileOpen";
+  }
+  void menuShortcutsComeBeforeTheTextBoxes() {
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(bool, closeEnabled);
+    QFETCH(QString, item);
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    const QMap<QString, QAction*> items = {{"mnuClient", form.mnuClient},
+                                           {"mnuClose", form.mnuClose},
+                                           {"mnuServer", form.mnuServer},
+                                           {"nmuFileOpen", form.nmuFileOpen}};
+    QStringList fired;
+    for (auto it = items.begin(); it != items.end(); ++it) {
+      // Counted only: the commands themselves would go to the network.
+      QObject::disconnect(it.value(), &QAction::triggered, &form, nullptr);
+      const QString name = it.key();
+      QObject::connect(it.value(), &QAction::triggered, &form, [&fired, name] { fired << name; });
+    }
+    form.mnuClose->setEnabled(closeEnabled);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget* target = box == "Combo1" ? static_cast<QWidget*>(form.Combo1)
+                      : box == "Text1" ? static_cast<QWidget*>(form.Text1)
+                                       : static_cast<QWidget*>(form.Text2);
+    form.Text1->setText("abc");
+    form.Text2->setText("abc");
+    target->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), 5000);
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(fired, item.isEmpty() ? QStringList() : QStringList{item});
+    // Left to the box, the key does what the box does with it.
+    if (item.isEmpty()) QCOMPARE(form.Text2->selectedText(), QString("abc"));
+  }
+
   void quitReleasesEverythingOnce() {
     Quiet q;
     auto* form = new Form1(q.Options(dir_.path()));
@@ -239,11 +484,30 @@ class Form1Test : public QObject {
   void fileExitTwiceIsHarmless() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
+    auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    const platform::SOCKET peer = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET listener = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.Connection->PeerSock = peer;
+    form.Connection->ListenSock = listener;
+    QVERIFY(form.Sound.isOpen("koma"));
     form.FileExit();
     QVERIFY(form.BanHwnd == nullptr);
     for (const auto& s : form.Render.Surfaces) QVERIFY(!s.HasImage());
-    form.FileExit();
+    QVERIFY(!form.Sockets.isOpen(peer));
+    QVERIFY(!form.Sockets.isOpen(listener));
+    QCOMPARE(form.Connection->PeerSock, platform::SOCKET(0));
+    QCOMPARE(form.Connection->ListenSock, platform::SOCKET(0));
     QVERIFY(!form.Sound.isOpen("koma"));
+    // The window procedure went first: a press on the tray reaches only the
+    // toolkit's own.
+    const int trayX = form.Render.Metrics.TrayX + 20;
+    client->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakePointLParam(trayX, 30));
+    QVERIFY(form.DragInfo.DragKomaName.isEmpty());
+    form.FileExit();
+    QVERIFY(form.BanHwnd == nullptr);
+    QVERIFY(q.boxes.isEmpty());
   }
 };
 

@@ -89,13 +89,44 @@ class RenderingTest : public QObject {
     BoardRenderer r;
     r.LoadMetrics("bl1.bmp");
     r.Surfaces[mainwindow::BackSurface].CreateImage(100, 100);
+    QImage& img = r.Surfaces[mainwindow::BackSurface].Image();
+    img.fill(qRgb(10, 20, 30));
     r.LoadSprites();  // no images: nothing to load, nothing to crash on
     r.MakeBan(r.Surfaces[mainwindow::BackSurface]);
+    r.DrawKoma(r.Surfaces[mainwindow::BackSurface], r.Surfaces[mainwindow::SpriteStrip], "bl1", 0);
     r.DrawTrayKoma("bl1");
     QDir::setCurrent(old);
     QCOMPARE(r.Metrics.KomaW, 0);
     QCOMPARE(r.Metrics.BanW, 24);
     QVERIFY(r.SpritesLoaded);
+    // A 24-pixel square of 3-pixel cells, and nothing beside it.
+    QCOMPARE(At(img, 71, 11), Rgb(0, 128, 0));
+    QCOMPARE(At(img, 73, 20), Rgb(0, 0, 0));  // the first grid line
+    QCOMPARE(At(img, 74, 20), Rgb(0, 128, 0));
+    QCOMPARE(At(img, 93, 20), Rgb(0, 0, 0));  // the outline's right edge
+    QCOMPARE(At(img, 94, 20), Rgb(0, 0, 0));
+    // Beside and below it nothing: a tray and stones of no size draw nothing.
+    QCOMPARE(At(img, 95, 20), Rgb(10, 20, 30));
+    QCOMPARE(At(img, 95, 10), Rgb(10, 20, 30));
+    QCOMPARE(At(img, 80, 40), Rgb(10, 20, 30));
+  }
+
+  // The strip and the save image are made once, and the stones are read
+  // from disk once for the whole run.
+  void stonesAreLoadedOnce() {
+    Fixture f(40, 40, qRgb(0, 0, 0));
+    const QImage strip = f.r.Surfaces[mainwindow::SpriteStrip].Image().copy();
+    QCOMPARE(strip.size(), QSize(120, 40));
+    QCOMPARE(f.r.Surfaces[mainwindow::SaveSurface].Image().size(), QSize(688, 688));
+    QCOMPARE(At(strip, 20, 20), Rgb(0, 0, 0));
+    QCOMPARE(At(strip, 40 + 20, 20), Rgb(255, 255, 255));
+    QVERIFY(!f.r.Surfaces[mainwindow::LoadSurface].HasImage());
+
+    StoneImage(40, 40, qRgb(0, 0, 255), qRgb(0, 0, 255)).save(f.dir.filePath("bl1.bmp"), "BMP");
+    f.r.Surfaces[mainwindow::SaveSurface].Image().fill(qRgb(1, 2, 3));
+    f.r.LoadSprites();
+    QCOMPARE(f.r.Surfaces[mainwindow::SpriteStrip].Image(), strip);
+    QCOMPARE(At(f.r.Surfaces[mainwindow::SaveSurface].Image(), 0, 0), Rgb(1, 2, 3));
   }
 
   void boardGeometryWith40PixelStones() {
