@@ -93,13 +93,8 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
   }
 }
 
-int CodeOf(const std::string& name) {
-  for (int code = 0; code < kCodeCount; ++code) {
-    if (name == KomaList[code]) return code;
-  }
-  // Only a cell never parsed yet holds another name; it is written as empty.
-  return 2;
-}
+// Only a cell never parsed yet holds another name; it is written as empty.
+int CodeOf(const std::string& name) { return KomaIndex(name).value_or(2); }
 
 const char* DigitOf(const std::string& name) {
   if (name == kBlack) return "0";
@@ -108,6 +103,13 @@ const char* DigitOf(const std::string& name) {
 }
 
 }  // namespace
+
+std::optional<int> KomaIndex(std::string_view name) {
+  for (int code = 0; code < kCodeCount; ++code) {
+    if (name == KomaList[static_cast<size_t>(code)]) return code;
+  }
+  return std::nullopt;
+}
 
 std::optional<long long> ReadDecimal(std::string_view element) {
   NumberScanner scan(element);

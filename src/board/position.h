@@ -31,6 +31,9 @@ extern const std::string kInitialPosition;
 // local screen; only indices 0 to 7 are used.
 using Grid = std::array<std::array<std::string, 9>, 9>;
 
+// The code of a piece name: its index in KomaList, or nullopt for any other name.
+std::optional<int> KomaIndex(std::string_view name);
+
 // Reads a position string into cell codes in element order. A string that the
 // writers never produce (an element that does not read 0, 1 or 2, or more
 // than 64 elements) gives nullopt; fewer than 64 elements is valid and

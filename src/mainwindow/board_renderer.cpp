@@ -66,13 +66,12 @@ void BoardRenderer::MakeBan(Surface& target) {
 
 void BoardRenderer::DrawKoma(Surface& target, const Surface& source, const std::string& name,
                              int element) {
-  int index = 0;
-  while (index < 3 && board::KomaList[index] != name) ++index;
-  if (index == 3) return;
+  const std::optional<int> index = board::KomaIndex(name);
+  if (!index) return;
   const StoneMetrics& m = Metrics;
   const int x = (element % 8) * m.CellW + kBoardLeft + 1;
   const int y = (element / 8) * m.CellH + kBoardTop + 1;
-  platform::TransparentBlt(target.Image(), x, y, m.KomaW, m.KomaH, source.Image(), m.SpriteX[index],
+  platform::TransparentBlt(target.Image(), x, y, m.KomaW, m.KomaH, source.Image(), m.SpriteX[static_cast<size_t>(*index)],
                            0, kStoneKey);
 }
 

@@ -70,9 +70,8 @@ void Form1::FormLoad() {
   Render.LoadMetrics(QStringLiteral("bl1.bmp"));
   Ban.BanString = board::kInitialPosition;
   if (!hookedWindow_) HookBanWindow(BanHwnd);
-  // The five surfaces exist from here on; they get their images when the
+  // The five surfaces live in Render from here on, without images until the
   // board is first drawn.
-  for (platform::Surface& s : Render.Surfaces) s.Release();
   socketsStarted_ = Connection->Startup();
   Command5->setEnabled(false);
   Command1->setEnabled(false);
@@ -262,7 +261,7 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::FileExit() {
   if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
-  if (BanHwnd != nullptr) BanHwnd = nullptr;
+  BanHwnd = nullptr;
   Render.ReleaseSurfaces();
   if (Connection) Connection->CloseSockets();
   Sound.Send(QStringLiteral("close all"));

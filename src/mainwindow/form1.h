@@ -80,7 +80,6 @@ class Form1 : public QMainWindow, public net::GameHost {
   void DragCancel(platform::ClientWindow* hwnd);
   QString PointToCell(QPoint point) const;
 
-  QString ProgramDir() const { return programDir_; }
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
   // Game state, board and drawing.

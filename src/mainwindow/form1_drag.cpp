@@ -10,12 +10,6 @@ namespace {
 
 constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
 
-int KomaIndex(const QString& name) {
-  for (size_t i = 0; i < board::KomaList.size(); ++i)
-    if (name == QString::fromStdString(board::KomaList[i])) return static_cast<int>(i);
-  return 0;
-}
-
 }  // namespace
 
 void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
@@ -53,7 +47,7 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   QImage& blend = Render.Surfaces[BlendSurface].Image();
   platform::BitBlt(blend, 0, m.KomaH, m.KomaW, m.KomaH, blend, 0, 0);
   platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Image(),
-                          m.SpriteX[static_cast<size_t>(KomaIndex(name))], 0);
+                          m.SpriteX[static_cast<size_t>(board::KomaIndex(name.toStdString()).value_or(0))], 0);
   platform::TransparentBlt(back, left, top, m.KomaW, m.KomaH, blend, 0, m.KomaH, kDragKey);
   if (hwnd != nullptr) hwnd->BlitToWindow(back, 0, 0, w, h, 0, 0);
 }

@@ -42,6 +42,8 @@ class PositionTest : public QObject {
   void refusedStrings();
   void elementNamesCell_data();
   void elementNamesCell();
+  void komaIndex_data();
+  void komaIndex();
   void initialPosition();
   void emptyStringChangesNoCell();
   void shortStringReachesOnlyItsCells();
@@ -162,6 +164,22 @@ void PositionTest::elementNamesCell() {
   Position position;
   QVERIFY(Parse(position, text.toStdString()));
   QCOMPARE(Q(position.At(0, 0)), name);
+}
+
+void PositionTest::komaIndex_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("code");  // -1: not a piece name
+  QTest::newRow("bl1") << "bl1" << 0;
+  QTest::newRow("wh2") << "wh2" << 1;
+  QTest::newRow("Dummy") << "Dummy" << 2;
+  QTest::newRow("empty") << "" << -1;
+  QTest::newRow("case matters") << "BL1" << -1;
+}
+
+void PositionTest::komaIndex() {
+  QFETCH(QString, name);
+  QFETCH(int, code);
+  QCOMPARE(board::KomaIndex(name.toStdString()).value_or(-1), code);
 }
 
 void PositionTest::initialPosition() {

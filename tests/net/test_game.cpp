@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "board/move_rule.h"
+#include "boards.h"
 #include "mainwindow/form1.h"
 #include "net/connection.h"
 
@@ -82,12 +83,7 @@ std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QStrin
   return best;
 }
 
-bool TurnedHalfRound(const board::Grid& a, const board::Grid& b) {
-  for (int x = 0; x < 8; ++x)
-    for (int y = 0; y < 8; ++y)
-      if (a[x][y] != b[7 - x][7 - y]) return false;
-  return true;
-}
+using nettest::TurnedHalfRound;
 
 QString Title(const char* side, int move) {
   return QString::fromUtf8("通信将棋：あなた=") + QString::fromUtf8(side) + ":第 " +

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "board/move_rule.h"
+#include "boards.h"
 #include "mainwindow/form1.h"
 #include "net/connection.h"
 #include "net/messaging.h"
@@ -63,12 +64,7 @@ board::Position AfterFirstMove() {
   return p;
 }
 
-bool TurnedHalfRound(const board::Grid& seen, const board::Grid& sent) {
-  for (int x = 0; x < 8; ++x)
-    for (int y = 0; y < 8; ++y)
-      if (seen[x][y] != sent[7 - x][7 - y]) return false;
-  return true;
-}
+using nettest::TurnedHalfRound;
 
 QRgb TrayCentre(Form1& form) {
   const auto& m = form.Render.Metrics;
