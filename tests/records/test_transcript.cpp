@@ -211,7 +211,7 @@ class TranscriptTest : public QObject {
     QTest::newRow("a line left out")
         << QStringList{r.first[0]} + r.first.mid(2) + r.second
         << QStringList{"f5", kSecondGame};
-    // The new stone d6 is there, but d5 has turned black, which no move does.
+    // The new stone d6 is there, but d4 has turned black, which no move does.
     QTest::newRow("one new stone, flips not the rule's")
         << r.first.mid(0, 1) + QStringList{WithCell(r.first[1], 3, 4, "00")} + r.first.mid(2)
         << QStringList{"f5"};
