@@ -130,6 +130,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   std::array<QAction*, 7> mnuKaomoji{};
   QMenu* mnuKifu = nullptr;
   QAction* mnuPlay = nullptr;
+  QAction* mnuExport = nullptr;  // "書き出し(&E)...": a record's moves as a transcript
   QAction* mnuV = nullptr;
 
   platform::SocketLayer Sockets;
@@ -154,6 +155,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
+  void mnuExport_Click();
   void nmuFileOpen_Click();
 
   Form1Options options_;

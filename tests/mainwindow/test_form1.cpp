@@ -136,6 +136,7 @@ class Form1Test : public QObject {
         QString::fromUtf8("..(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB||on"),
         "棋譜再生||on",
         ".起動||on",
+        ".書き出し(&E)...||on",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);
