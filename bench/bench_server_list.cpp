@@ -22,7 +22,9 @@ void ComboFile(benchmark::State& state, qint64 fileBytes) {
       return;
     }
     QByteArray bytes;
-    for (int i = 0; bytes.size() < fileBytes; ++i) bytes += "192.168." + QByteArray::number(i % 256) + ".1\r\n";
+    for (int i = 0; bytes.size() < fileBytes; ++i) {
+      bytes += "192.168." + QByteArray::number(i % 256) + ".1\r\n";
+    }
     list.write(bytes);
   }
   mainwindow::Form1Options o;

@@ -1,8 +1,8 @@
 #include "records/form4.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
