@@ -277,7 +277,9 @@ class GameTest : public QObject {
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
     t.a.Move(*LegalMove(t.a->Ban.BanCells, t.a->State.MyKoma));
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.MyTurn, int16_t(-1), kWait);
+    // The client may move from the start; it must wait for move 1 to arrive,
+    // or its own would cross it.
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.TeCount, 1, kWait);
     t.b.Move(*LegalMove(t.b->Ban.BanCells, t.b->State.MyKoma));
     QTRY_COMPARE_WITH_TIMEOUT(t.a->State.MyTurn, int16_t(-1), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
