@@ -148,6 +148,9 @@ void Form1::OnSockNotify(platform::ClientWindow*, uintptr_t wParam, intptr_t lPa
   // A connection reset by the peer, or found gone by a send, is the peer's
   // close too: otherwise the copy would stay "connected" and lose every move.
   if ((event & 0xFFFF) == platform::FD_CLOSE && forPeer) Connection->OnClose();
+  if ((event & 0xFFFF) == platform::FD_CONNECT && forPeer) {
+    Connection->OnConnectFailed(static_cast<int>(platform::WSAGETSELECTERROR(event)));
+  }
 }
 
 void Form1::OnSize(platform::ClientWindow* hwnd) {

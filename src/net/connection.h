@@ -29,6 +29,9 @@ class Connection {
   void SetSERVER();
   void OnAccept();
   void OnConnect();
+  // The connect event with an error: the reason is shown, and the copy stays
+  // as the client command left it until 切断.
+  void OnConnectFailed(int code);
   // The peer's close; also a reset and a send that found the connection gone.
   void OnClose();
   void EnableGameMenus();
@@ -41,6 +44,9 @@ class Connection {
 
  private:
   void ShowSocketError(int code);
+  // Move numbers for the coming connection: from 1 on a fresh board, else on
+  // from the game in progress.
+  void StartNumbering();
 
   NetContext& c_;
 };

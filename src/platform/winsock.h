@@ -23,6 +23,9 @@
 // waits in the layer and goes out, in order, when the socket is writable.
 // Sends never raise SIGPIPE.
 //
+// Accepted and connecting sockets have TCP keepalive (idle a minute), so a
+// peer that vanished without a close ends as FD_CLOSE with an error code.
+//
 // Not thread-safe: one layer per copy of the game, used on its UI thread.
 // Do not delete a layer from inside one of its notifications (use
 // deleteLater).
@@ -107,6 +110,7 @@ class SocketLayer : public QObject {
   // FD_READ whatever the outcome.
   int recv(SOCKET s, char* buf, int len, int flags);
   int setsockopt(SOCKET s, int level, int name, const void* value, int len);
+  int getsockopt(SOCKET s, int level, int name, void* value, int* len);
   int shutdown(SOCKET s, int how);
   // Bytes still queued are given one last non-blocking try, then dropped.
   int closesocket(SOCKET s);

@@ -283,7 +283,8 @@ class Form1Test : public QObject {
   }
 
   // The whole event word decides; an error in the high word leaves every
-  // handler out, except that a reset is the peer's close.
+  // handler out, except that a reset is the peer's close and a failed
+  // connect is told.
   void socketNotificationsReachTheirHandler_data() {
     QTest::addColumn<QString>("socket");
     QTest::addColumn<uint>("event");
@@ -293,7 +294,9 @@ class Form1Test : public QObject {
     const QString connected = QString::fromUtf8("サーバーと接続が完了しました。");
     const uint refused = 10061u << 16, reset = 10054u << 16;
     QTest::newRow("connect") << "peer" << platform::FD_CONNECT << connected << 0 << true;
-    QTest::newRow("failed connect") << "peer" << (platform::FD_CONNECT | refused) << "" << 0 << false;
+    // A failed connect tells its reason and stays unconnected.
+    QTest::newRow("failed connect") << "peer" << (platform::FD_CONNECT | refused)
+                                    << QString::fromUtf8("接続が拒否された。") << 0 << false;
     QTest::newRow("connect for the listener") << "listen" << platform::FD_CONNECT << "" << 0 << false;
     QTest::newRow("close") << "peer" << platform::FD_CLOSE << "CLOSE" << 0 << false;
     QTest::newRow("reset") << "peer" << (platform::FD_CLOSE | reset) << "CLOSE" << 0 << false;

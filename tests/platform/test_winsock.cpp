@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -343,6 +344,31 @@ class TestWinsock : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(client->pendingSendBytes(peer), 0, kWait);
     Spin();
     QCOMPARE(clientWin->count(FD_CLOSE), 1);
+  }
+
+  // Both ends of a game's connection probe a silent peer after about a
+  // minute, so a half-open connection does not leave a copy waiting for ever.
+  void peerSocketsKeepAlive_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("connecting socket") << false;
+    QTest::newRow("accepted socket") << true;
+  }
+  void peerSocketsKeepAlive() {
+    QFETCH(bool, accepted);
+    Connect();
+    SocketLayer& layer = accepted ? *server : *client;
+    const SOCKET s = accepted ? this->accepted : peer;
+    auto option = [&](int level, int name) {
+      int value = -1, length = sizeof value;
+      return layer.getsockopt(s, level, name, &value, &length) == 0 ? value : -1;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
+    QVERIFY2(idle >= 30 && idle <= 120, QByteArray::number(idle));
+    const int interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
+    const int probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+    QVERIFY2(interval >= 1 && probes >= 1 && idle + interval * probes <= 180,
+             QByteArray::number(interval) + " x " + QByteArray::number(probes));
   }
 
   void secondBindWhileListeningIsInUse() {
