@@ -101,7 +101,7 @@ class GameWindow:
             return ""
 
     def locate(self):
-        """Finds the main window, then the client area and the menu titles on the screen."""
+        """Finds the main window, then the client area by the board, then walks the menu bar."""
         ok, windows = wait_for(self.x.visible_windows, lambda ws: len(ws) == 1)
         if not ok:
             raise Failure(f"{self.role}: expected one game window, found {windows}")
