@@ -204,6 +204,29 @@ class PlayerFilesTest : public QObject {
     QVERIFY(boxes.isEmpty());
   }
 
+  // Opening the chooser before anything was recorded makes the data
+  // directory and starts there; one that cannot be made leaves the chooser
+  // in the working directory.
+  void chooserStartDirectory_data() {
+    QTest::addColumn<bool>("canBeMade");
+    QTest::newRow("missing") << true;
+    QTest::newRow("under a file") << false;
+  }
+  void chooserStartDirectory() {
+    QFETCH(bool, canBeMade);
+    QTemporaryDir working;
+    QVERIFY(Write(working.filePath("a file"), "x"));
+    const QString start = canBeMade ? DataDir() : working.filePath("a file/records");
+    records::SideWindowState side;
+    records::SideWindowHost host{[](const QString&) {}, [](const QString&) { return QString(); },
+                                 [](QDialog&) {}};
+    QDir::setCurrent(working.path());
+    records::Form3 chooser(0, side, host, nullptr, start);
+    QDir::setCurrent(workingDir_);
+    QCOMPARE(chooser.Dir1->Path(), canBeMade ? DataDir() : working.path());
+    QCOMPARE(QFileInfo(start).isDir(), canBeMade);
+  }
+
   // The real check against a real write, as whoever runs the test.
   void readOnlyCheck_data() {
     QTest::addColumn<QString>("kind");
