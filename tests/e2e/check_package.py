@@ -234,8 +234,8 @@ def main():
             play(xd, entry, player_home(scratch, nobody), nobody, "10.0.0.2",
                  "an ordinary player")
         result = 0
-    except Failure:
-        pass  # check() has said what failed
+    except Failure as e:
+        print(f"FAIL {e}", flush=True)
     except (subprocess.TimeoutExpired, OSError, KeyError) as e:
         print(f"FAIL {e!r}", flush=True)
     finally:

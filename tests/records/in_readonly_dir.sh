@@ -4,6 +4,7 @@
 # a mount namespace of its own, over a private /tmp, so nothing is left behind.
 set -euo pipefail
 exec unshare -rm bash -c '
+  set -euo pipefail
   mount -t tmpfs -o size=64m tmpfs /tmp
   mkdir /tmp/installed
   mount -t tmpfs -o size=1m,mode=0755 tmpfs /tmp/installed
