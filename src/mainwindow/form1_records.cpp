@@ -6,6 +6,7 @@
 #include "records/form2.h"
 #include "records/form3.h"
 #include "records/transcript.h"
+#include "records/kifu_file.h"
 
 namespace mainwindow {
 
@@ -19,9 +20,11 @@ records::SideWindowHost SideHost(Form1& form) {
 
 }  // namespace
 
+// Both choosers start where the record file is, so that a record saved under
+// a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
-  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this);
+  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, Kifu->Files().startDir);
   ShowModal(chooser);
 }
 
@@ -32,7 +35,7 @@ void Form1::mnuPlay_Click() {
   }
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, Kifu->Files().startDir);
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;

@@ -206,10 +206,10 @@ void Connection::EnableGameMenus() {
   k.mnuStrong->menuAction()->setEnabled(true);
 }
 
-void Connection::ComboFile(const QString& programDir) {
+void Connection::ComboFile(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {
   // A missing or empty list leaves the box empty, ready for an address to be typed.
   const QStringList items =
-      platform::ReadItems(QDir(programDir).filePath(QStringLiteral("Shogi.txt")));
+      platform::ReadItems(platform::LocatePlayerFiles(programDir, readOnly).serverList);
   if (items.isEmpty()) c_.controls.Combo1->setEditText(QString());
   for (int i = 0; i < items.size(); ++i) {
     if (i == 0) c_.controls.Combo1->setEditText(items[i]);

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "net/game_context.h"
+#include "platform/player_files.h"
 #include "platform/winsock.h"
 
 namespace net {
@@ -35,8 +36,10 @@ class Connection {
   // The peer's close; also a reset and a send that found the connection gone.
   void OnClose();
   void EnableGameMenus();
-  // Fills Combo1 from Shogi.txt in the program's directory.
-  void ComboFile(const QString& programDir);
+  // Fills Combo1 from Shogi.txt in the program's directory, or from the
+  // player's own one when the program's directory cannot be written.
+  void ComboFile(const QString& programDir,
+                 const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly);
 
   platform::SOCKET PeerSock = 0;    // 0: none
   platform::SOCKET ListenSock = 0;  // 0: none
