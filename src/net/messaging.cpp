@@ -132,9 +132,9 @@ void Messaging::Drain() {
   const platform::SOCKET source = queueSocket_;
   // The pass notice is modal: a read event handled while it is open takes
   // the messages behind the pass from this same queue, and the pass itself
-  // is acknowledged once the notice is closed. Passes among them are
-  // covered by the open notice, so a flood of them opens one box, not one
-  // after another.
+  // is acknowledged once the notice is closed. Passes that come while it is
+  // open, and those that waited behind it in the queue, are covered by it,
+  // so a flood of them opens one box, not one after another.
   while (connection_.PeerSock == source) {
     if (queue_.empty()) {
       if (!readPending_) return;
@@ -144,8 +144,16 @@ void Messaging::Drain() {
     }
     c_.state.InMsg = queue_.front();
     queue_.pop_front();
+    const bool waitedBehindNotice = coveredAhead_ > 0;
+    if (waitedBehindNotice) --coveredAhead_;
+    const bool covered =
+        (passNoticeOpen_ || waitedBehindNotice) && MessageKind(c_.state.InMsg) == 7;
+    coveringPass_ = covered;
     MsgDispatch(c_.state.InMsg);
-    if (c_.state.AckPos == 0) Acknowledge();
+    coveringPass_ = false;
+    // A pass the open notice covers changes nothing on the board: no copy
+    // of the picture for each one of a flood.
+    if (c_.state.AckPos == 0) Acknowledge(!covered);
   }
   // The peer closed while the notice was open, and has been shown as gone;
   // what it sent before must not act after that.
@@ -155,11 +163,12 @@ void Messaging::Drain() {
 void Messaging::ResetBuffers() {
   framer_.Clear();
   queue_.clear();
+  coveredAhead_ = 0;
   holdTimer_->Stop();
 }
 
-void Messaging::Acknowledge() {
-  c_.host.PresentBackSurface();
+void Messaging::Acknowledge(bool present) {
+  if (present) c_.host.PresentBackSurface();
   c_.state.OutMsg = QString::fromUtf16(kAckMessage);
   SendMsg();
 }
@@ -216,10 +225,12 @@ void Messaging::OnPass(const QString& payload) {
   c_.controls.Text2->setText(payload);
   // A real peer never sends two passes without a position between; more
   // that arrive while the notice is open are shown by it, and answered.
-  if (passNoticeOpen_) return;
+  if (passNoticeOpen_ || coveringPass_) return;
   passNoticeOpen_ = true;
   c_.host.MessageBox(payload + QString::fromUtf8("です。"));
   passNoticeOpen_ = false;
+  // Whatever waits in the queue came while the notice was open.
+  coveredAhead_ = queue_.size();
 }
 
 }  // namespace net

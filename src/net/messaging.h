@@ -54,6 +54,8 @@ class Messaging {
   void ReadHandler();
   // Forgets buffered bytes and queued messages.
   void ResetBuffers();
+  // Bytes the framer holds back until more come or the wait ends.
+  int HeldBytes() const { return framer_.PendingBytes(); }
 
  private:
   void Drain();
@@ -63,7 +65,7 @@ class Messaging {
   void OnText(const QString& payload);
   void OnResignation(const QString& payload);
   void OnPass(const QString& payload);
-  void Acknowledge();
+  void Acknowledge(bool present = true);
 
   NetContext& c_;
   Connection& connection_;
@@ -73,6 +75,10 @@ class Messaging {
   std::deque<QString> queue_;
   platform::SOCKET queueSocket_ = 0;  // the connection the buffers belong to
   bool passNoticeOpen_ = false;
+  // Queued messages that came while the pass notice was open; a pass among
+  // them is covered by that notice.
+  size_t coveredAhead_ = 0;
+  bool coveringPass_ = false;  // the pass being dispatched is covered
   bool readPending_ = false;  // a read event whose receive has not been done yet
 };
 
