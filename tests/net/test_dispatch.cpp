@@ -121,6 +121,12 @@ struct Rig {
           if (static_cast<platform::SOCKET>(w) == connection.PeerSock) connection.OnClose();
           break;
         default:
+          // As the main window does: a reset, or a connection a send found
+          // gone, is the peer's close too.
+          if (platform::WSAGETSELECTEVENT(static_cast<uint32_t>(l)) == platform::FD_CLOSE &&
+              static_cast<platform::SOCKET>(w) == connection.PeerSock) {
+            connection.OnClose();
+          }
           break;
       }
       return intptr_t(0);
@@ -132,8 +138,10 @@ struct Rig {
   }
 
   // Joins the rig's peer socket to a plain socket over loopback.
-  bool Connect() {
+  // With `buffers`, the kernel's buffers on both ends are that small.
+  bool Connect(int buffers = 0) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (buffers) ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &buffers, sizeof buffers);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -145,6 +153,7 @@ struct Rig {
       return false;
     }
     const platform::SOCKET s = sockets.socket(AF_INET, SOCK_STREAM, 0);
+    if (buffers) sockets.setsockopt(s, SOL_SOCKET, SO_SNDBUF, &buffers, sizeof buffers);
     sockets.WSAAsyncSelect(s, &window, platform::SOCK_NOTIFY,
                            platform::FD_READ | platform::FD_CONNECT | platform::FD_CLOSE);
     sockets.connect(s, a);
@@ -431,6 +440,26 @@ class DispatchTest : public QObject {
     rig.PeerSend(U(kPass.repeated(2000)));
     QTRY_COMPARE_WITH_TIMEOUT(answers(), kFlood + 2002, kWait);
     QCOMPARE(rig.host.boxes.size(), 3);
+  }
+
+  // A peer that floods and never reads: the answers pile up until the
+  // socket layer's cap, and the connection then ends as a close does.
+  void peerThatNeverReadsIsClosed() {
+    Rig rig;
+    QVERIFY(rig.Connect(4096));
+    rig.sockets.setSendQueueLimit(8192);
+    rig.command1.setEnabled(true);
+    const QByteArray flood = U(kPass.repeated(500));
+    for (int round = 0; round < 100 && rig.connection.PeerSock != 0; ++round) {
+      const int reads = rig.reads;
+      rig.PeerSend(flood);
+      QTest::qWaitFor([&] { return rig.reads > reads || rig.connection.PeerSock == 0; }, kWait);
+    }
+    QCOMPARE(rig.connection.PeerSock, platform::SOCKET(0));
+    QCOMPARE(rig.text2.text(), QString("CLOSE"));
+    QVERIFY(!rig.command1.isEnabled());
+    QVERIFY(rig.mnuServer.isEnabled());
+    QCOMPARE(rig.state.Connected, net::kFalse);
   }
 
   // The wait for the rest of a held tail, through a timer the test fires:
