@@ -19,6 +19,7 @@
 // notice, so none overtakes another.
 #include "net/messaging.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include "net/connection.h"
@@ -29,6 +30,10 @@ namespace net {
 namespace {
 
 constexpr int kReadChunk = 64 * 1024;
+// A long queue gives the event loop its turn after at least this many
+// messages and this much time; a game never has more than a few queued.
+constexpr int kSliceMessages = 64;
+constexpr int kSliceMs = 20;
 // A peer that sends faster than it can be read still lets the window run;
 // what is left is read at the next read event, which comes at once.
 constexpr int kReadEventLimit = 4 << 20;
@@ -62,7 +67,16 @@ int MessageKind(const QString& text) {
 }  // namespace
 
 Messaging::Messaging(NetContext& context, Connection& connection)
-    : c_(context), connection_(connection), holdTimer_(std::make_unique<QtHoldTimer>()) {}
+    : c_(context),
+      connection_(connection),
+      holdTimer_(std::make_unique<QtHoldTimer>()),
+      resume_(std::make_unique<QTimer>()) {
+  resume_->setSingleShot(true);
+  resume_->setInterval(0);
+  QObject::connect(resume_.get(), &QTimer::timeout, [this] {
+    if (connection_.PeerSock == queueSocket_) Drain();
+  });
+}
 
 Messaging::~Messaging() = default;
 
@@ -135,7 +149,18 @@ void Messaging::Drain() {
   // is acknowledged once the notice is closed. Passes that come while it is
   // open, and those that waited behind it in the queue, are covered by it,
   // so a flood of them opens one box, not one after another.
+  //
+  // A flood is taken in slices, with the event loop going round between
+  // them, so that the window stays usable; until the queue is empty nothing
+  // more is read, so the peer is held back by TCP.
+  int handled = 0;
+  QElapsedTimer slice;
+  slice.start();
   while (connection_.PeerSock == source) {
+    if (!queue_.empty() && ++handled > kSliceMessages && slice.elapsed() >= kSliceMs) {
+      resume_->start();
+      return;
+    }
     if (queue_.empty()) {
       if (!readPending_) return;
       readPending_ = false;
@@ -165,6 +190,7 @@ void Messaging::ResetBuffers() {
   queue_.clear();
   coveredAhead_ = 0;
   holdTimer_->Stop();
+  resume_->stop();
 }
 
 void Messaging::Acknowledge(bool present) {

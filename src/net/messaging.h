@@ -4,6 +4,7 @@
 // received message that is not itself one.
 
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -72,6 +73,7 @@ class Messaging {
   PositionReceiver receivePosition_;
   MessageFramer framer_;
   std::unique_ptr<HoldTimer> holdTimer_;
+  std::unique_ptr<QTimer> resume_;  // the next slice of a long queue
   std::deque<QString> queue_;
   platform::SOCKET queueSocket_ = 0;  // the connection the buffers belong to
   bool passNoticeOpen_ = false;
