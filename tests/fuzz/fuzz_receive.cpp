@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QVector>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -56,16 +57,20 @@ void Fail(const char* what) {
   std::abort();
 }
 
+// Reads the input from its front for the stream, and from its back for the
+// cuts; each part runs on zeros once the input is spent.
 class Reader {
  public:
   Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  uint8_t Next() { return at_ < size_ ? data_[at_++] : 0; }
-  bool More() const { return at_ < size_; }
+  uint8_t Next() { return front_ < size_ ? data_[front_++] : 0; }
+  uint8_t Last() { return back_ < size_ ? data_[size_ - 1 - back_++] : 0; }
+  bool MoreAtBack() const { return back_ < size_; }
 
  private:
   const uint8_t* data_;
   size_t size_;
-  size_t at_ = 0;
+  size_t front_ = 0;
+  size_t back_ = 0;
 };
 
 struct Stream {
@@ -73,6 +78,9 @@ struct Stream {
   QStringList messages;
   // Where each position starts in `bytes`, and its move number.
   QVector<QPair<qsizetype, int64_t>> positions;
+  // Where cuts matter most: each message's start, end, and a position's
+  // move number.
+  QVector<qsizetype> marks;
 };
 
 // Free text without the byte of "S", so that no kind word hides in it at
@@ -116,7 +124,11 @@ Stream Generate(Reader& r) {
     switch (op % 7) {
       case 0: {
         QStringList cells;
-        for (int c = 0; c < 64; ++c) cells << kCells[r.Next() % 3];
+        uint32_t seed = r.Next();
+        for (int c = 0; c < 64; ++c) {
+          seed = seed * 1103515245u + 12345u;
+          cells << kCells[(seed >> 16) % 3];
+        }
         m = "SYOUGI_MSG2:" + cells.join(',') + ": " + QString::number(move);
         s.positions.append({s.bytes.size(), move});
         move += 2;  // the receiver's own move comes between
@@ -142,7 +154,10 @@ Stream Generate(Reader& r) {
         break;
     }
     s.messages << m;
+    s.marks << s.bytes.size();
+    if (op % 7 == 0) s.marks << s.bytes.size() + 2 * (net::kShortestPosition - 1);
     s.bytes += net::EncodeUtf16Le(m);
+    s.marks << s.bytes.size();
     const bool endKnown = op % 7 != 2 && op % 7 != 4 && op % 7 != 5;
     if (endKnown && (op & 0x80)) s.bytes += StrayBytes(r, op % 7 == 0);
   }
@@ -159,11 +174,20 @@ int64_t Expected(const Stream& s, qsizetype arrived) {
   return expected;
 }
 
-QVector<qsizetype> Cuts(Reader& r, qsizetype size) {
+// Each byte from the back either steps on by up to 64 bytes or goes to a
+// few bytes around the next mark.
+QVector<qsizetype> Cuts(Reader& r, const Stream& s) {
+  const qsizetype size = s.bytes.size();
   QVector<qsizetype> cuts;
-  for (qsizetype at = 0; r.More() && at < size;) {
-    at += 1 + r.Next() % 97;
-    cuts << std::min(at, size);
+  for (qsizetype at = 0; r.MoreAtBack() && at < size;) {
+    const uint8_t b = r.Last();
+    qsizetype to = at + 1 + b % 64;
+    if (b & 0x80) {
+      const auto mark = std::upper_bound(s.marks.begin(), s.marks.end(), at);
+      if (mark != s.marks.end()) to = std::max(at + 1, *mark + ((b >> 2) & 7) - 3);
+    }
+    at = std::min(to, size);
+    cuts << at;
   }
   if (cuts.isEmpty() || cuts.last() < size) cuts << size;
   return cuts;
@@ -171,7 +195,7 @@ QVector<qsizetype> Cuts(Reader& r, qsizetype size) {
 
 void CheckOracle(Reader& r) {
   const Stream s = Generate(r);
-  const QVector<qsizetype> cuts = Cuts(r, s.bytes.size());
+  const QVector<qsizetype> cuts = Cuts(r, s);
 
   net::MessageFramer whole;
   QStringList uncut = whole.Feed(s.bytes, Expected(s, s.bytes.size()));
