@@ -124,7 +124,9 @@ void BM_PositionMessage(benchmark::State& state) {
   const QByteArray bytes = net::EncodeUtf16Le(text);
   net::MessageFramer framer;
   for (auto _ : state) {
-    for (const QString& message : framer.Feed(bytes)) s.form->Messaging->MsgDispatch(message);
+    for (const QString& message : framer.Feed(bytes, int64_t{s.form->State.TeCount} + 1)) {
+      s.form->Messaging->MsgDispatch(message);
+    }
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());
 }

@@ -214,10 +214,7 @@ int SocketLayer::send(SOCKET s, const char* data, int len, int flags) {
   if (sock->state != Socket::State::Connected) return Fail(WSAENOTCONN);
   if (sock->broken) return Fail(WSAECONNRESET);
   // Bytes behind a queue must not overtake it.
-  if (!sock->queued.isEmpty()) {
-    sock->queued.append(data, len);
-    return len;
-  }
+  if (!sock->queued.isEmpty()) return QueueForLater(s, *sock, data, len);
   int sent = 0;
   while (sent < len) {
     const ssize_t n = ::send(sock->fd, data + sent, len - sent, flags | MSG_NOSIGNAL);
@@ -234,10 +231,24 @@ int SocketLayer::send(SOCKET s, const char* data, int len, int flags) {
     }
     return Fail(WsaErrorFromErrno(err));
   }
-  if (sent < len) {
-    sock->queued.append(data + sent, len - sent);
-    UpdateNotifiers(*sock);
+  if (sent < len && QueueForLater(s, *sock, data + sent, len - sent) == SOCKET_ERROR) {
+    return SOCKET_ERROR;
   }
+  return len;
+}
+
+// The kernel's buffers are full; a peer that has let the layer's queue too
+// grow past the cap as well is taken to read no more.
+int SocketLayer::QueueForLater(SOCKET s, Socket& sock, const char* data, int len) {
+  if (sock.queued.size() + len > sendQueueLimit_) {
+    sock.broken = true;
+    sock.queued.clear();
+    ReportClose(s, sock, ENOBUFS);
+    UpdateNotifiers(sock);
+    return Fail(WSAENOBUFS);
+  }
+  sock.queued.append(data, len);
+  UpdateNotifiers(sock);
   return len;
 }
 
