@@ -7,6 +7,10 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include "net/chat.h"
 #include "net/connection.h"
@@ -20,6 +24,11 @@ namespace {
 
 const char* const kAppTitle = "ミョルト";
 const char* const kPositionUnreadable = "局面を読み込めませんでした。";
+
+// The states in which the desktop would give the window another size.
+constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void RegisterFontSubstitutes() {
   QFont::insertSubstitutions(QString::fromUtf8("ＭＳ 明朝"),
@@ -61,6 +70,9 @@ Form1::Form1(Form1Options options)
                               [this](const QString& p) { return InputBox(p); }});
   ConnectMenus();
   FormLoad();
+  // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
+  // window starts with the keyboard on the board, where the menus have them.
+  client->setFocus();
 }
 
 Form1::~Form1() { FileExit(); }
@@ -257,6 +269,55 @@ void Form1::mnuEnd_Click() {
 void Form1::closeEvent(QCloseEvent* e) {
   FileExit();
   e->accept();
+}
+
+void Form1::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!stateWatched_ && windowHandle() != nullptr) {
+    stateWatched_ = true;
+    connect(windowHandle(), &QWindow::windowStateChanged, this,
+            [this](Qt::WindowState state) { OnStateRequested(state); });
+  }
+}
+
+// A Wayland compositor disconnects a client whose maximized window does not
+// fill exactly the size it configured, and Qt keeps a fixed-size window at its
+// bounds: a maximize ended the program. Qt's own title bar sends the request
+// before any of our code runs, so the bound is lifted the moment the request
+// is made; the window then fills the maximized size for one frame and is put
+// back (changeEvent), and the bound returns with the fixed size (resizeEvent).
+// A full-screen window may stay smaller than the screen and needs no lift.
+void Form1::OnStateRequested(Qt::WindowState state) {
+  if (state != Qt::WindowMaximized || sizeBoundLifted_ || !OnWayland()) return;
+  sizeBoundLifted_ = true;
+  windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void Form1::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  // Undone after the desktop has applied it: a request taken back before
+  // that would not reach the desktop at all.
+  if (e->type() == QEvent::WindowStateChange && (windowState() & kLargeStates)) {
+    QTimer::singleShot(0, this, [this] { BackToNormalState(); });
+  }
+}
+
+void Form1::BackToNormalState() {
+  // Asked of the native window alone: the widget's own restore would resize
+  // at once, before the desktop has left the maximized state, and a Wayland
+  // compositor would take that for a wrong maximized size. The desktop's
+  // answer brings the fixed size back.
+  if ((windowState() & kLargeStates) && windowHandle() != nullptr) {
+    windowHandle()->setWindowStates(windowState() & ~kLargeStates);
+  }
+}
+
+void Form1::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (sizeBoundLifted_ && !(windowState() & kLargeStates) && size() == maximumSize()) {
+    sizeBoundLifted_ = false;
+    windowHandle()->setMaximumSize(maximumSize());
+  }
 }
 
 void Form1::FileExit() {
