@@ -280,36 +280,43 @@ void Form1::showEvent(QShowEvent* e) {
   }
 }
 
+// A maximized or full-screen state, asked for by the program, the title bar
+// or the desktop, is undone: the window keeps its fixed size. The undo waits
+// for the event loop, since a request taken back before the desktop has
+// answered it would not reach the desktop at all.
+//
 // A Wayland compositor disconnects a client whose maximized window does not
-// fill exactly the size it configured, and Qt keeps a fixed-size window at its
+// fill exactly the size it configured, and Qt holds a fixed-size window at its
 // bounds: a maximize ended the program. Qt's own title bar sends the request
-// before any of our code runs, so the bound is lifted the moment the request
-// is made; the window then fills the maximized size for one frame and is put
-// back (changeEvent), and the bound returns with the fixed size (resizeEvent).
-// A full-screen window may stay smaller than the screen and needs no lift.
+// before any code of ours runs, so the native window's upper bound is lifted
+// the moment the request is made; the window fills the maximized size for
+// one frame and the bound returns with the fixed size (resizeEvent). A
+// full-screen window may stay smaller than the screen and needs no lift.
 void Form1::OnStateRequested(Qt::WindowState state) {
-  if (state != Qt::WindowMaximized || sizeBoundLifted_ || !OnWayland()) return;
-  sizeBoundLifted_ = true;
-  windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  if (!(state & kLargeStates)) return;
+  if (state == Qt::WindowMaximized && !sizeBoundLifted_ && OnWayland()) {
+    sizeBoundLifted_ = true;
+    windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
+  QTimer::singleShot(0, this, [this] { BackToNormalState(); });
 }
 
 void Form1::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
-  // Undone after the desktop has applied it: a request taken back before
-  // that would not reach the desktop at all.
   if (e->type() == QEvent::WindowStateChange && (windowState() & kLargeStates)) {
     QTimer::singleShot(0, this, [this] { BackToNormalState(); });
   }
 }
 
+// Asked of the native window alone: the widget's own restore would resize at
+// once, before the desktop has left the maximized state, and a Wayland
+// compositor takes that for a wrong maximized size. The desktop's answer
+// brings the fixed size back.
 void Form1::BackToNormalState() {
-  // Asked of the native window alone: the widget's own restore would resize
-  // at once, before the desktop has left the maximized state, and a Wayland
-  // compositor would take that for a wrong maximized size. The desktop's
-  // answer brings the fixed size back.
-  if ((windowState() & kLargeStates) && windowHandle() != nullptr) {
-    windowHandle()->setWindowStates(windowState() & ~kLargeStates);
-  }
+  QWindow* native = windowHandle();
+  if (native == nullptr) return;
+  const Qt::WindowStates states = (native->windowStates() | windowState()) & ~Qt::WindowActive;
+  if (states & kLargeStates) native->setWindowStates(states & ~kLargeStates);
 }
 
 void Form1::resizeEvent(QResizeEvent* e) {

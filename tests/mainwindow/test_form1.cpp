@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include "mainwindow/form1.h"
@@ -280,6 +281,56 @@ class Form1Test : public QObject {
     QCOMPARE(outer.topLeft(), QPoint(200, 150));
     QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
     QCOMPARE(form.ClientRect, QRect(0, 0, 511, 447));
+  }
+
+  // However the desktop is asked to maximize or fill the screen, by the
+  // program or by the title bar (which asks the native window itself), the
+  // window goes back to its normal state at its fixed size and runs on. On a
+  // Wayland desktop a wrong maximized size ended the program.
+  void desktopStateRequestsKeepTheFixedSize_data() {
+    QTest::addColumn<QString>("request");
+    QTest::newRow("showMaximized") << "showMaximized";
+    QTest::newRow("showFullScreen") << "showFullScreen";
+    QTest::newRow("title bar maximize") << "native maximized";
+    QTest::newRow("native full screen") << "native full screen";
+    QTest::newRow("maximized, then full screen") << "both";
+  }
+  void desktopStateRequestsKeepTheFixedSize() {
+    QFETCH(QString, request);
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    const QSize outer = form.size();
+    QCOMPARE(form.minimumSize(), outer);
+    QCOMPARE(form.maximumSize(), outer);
+    QWindow* native = form.windowHandle();
+    QVERIFY(native != nullptr);
+    if (request == "showMaximized") form.showMaximized();
+    if (request == "showFullScreen") form.showFullScreen();
+    if (request == "native maximized" || request == "both") {
+      native->setWindowStates(native->windowStates() ^ Qt::WindowMaximized);
+    }
+    if (request == "both") QTest::qWait(50);
+    if (request == "native full screen" || request == "both") {
+      native->setWindowStates(Qt::WindowFullScreen);
+    }
+    // Long enough for a desktop to answer the request and the undo.
+    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!(form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)),
+                             5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.size(), outer, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(native->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)), 5000);
+    QCOMPARE(native->maximumSize(), outer);
+    QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
+    QVERIFY(form.isVisible());
+    // Still drawing: a later paint reaches the window.
+    form.Back().Image().setPixel(500, 440, qRgb(4, 5, 6));
+    form.InvalidateClient();
+    QTRY_COMPARE_WITH_TIMEOUT(form.BanHwnd->Screen().pixel(500, 440) & 0xFFFFFF,
+                              qRgb(4, 5, 6) & 0xFFFFFF, 5000);
   }
 
   // The whole event word decides; an error in the high word leaves every
