@@ -13,7 +13,8 @@ if [ "${1:-}" = "--bench" ]; then
 fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3
-             libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils)
+             libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils
+             weston qt6-wayland)
 fi
 
 missing=()
