@@ -308,22 +308,37 @@ void Form1::changeEvent(QEvent* e) {
   }
 }
 
-// Asked of the native window alone: the widget's own restore would resize at
-// once, before the desktop has left the maximized state, and a Wayland
-// compositor takes that for a wrong maximized size. The desktop's answer
-// brings the fixed size back.
+// On Wayland asked of the native window alone: the widget's own restore
+// would resize at once, before the desktop has left the maximized state, and
+// the compositor takes that for a wrong maximized size; its answer brings the
+// fixed size back. Elsewhere the widget's own state goes back with it (an X
+// server without a window manager reports no state at all).
 void Form1::BackToNormalState() {
   QWindow* native = windowHandle();
   if (native == nullptr) return;
+  if ((windowState() & kLargeStates) && !OnWayland()) {
+    setWindowState(windowState() & ~kLargeStates);
+    return;
+  }
   const Qt::WindowStates states = (native->windowStates() | windowState()) & ~Qt::WindowActive;
   if (states & kLargeStates) native->setWindowStates(states & ~kLargeStates);
 }
 
+// A window manager that maximizes a window against its size hints, or any
+// other client, may resize it from outside: the fixed size comes back.
 void Form1::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
-  if (sizeBoundLifted_ && !(windowState() & kLargeStates) && size() == maximumSize()) {
+  if (windowState() & kLargeStates) return;
+  if (sizeBoundLifted_) {
+    if (size() != maximumSize()) return;
     sizeBoundLifted_ = false;
     windowHandle()->setMaximumSize(maximumSize());
+    return;
+  }
+  if (isVisible() && minimumSize() == maximumSize() && size() != maximumSize()) {
+    QTimer::singleShot(0, this, [this] {
+      if (!(windowState() & kLargeStates) && size() != maximumSize()) resize(maximumSize());
+    });
   }
 }
 

@@ -284,8 +284,9 @@ class Form1Test : public QObject {
   }
 
   // However the desktop is asked to maximize or fill the screen, by the
-  // program or by the title bar (which asks the native window itself), the
-  // window goes back to its normal state at its fixed size and runs on. On a
+  // program or by the title bar (which asks the native window itself), or
+  // resizes the window from outside, the window goes back to its normal state
+  // at its fixed size and runs on. On a
   // Wayland desktop a wrong maximized size ended the program.
   void desktopStateRequestsKeepTheFixedSize_data() {
     QTest::addColumn<QString>("request");
@@ -294,6 +295,8 @@ class Form1Test : public QObject {
     QTest::newRow("title bar maximize") << "native maximized";
     QTest::newRow("native full screen") << "native full screen";
     QTest::newRow("maximized, then full screen") << "both";
+    // What a window manager does that maximizes against the size hints.
+    QTest::newRow("resized from outside") << "native resize";
   }
   void desktopStateRequestsKeepTheFixedSize() {
     QFETCH(QString, request);
@@ -312,6 +315,7 @@ class Form1Test : public QObject {
     if (request == "native maximized" || request == "both") {
       native->setWindowStates(native->windowStates() ^ Qt::WindowMaximized);
     }
+    if (request == "native resize") native->resize(1000, 700);
     if (request == "both") QTest::qWait(50);
     if (request == "native full screen" || request == "both") {
       native->setWindowStates(Qt::WindowFullScreen);
