@@ -143,6 +143,9 @@ class Form1 : public QMainWindow, public net::GameHost {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void BuildControls();
@@ -157,6 +160,8 @@ class Form1 : public QMainWindow, public net::GameHost {
   void mnuPlay_Click();
   void mnuExport_Click();
   void nmuFileOpen_Click();
+  void OnStateRequested(Qt::WindowState state);
+  void BackToNormalState();
 
   Form1Options options_;
   std::unique_ptr<net::NetContext> netContext_;
@@ -164,6 +169,10 @@ class Form1 : public QMainWindow, public net::GameHost {
   QString programDir_;
   platform::WindowProc PrevWndProc;
   bool socketsStarted_ = false;
+  // Whether the native window's upper size bound is lifted while a maximized
+  // state asked of the desktop is being undone (see OnStateRequested).
+  bool sizeBoundLifted_ = false;
+  bool stateWatched_ = false;
 };
 
 }  // namespace mainwindow

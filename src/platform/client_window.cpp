@@ -13,6 +13,9 @@ namespace platform {
 ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click on the board takes the keyboard away from the text boxes, so
+  // that Ctrl+C and Ctrl+A reach the menus again rather than a box.
+  setFocusPolicy(Qt::ClickFocus);
 }
 
 WindowProc ClientWindow::SetWindowProc(WindowProc proc) {
