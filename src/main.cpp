@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <cstdio>
+#include <unistd.h>
 
 #include "mainwindow/form1.h"
 #include "platform/qt_translations.h"
@@ -11,7 +13,18 @@ int main(int argc, char** argv) {
   // the window's icon.
   QCoreApplication::setApplicationName(QStringLiteral("myoruto"));
   QGuiApplication::setDesktopFileName(QStringLiteral("myoruto"));
-  mainwindow::Form1 form;
-  form.show();
-  return app.exec();
+  int status = 0;
+  {
+    mainwindow::Form1 form;
+    form.show();
+    status = app.exec();
+  }
+  // Qt 6.4's Wayland client may wait for ever for its event thread when the
+  // application object goes away, leaving a process without a window. The
+  // game has closed its sockets, sound and files with its window by now.
+  if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+    std::fflush(nullptr);
+    ::_exit(status);
+  }
+  return status;
 }
