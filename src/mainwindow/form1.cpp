@@ -88,7 +88,7 @@ void Form1::FormLoad() {
   Command5->setEnabled(false);
   Command1->setEnabled(false);
   Connection->ComboFile(programDir_);
-  State.MyTurn = net::kTrue;
+  State.MyTurn = true;
   Sound.Send(QStringLiteral("Open O.wav alias koma"));
 }
 
@@ -175,7 +175,7 @@ void Form1::OnSize(platform::ClientWindow* hwnd) {
 void Form1::OnPaint(platform::ClientWindow* hwnd) {
   if (!Painted) {
     ClientRect = hwnd->GetClientRect();
-    Painted = net::kTrue;
+    Painted = true;
     Back().CreateImage(ClientRect.width(), ClientRect.height());
     hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
                      true);
@@ -207,13 +207,13 @@ bool Form1::KomaHaiti() {
 
 bool Form1::BanStart() {
   const bool ok = KomaHaiti();
-  if (ok) State.BanReady = net::kTrue;
+  if (ok) State.BanReady = true;
   return ok;
 }
 
 void Form1::DrawTrayKoma() { Render.DrawTrayKoma(State.MyKoma); }
 
-int16_t Form1::CheckMove(board::CellPoint target, const QString& mover) {
+bool Form1::CheckMove(board::CellPoint target, const QString& mover) {
   return Rule.CheckMove(target, mover.toStdString());
 }
 

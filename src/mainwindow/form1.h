@@ -67,7 +67,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   void ShowModal(QDialog& dialog);
 
   // The move check on the local board; redraws through BanStart.
-  int16_t CheckMove(board::CellPoint target, const QString& mover);
+  bool CheckMove(board::CellPoint target, const QString& mover);
   void 駒音();
   static QString Jikan(int32_t seconds);
   void Timer1_Timer();
@@ -90,10 +90,10 @@ class Form1 : public QMainWindow, public net::GameHost {
   net::MainControls Controls;
   DragState DragInfo;
   QPoint MousePt;
-  int16_t BackSaved = 0;
+  bool BackSaved = false;
   platform::ClientWindow* BanHwnd = nullptr;
   QRect ClientRect;
-  int16_t Painted = 0;
+  bool Painted = false;
   int32_t MnuFlag = 0;
   // What the viewer, chooser and memo pad keep from one opening to the next.
   records::SideWindowState SideWindows;

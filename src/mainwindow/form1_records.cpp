@@ -29,7 +29,7 @@ void Form1::nmuFileOpen_Click() {
 }
 
 void Form1::mnuPlay_Click() {
-  if (State.Connected != 0) {
+  if (State.Connected) {
     MessageBox(QStringLiteral("通信を切断しなければ実行できません。"));
     return;
   }

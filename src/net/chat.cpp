@@ -3,6 +3,7 @@
 // comes back releases the lock.
 #include "net/chat.h"
 
+#include "net/message_kinds.h"
 #include "net/messaging.h"
 
 namespace net {
@@ -17,17 +18,17 @@ Chat::Chat(NetContext& context, Messaging& messaging) : c_(context), messaging_(
 
 void Chat::Command5_Click() {
   QString text = c_.controls.Text2->text();
-  if (c_.state.SendLock != kFalse) return;
-  c_.state.SendLock = kTrue;
+  if (c_.state.SendLock) return;
+  c_.state.SendLock = true;
   c_.controls.Command5->setEnabled(false);
   if (text.size() >= kChatLimit) text.truncate(kChatLimit);
-  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG4:") + text;
-  if (c_.state.Connected == kTrue) messaging_.SendMsg();
+  c_.state.OutMsg = KindPrefix(MessageKind::Chat) + text;
+  if (c_.state.Connected) messaging_.SendMsg();
 }
 
 void Chat::SendCanned(CannedMenu menu, int index) {
   c_.state.OutMsg = CannedText(menu, index);
-  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG6:") + c_.state.OutMsg;
+  c_.state.OutMsg = KindPrefix(MessageKind::Canned) + c_.state.OutMsg;
   messaging_.SendMsg();
 }
 
@@ -40,7 +41,7 @@ void Chat::mnuSrtrong_Click(int index) {
     if (item != chosen) item->setEnabled(false);
   }
   c_.state.StrongCount = 5;
-  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG6:") + StrengthDeclaration(index);
+  c_.state.OutMsg = KindPrefix(MessageKind::Canned) + StrengthDeclaration(index);
   messaging_.SendMsg();
 }
 

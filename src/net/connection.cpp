@@ -132,7 +132,7 @@ void Connection::mnuClose_Click() {
   CloseSockets();
   k.Text1->setText(QString::fromUtf8("切断しました"));
   k.Text2->clear();
-  c_.state.Connected = kFalse;
+  c_.state.Connected = false;
   SetTimerInterval(k.Timer1, 0);
 }
 
@@ -157,7 +157,7 @@ void Connection::OnAccept() {
   ListenSock = 0;
   c_.sockets.WSAAsyncSelect(PeerSock, &c_.window, platform::SOCK_NOTIFY,
                             platform::FD_READ | platform::FD_CLOSE);
-  c_.state.Connected = kTrue;
+  c_.state.Connected = true;
   c_.state.Served = true;
   EnableGameMenus();
 }
@@ -165,7 +165,7 @@ void Connection::OnAccept() {
 void Connection::OnConnect() {
   c_.controls.Text2->setText(QString::fromUtf8("サーバーと接続が完了しました。"));
   c_.controls.Command1->setEnabled(true);
-  c_.state.Connected = kTrue;
+  c_.state.Connected = true;
   c_.state.Served = false;
   EnableGameMenus();
 }
@@ -188,8 +188,8 @@ void Connection::OnClose() {
   k.mnuClose->setEnabled(false);
   k.mnuStrong->menuAction()->setEnabled(true);
   SetTimerInterval(k.Timer1, 0);
-  c_.state.SendLock = kFalse;
-  c_.state.Connected = kFalse;
+  c_.state.SendLock = false;
+  c_.state.Connected = false;
 }
 
 void Connection::EnableGameMenus() {

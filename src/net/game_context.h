@@ -23,18 +23,15 @@ class SocketLayer;
 
 namespace net {
 
-constexpr int16_t kTrue = -1;
-constexpr int16_t kFalse = 0;
-
 struct GameState {
   QString MyKoma = QString::fromStdString(board::kBlack);
-  int16_t BanReady = kFalse;
-  int16_t Connected = kFalse;
-  int16_t MyTurn = kTrue;
-  int16_t SendLock = kFalse;
+  bool BanReady = false;
+  bool Connected = false;
+  bool MyTurn = true;
+  bool SendLock = false;
   int32_t TeCount = 0;
   QString SideLabel;
-  int16_t KifuOn = kFalse;
+  bool KifuOn = false;
   std::array<int32_t, 2> ClockSecs{0, 0};  // [0] the opponent, [1] the local player
   int32_t StrongCount = 0;
   QString OutMsg;

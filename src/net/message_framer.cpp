@@ -4,17 +4,13 @@
 
 namespace net {
 
-const char16_t kAckMessage[] = u"SYOUGI_MSG3:SEND_OK";
-const char16_t kResignMessage[] = u"SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。";
-const char16_t kPassMessage[] = u"SYOUGI_MSG7:PASS";
-
 namespace {
 
 const QString kKindStem = QStringLiteral("SYOUGI_MSG");
 const QByteArray kStemBytes = EncodeUtf16Le(kKindStem);
 constexpr qsizetype kKindBytes = 24;  // "SYOUGI_MSGd:"
 
-bool IsKindDigit(char c) { return c >= '1' && c <= '7'; }
+bool IsKindDigit(char c) { return c >= kFirstKindDigit && c <= kLastKindDigit; }
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Whether bytes [i, i + n) match the start of a kind word and its colon.
@@ -48,26 +44,15 @@ qsizetype KindPrefixFrom(const QByteArray& b, qsizetype from) {
   return b.size();
 }
 
-QString FixedText(QChar digit) {
-  switch (digit.unicode()) {
-    case '3':
-      return QString::fromUtf16(kAckMessage);
-    case '5':
-      return QString::fromUtf16(kResignMessage);
-    case '7':
-      return QString::fromUtf16(kPassMessage);
-    default:
-      return {};
-  }
-}
-
 // Where a message of known form ends inside `m`, which begins with a kind
 // word; -1 when its end cannot be known (free text, or a text not of the
 // form its kind word promises, or not all of it yet). A position ends after
 // the digits of its move number.
 int KnownEnd(const QString& m) {
-  const QChar digit = m[10];
-  if (digit == QLatin1Char('2')) {
+  const MessageKind kind = KindOfDigit(m[10].unicode());
+  const MessageKindInfo* info = KindInfo(kind);
+  if (info == nullptr || !info->fixedLength) return -1;
+  if (kind == MessageKind::Position) {
     const int digitsFrom = kShortestPosition - 1;
     if (m.size() < kShortestPosition || m[digitsFrom - 2] != QLatin1Char(':') ||
         m[digitsFrom - 1] != QLatin1Char(' ')) {
@@ -77,15 +62,17 @@ int KnownEnd(const QString& m) {
     while (end < m.size() && IsDigit(m[end])) ++end;
     return end > digitsFrom ? end : -1;
   }
-  const QString fixed = FixedText(digit);
-  return !fixed.isEmpty() && m.startsWith(fixed) ? static_cast<int>(fixed.size()) : -1;
+  const QString fixed = FixedMessage(kind);
+  return m.startsWith(fixed) ? static_cast<int>(fixed.size()) : -1;
 }
 
 // KnownEnd of the last message of what has arrived, or -1 while more of it
 // may yet come: a move number that is a proper prefix of the expected one.
 int CertainEnd(const QString& m, int64_t expectedMove) {
   const int end = KnownEnd(m);
-  if (end < 0 || end < m.size() || m[10] != QLatin1Char('2')) return end;
+  if (end < 0 || end < m.size() || KindOfDigit(m[10].unicode()) != MessageKind::Position) {
+    return end;
+  }
   const QString expected = QString::number(expectedMove);
   const QStringView digits = QStringView(m).mid(kShortestPosition - 1);
   return digits.size() < expected.size() && expected.startsWith(digits) ? -1 : end;
@@ -96,8 +83,6 @@ void Deliver(QStringList& out, const QString& m) {
 }
 
 }  // namespace
-
-QString KindWord(int kind) { return kKindStem + QString::number(kind); }
 
 void MessageFramer::Clear() {
   bytes_.clear();

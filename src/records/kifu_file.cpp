@@ -23,7 +23,7 @@ QString KifuFile::SaveAsPrompt() {
 void KifuFile::mnuVSave_Click() {
   c_.mnuVSave->setChecked(true);
   c_.mnuVSave->setEnabled(false);
-  c_.state.KifuOn = net::kTrue;
+  c_.state.KifuOn = true;
   MakeRecordDir();
   FileClear(PathInRecordDir(QString::fromLatin1(kRecordName)));
 }
@@ -50,7 +50,7 @@ void KifuFile::FileClear(const QString& path) {
 }
 
 void KifuFile::AppendKifu(const QString& fileName, const QString& line) {
-  if (c_.state.KifuOn == net::kFalse) return;
+  if (!c_.state.KifuOn) return;
   MakeRecordDir();
   const platform::TextWriteResult appended =
       platform::AppendLine(PathInRecordDir(fileName), line);

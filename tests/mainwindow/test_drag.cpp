@@ -44,7 +44,7 @@ struct Game {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000); }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Painted; }, 5000); }
   void Send(uint32_t msg, int x, int y) {
     form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(x, y));
   }
@@ -88,18 +88,18 @@ class DragTest : public QObject {
     QFETCH(bool, picked);
     Game g;
     QVERIFY(g.Painted());
-    g.form->State.MyTurn = static_cast<int16_t>(myTurn);
-    g.form->State.SendLock = static_cast<int16_t>(sendLock);
+    g.form->State.MyTurn = (myTurn != 0);
+    g.form->State.SendLock = (sendLock != 0);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + dx, y);
-    QCOMPARE(g.form->DragInfo.Dragging != 0, picked);
+    QCOMPARE(g.form->DragInfo.Dragging, picked);
   }
 
   void noPickUpBeforeTheBoardWasDrawn() {
     Game g;
     g.form->hide();
-    QCOMPARE(g.form->State.BanReady, int16_t(0));
+    QCOMPARE(g.form->State.BanReady, false);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + 20, 30);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+    QCOMPARE(g.form->DragInfo.Dragging, false);
     QCOMPARE(g.form->DragInfo.DragKomaName, QString("bl1"));
   }
 
@@ -213,9 +213,9 @@ class DragTest : public QObject {
     QVERIFY(g.Painted());
     g.PickUp();
     g.Drag(Game::CellCentre(5, 3));
-    g.form->State.MyTurn = 0;
+    g.form->State.MyTurn = false;
     g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 5).x(), Game::CellCentre(3, 5).y());
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(-1));
+    QCOMPARE(g.form->DragInfo.Dragging, true);
     g.Drop({30, 30});
     QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 5)), QString("bl1"));
     QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 4)), QString("bl1"));
@@ -233,7 +233,7 @@ class DragTest : public QObject {
     const QRect clocks(m.BanW + 75, m.BanH - 91, 80, 50);
     g.PickUp();
     g.Drag({200, 200});
-    g.form->State.MyTurn = 0;
+    g.form->State.MyTurn = false;
     g.form->Timer1_Timer();
     QVERIFY(g.Back().copy(clocks) != before.copy(clocks));
     g.Drag({210, 210});
@@ -243,7 +243,7 @@ class DragTest : public QObject {
 
     g.form->Timer1_Timer();
     const QImage withClocks = g.Back();
-    g.form->State.MyTurn = -1;
+    g.form->State.MyTurn = true;
     g.PickUp();
     g.Drop({g.TrayX() + 20, 30});
     QCOMPARE(g.Back(), withClocks);
@@ -287,9 +287,9 @@ class DragTest : public QObject {
     QCOMPARE(g.form->Ban.BanCells, cells);
     QCOMPARE(g.Back(), before);
     QCOMPARE(g.Screen(), before);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
-    QCOMPARE(g.form->BackSaved, int16_t(0));
-    QCOMPARE(g.form->State.MyTurn, int16_t(-1));
+    QCOMPARE(g.form->DragInfo.Dragging, false);
+    QCOMPARE(g.form->BackSaved, false);
+    QCOMPARE(g.form->State.MyTurn, true);
     if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->Ban.BanString, position);
   }
 
@@ -300,7 +300,7 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drop({g.TrayX() + 20, 30});
     QCOMPARE(g.Back(), before);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+    QCOMPARE(g.form->DragInfo.Dragging, false);
   }
 
   void legalDropFlipsAndLeavesNoTrace() {
@@ -319,8 +319,8 @@ class DragTest : public QObject {
     g.form->BanStart();
     g.form->DrawTrayKoma();
     QCOMPARE(g.Back(), after);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
-    QCOMPARE(g.form->BackSaved, int16_t(0));
+    QCOMPARE(g.form->DragInfo.Dragging, false);
+    QCOMPARE(g.form->BackSaved, false);
   }
 
   void releaseOutsideTheClientAreaKeepsTheDragGoing() {
@@ -331,7 +331,7 @@ class DragTest : public QObject {
     // The release happened outside the window: no message arrives. The drag
     // goes on and the next release over the client area is the drop.
     g.Drag(Game::CellCentre(3, 5));
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(-1));
+    QCOMPARE(g.form->DragInfo.Dragging, true);
     g.Drop(Game::CellCentre(3, 5));
     QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 4)), QString("bl1"));
   }

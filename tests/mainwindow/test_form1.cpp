@@ -199,10 +199,10 @@ class Form1Test : public QObject {
     QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.State.MyKoma, QString("bl1"));
-    QCOMPARE(form.State.MyTurn, int16_t(-1));
-    QCOMPARE(form.State.BanReady, int16_t(0));
+    QCOMPARE(form.State.MyTurn, true);
+    QCOMPARE(form.State.BanReady, false);
     QCOMPARE(form.Ban.BanString, board::kInitialPosition);
-    QCOMPARE(form.Painted, int16_t(0));
+    QCOMPARE(form.Painted, false);
     QCOMPARE(form.Render.Metrics.KomaW, 40);  // the committed stone image
     QVERIFY(form.Sound.isOpen("koma"));
     // Nothing is drawn and nothing parsed before the first paint.
@@ -221,12 +221,12 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.move(200, 150);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     QCOMPARE(form.ClientRect, QRect(0, 0, 511, 447));
     const QRect outer = form.BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(0, 0));
     QCOMPARE(outer.size(), QSize(511, 447 + 48));
-    QCOMPARE(form.State.BanReady, int16_t(-1));
+    QCOMPARE(form.State.BanReady, true);
     QCOMPARE(QString::fromStdString(form.Ban.At(3, 3)), QString("bl1"));
     // The window shows the back surface: the black stone on (3, 3), the tray.
     const QImage& screen = form.BanHwnd->Screen();
@@ -239,7 +239,7 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     form.Back().Image().setPixel(5, 5, qRgb(1, 2, 3));
     form.Back().Image().setPixel(500, 440, qRgb(4, 5, 6));
     form.BanHwnd->InvalidateRect(QRect(0, 0, 2, 2), true);
@@ -269,7 +269,7 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     form.move(200, 150);
     if (minimize) {
       form.showMinimized();
@@ -305,7 +305,7 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     const QSize outer = form.size();
     QCOMPARE(form.minimumSize(), outer);
     QCOMPARE(form.maximumSize(), outer);
@@ -383,7 +383,7 @@ class Form1Test : public QObject {
                               static_cast<intptr_t>(event));
     QCOMPARE(form.Text2->text(), text2);
     QCOMPARE(q.boxes.size(), boxes);
-    QCOMPARE(form.State.Connected != 0, connected);
+    QCOMPARE(form.State.Connected, connected);
     form.Sockets.closesocket(other);
   }
 
@@ -416,7 +416,7 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     const board::Grid cells = form.Ban.BanCells;
     const QImage picture = form.Back().Image().copy();
     form.Ban.BanString = position.toStdString();
@@ -572,7 +572,7 @@ class Form1Test : public QObject {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Form1> alive(form);
     form->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form->Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Painted, 5000);
     form->mnuEnd->trigger();  // FileExit, then the close runs it a second time
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
     QVERIFY(q.boxes.isEmpty());
@@ -583,7 +583,7 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     const platform::SOCKET peer = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
     const platform::SOCKET listener = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
     form.Connection->PeerSock = peer;

@@ -97,14 +97,14 @@ class MoveSoundTest : public QObject {
     form_ = std::make_unique<Form1>(o);
     QVERIFY(form_->Sound.isOpen("koma"));
     form_->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form_->Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->Painted, 5000);
     form_->Combo1->setEditText("127.0.0.1");
     form_->mnuClient->trigger();
     pollfd p{listener_, POLLIN, 0};
     QVERIFY(::poll(&p, 1, 5000) == 1);
     peer_ = ::accept(listener_, nullptr, nullptr);
     QVERIFY(peer_ >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->State.Connected, int16_t(-1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->State.Connected, true, 5000);
   }
 
   Moment Now() {

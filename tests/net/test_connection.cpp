@@ -114,7 +114,7 @@ class ConnectionTest : public QObject {
 
   void Show(Player& p) {
     p->show();
-    QTRY_VERIFY_WITH_TIMEOUT(p->Painted != 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p->Painted, kWait);
   }
 
   void Join(Player& server, Player& client) {
@@ -157,7 +157,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(a->State.TeCount, 0);
     QVERIFY(a.link().ListenSock != 0);
-    QCOMPARE(a->State.Connected, net::kFalse);
+    QCOMPARE(a->State.Connected, false);
 
     QCOMPARE(b->Combo1->currentText(), QString("127.0.0.1"));
     b->mnuClient->trigger();
@@ -170,7 +170,7 @@ class ConnectionTest : public QObject {
     for (Player* p : {&a, &b}) {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
-      QCOMPARE((*p)->State.Connected, net::kTrue);
+      QCOMPARE((*p)->State.Connected, true);
       QVERIFY(p->link().PeerSock != 0);
       QCOMPARE(p->link().ListenSock, 0);
     }
@@ -187,7 +187,7 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(PlainConnect(), ECONNREFUSED);
-    QCOMPARE(a->State.Connected, net::kTrue);
+    QCOMPARE(a->State.Connected, true);
   }
 
   void disconnect_data() {
@@ -204,7 +204,7 @@ class ConnectionTest : public QObject {
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
       net::SetTimerInterval((*p)->Timer1, 1000);
-      (*p)->State.SendLock = net::kTrue;
+      (*p)->State.SendLock = true;
       (*p)->Text1->setText(QString::fromUtf8("あなたの番"));
       (*p)->mnuStrong->menuAction()->setEnabled(false);
     }
@@ -215,8 +215,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(Menus(leaver), QString("on/on/off"));
     // パス and 送信 off; the game menus stay as they were.
     QCOMPARE(Game(leaver), QString("off off on on off"));
-    QCOMPARE(leaver->State.Connected, net::kFalse);
-    QCOMPARE(leaver->State.SendLock, net::kTrue);
+    QCOMPARE(leaver->State.Connected, false);
+    QCOMPARE(leaver->State.SendLock, true);
     QVERIFY(!ClockRuns(leaver));
     QCOMPARE(leaver.link().PeerSock, 0);
 
@@ -224,8 +224,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(stayer->Text1->text(), QString::fromUtf8("あなたの番"));
     QCOMPARE(Menus(stayer), QString("on/on/off"));
     QCOMPARE(Game(stayer), QString("off off on on on"));
-    QCOMPARE(stayer->State.Connected, net::kFalse);
-    QCOMPARE(stayer->State.SendLock, net::kFalse);
+    QCOMPARE(stayer->State.Connected, false);
+    QCOMPARE(stayer->State.SendLock, false);
     QVERIFY(!ClockRuns(stayer));
     QCOMPARE(stayer.link().PeerSock, 0);
     QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
@@ -246,7 +246,7 @@ class ConnectionTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(b->State.Connected, false);
     QCOMPARE(b.link().PeerSock, 0);
   }
 
@@ -264,7 +264,7 @@ class ConnectionTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
     // The orderly close would have come without an error code.
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
-    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(b->State.Connected, false);
     QCOMPARE(Menus(b), QString("on/on/off"));
   }
 
@@ -347,7 +347,7 @@ class ConnectionTest : public QObject {
              QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。|クライアント待受")});
     QCOMPARE(a.link().ListenSock, 0);
     QCOMPARE(a.link().PeerSock, 0);
-    QCOMPARE(a->State.Connected, net::kFalse);
+    QCOMPARE(a->State.Connected, false);
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(Game(a), QString("off off off off off"));
     QCOMPARE(PlainConnect(), ECONNREFUSED);
@@ -379,7 +379,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(b->Text2->text(), QString::fromUtf8("接続が拒否された。"));
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(Game(b), before);
-    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(b->State.Connected, false);
     QVERIFY(b.boxes.isEmpty());
     b->mnuClose->trigger();
     QCOMPARE(Menus(b), QString("on/on/off"));
@@ -395,7 +395,7 @@ class ConnectionTest : public QObject {
     if (QTest::currentTestFailed()) return;
     a->Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
     QVERIFY(a->BanStart());
-    a->State.SendLock = net::kTrue;
+    a->State.SendLock = true;
     a->Command5->setEnabled(false);
 
     a->Turns->Command1_Click();
@@ -403,7 +403,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(b->State.TeCount, 1);
     QCOMPARE(b->Ban.At(7, 7), board::kBlack);
     QCOMPARE(b->Ban.At(0, 0), board::kEmpty);
-    QTRY_COMPARE_WITH_TIMEOUT(a->State.SendLock, net::kFalse, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(a->State.SendLock, false, kWait);
     QVERIFY(a->Command5->isEnabled());
   }
 

@@ -251,7 +251,7 @@ class DispatchTest : public QObject {
     QFETCH(QString, text);
     Rig rig;
     rig.text2.setText("before");
-    rig.state.SendLock = -1;
+    rig.state.SendLock = true;
     rig.command5.setEnabled(false);
     net::SetTimerInterval(&rig.timer1, 1000);
     rig.state.AckPos = 77;
@@ -259,7 +259,8 @@ class DispatchTest : public QObject {
     rig.messaging.MsgDispatch(text);
 
     QTEST(rig.text2.text(), "text2");
-    QTEST(int(rig.state.SendLock), "sendLock");
+    QFETCH(int, sendLock);
+    QCOMPARE(rig.state.SendLock, sendLock != 0);
     QTEST(rig.command5.isEnabled(), "sendButton");
     QTEST(net::TimerInterval(&rig.timer1) != 0, "clockRuns");
     QTEST(rig.host.boxes, "boxes");
@@ -384,7 +385,7 @@ class DispatchTest : public QObject {
     QStringList shown;
     connect(&rig.text2, &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
     int answeredWhileOpen = -1;
-    rig.state.SendLock = net::kTrue;
+    rig.state.SendLock = true;
     // The acknowledgement handled last inside the box must not stop the
     // pass from being answered.
     rig.host.whileBoxOpen = [&] {
@@ -397,7 +398,7 @@ class DispatchTest : public QObject {
     QCOMPARE(shown, (QStringList{"PASS", "a", "b"}));
     QCOMPARE(rig.host.boxes, QStringList{"PASSです。@0"});
     QVERIFY(seenWhileOpen);
-    QCOMPARE(rig.state.SendLock, net::kFalse);
+    QCOMPARE(rig.state.SendLock, false);
     QCOMPARE(answeredWhileOpen, 2);
     QCOMPARE(rig.Replies(), kAck.repeated(3));
   }
@@ -459,7 +460,7 @@ class DispatchTest : public QObject {
     QCOMPARE(rig.text2.text(), QString("CLOSE"));
     QVERIFY(!rig.command1.isEnabled());
     QVERIFY(rig.mnuServer.isEnabled());
-    QCOMPARE(rig.state.Connected, net::kFalse);
+    QCOMPARE(rig.state.Connected, false);
   }
 
   // The wait for the rest of a held tail, through a timer the test fires:

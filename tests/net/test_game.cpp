@@ -72,7 +72,7 @@ std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QStrin
       board::Position scratch;
       scratch.BanCells = cells;
       board::MoveRule rule(scratch, {});
-      if (rule.CheckMove({x, y}, mover) == 0) continue;
+      if (!rule.CheckMove({x, y}, mover)) continue;
       const int flips = Count(scratch.BanCells, mover) - Count(cells, mover) - 1;
       if (flips < fewest) {
         fewest = flips;
@@ -112,7 +112,7 @@ bool NoDragTrace(Form1& form) {
 }
 
 bool Unconnected(Form1& form) {
-  return form.State.Connected == 0 && form.Connection->PeerSock == 0 &&
+  return !form.State.Connected && form.Connection->PeerSock == 0 &&
          form.mnuServer->isEnabled() && form.mnuClient->isEnabled() &&
          !form.mnuClose->isEnabled() && !form.Command1->isEnabled() &&
          !form.Command5->isEnabled() && net::TimerInterval(form.Timer1) == 0;
@@ -123,7 +123,7 @@ struct Table {
   Player a, b;
 
   bool Painted() {
-    return QTest::qWaitFor([this] { return a->Painted != 0 && b->Painted != 0; }, kWait);
+    return QTest::qWaitFor([this] { return a->Painted && b->Painted; }, kWait);
   }
   bool Connect(bool aServes = true) {
     Player& server = aServes ? a : b;
@@ -131,7 +131,7 @@ struct Table {
     server->mnuServer->trigger();
     client->Combo1->setEditText("127.0.0.1");
     client->mnuClient->trigger();
-    return QTest::qWaitFor([this] { return a->State.Connected == -1 && b->State.Connected == -1; },
+    return QTest::qWaitFor([this] { return a->State.Connected && b->State.Connected; },
                            kWait);
   }
 };
@@ -141,13 +141,13 @@ struct Table {
 bool Play(Player& mover, Player& other) {
   const std::string koma = mover->State.MyKoma.toStdString();
   const auto cell = LegalMove(mover->Ban.BanCells, mover->State.MyKoma);
-  if (!cell || mover->State.MyTurn != -1) return false;
+  if (!cell || !mover->State.MyTurn) return false;
   const int before = Count(mover->Ban.BanCells, koma);
   const int move = mover->State.TeCount + 1;
   mover.Move(*cell);
   if (mover->State.TeCount != move || Count(mover->Ban.BanCells, koma) < before + 2) return false;
   return QTest::qWaitFor(
-      [&] { return other->State.TeCount == move && other->State.MyTurn == -1; }, kWait);
+      [&] { return other->State.TeCount == move && other->State.MyTurn; }, kWait);
 }
 
 QRgb TrayCentre(Form1& form) {
@@ -213,12 +213,12 @@ class GameTest : public QObject {
         mover.Move(*cell);
       }
       QCOMPARE(mover->State.TeCount, move);
-      QCOMPARE(mover->State.MyTurn, int16_t(0));
+      QCOMPARE(mover->State.MyTurn, false);
       QCOMPARE(mover->Text1->text(), QString::fromUtf8("相手は考え中"));
       QVERIFY(!mover->Command1->isEnabled());
       QTRY_COMPARE_WITH_TIMEOUT(other->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
       QTRY_COMPARE_WITH_TIMEOUT(other->State.TeCount, move, kWait);
-      QCOMPARE(other->State.MyTurn, int16_t(-1));
+      QCOMPARE(other->State.MyTurn, true);
       QVERIFY(other->Command1->isEnabled());
       if (step.pass) {
         QTRY_COMPARE_WITH_TIMEOUT(other.boxes.count(QString::fromUtf8("PASSです。")), passBoxes + 1,
@@ -322,12 +322,12 @@ class GameTest : public QObject {
     const board::Grid serverBoard = t.a->Ban.BanCells;
     // Each lock is released by the acknowledgement of its copy's position,
     // which the other copy sends once it has handled that position.
-    t.a->State.SendLock = -1;
-    t.b->State.SendLock = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(t.a->State.SendLock == 0 && t.b->State.SendLock == 0, kWait);
+    t.a->State.SendLock = true;
+    t.b->State.SendLock = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!t.a->State.SendLock && !t.b->State.SendLock, kWait);
     QCOMPARE(t.a->Ban.BanCells, serverBoard);
-    QCOMPARE(t.a->State.MyTurn, int16_t(0));
-    QCOMPARE(t.b->State.MyTurn, int16_t(-1));
+    QCOMPARE(t.a->State.MyTurn, false);
+    QCOMPARE(t.b->State.MyTurn, true);
     QCOMPARE(t.b->Text1->text(), QString::fromUtf8("あなたの番"));
     ExpectSides(t.a, t.b, 1);
     if (QTest::currentTestFailed()) return;
@@ -343,9 +343,9 @@ class GameTest : public QObject {
     const QString hello = QString::fromUtf8("こんにちは、よろしく（日本語）");
     t.b->Text2->setText(hello);
     t.b->Command5->click();
-    QCOMPARE(t.b->State.SendLock, int16_t(-1));
+    QCOMPARE(t.b->State.SendLock, true);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), hello, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.SendLock == 0 && t.b->Command5->isEnabled(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->State.SendLock && t.b->Command5->isEnabled(), kWait);
 
     // A chat holding the acknowledgement's word is shown but not answered:
     // the answer would have arrived before the canned text sent after it.
@@ -355,14 +355,14 @@ class GameTest : public QObject {
     t.a->mnuCom[4]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("いや\uFF0D参りました。"),
                               kWait);
-    QCOMPARE(t.b->State.SendLock, int16_t(-1));
+    QCOMPARE(t.b->State.SendLock, true);
     QVERIFY(!t.b->Command5->isEnabled());
     // Any other answer releases the lock: here the one to a canned text.
     t.b->mnuKaomoji[6]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(
         t.a->Text2->text(), QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
         kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.SendLock == 0 && t.b->Command5->isEnabled(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->State.SendLock && t.b->Command5->isEnabled(), kWait);
 
     t.a->mnuSrtrong[2]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("私の強さは中級クラスです。"),
@@ -375,7 +375,7 @@ class GameTest : public QObject {
 
     // The next connection opens the whole strength menu again.
     t.a->mnuClose->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.Connected == 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->State.Connected, kWait);
     QVERIFY(t.Connect());
     for (QAction* item : t.a->mnuSrtrong) QVERIFY(item->isEnabled() && !item->isChecked());
   }
@@ -404,7 +404,7 @@ class GameTest : public QObject {
     // or its own would cross it.
     QTRY_COMPARE_WITH_TIMEOUT(t.b->State.TeCount, 1, kWait);
     t.b.Move(*LegalMove(t.b->Ban.BanCells, t.b->State.MyKoma));
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->State.MyTurn, int16_t(-1), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->State.MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
@@ -412,15 +412,15 @@ class GameTest : public QObject {
     std::optional<board::CellPoint> target;
     if (midDrag) {
       // The player to move holds a stone over the board when the line drops.
-      if (dragger->State.MyTurn != -1) {
+      if (!dragger->State.MyTurn) {
         ender.Move(*LegalMove(ender->Ban.BanCells, ender->State.MyKoma));
-        QTRY_COMPARE_WITH_TIMEOUT(dragger->State.MyTurn, int16_t(-1), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(dragger->State.MyTurn, true, kWait);
       }
       target = LegalMove(dragger->Ban.BanCells, dragger->State.MyKoma);
       QVERIFY(target);
       dragger.Mouse(platform::WM_LBUTTONDOWN, {dragger->Render.Metrics.TrayX + 20, 30});
       dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));
-      QCOMPARE(dragger->DragInfo.Dragging, int16_t(-1));
+      QCOMPARE(dragger->DragInfo.Dragging, true);
     }
 
     if (reset) {
@@ -438,7 +438,7 @@ class GameTest : public QObject {
       const int before = dragger->State.TeCount;
       dragger.Mouse(platform::WM_LBUTTONUP, dragger.CellCentre(*target));
       QCOMPARE(dragger->State.TeCount, before + 1);
-      QCOMPARE(dragger->State.MyTurn, int16_t(-1));
+      QCOMPARE(dragger->State.MyTurn, true);
     }
     QVERIFY(NoDragTrace(*t.a));
     QVERIFY(NoDragTrace(*t.b));

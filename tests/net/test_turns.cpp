@@ -45,7 +45,7 @@ struct Copy {
     form->show();
   }
   bool Painted() {
-    return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000);
+    return QTest::qWaitFor([this] { return form->Painted; }, 5000);
   }
   net::GameState& State() { return form->State; }
   QStringList Record() const {
@@ -82,7 +82,7 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().SendLock = -1;
+    c.State().SendLock = true;
     c.form->Command1->setEnabled(true);
     c.form->Turns->SendBan();
     QCOMPARE(c.State().TeCount, 1);
@@ -94,8 +94,8 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().OutMsg,
              "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 2");
     QCOMPARE(peer.Sent(), QString());
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
-    QCOMPARE(c.State().SendLock, int16_t(0));
+    QCOMPARE(c.State().MyTurn, true);
+    QCOMPARE(c.State().SendLock, false);
     QCOMPARE(c.form->Text1->text(), QString());
     QVERIFY(c.form->Command1->isEnabled());
     QVERIFY(!c.form->Timer1->isActive());
@@ -116,7 +116,7 @@ class TurnsTest : public QObject {
     c.form->Ban = AfterFirstMove();
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().TeCount = before;
     c.form->Turns->SendBan();
     const QString position = QString::fromStdString(c.form->Ban.BanHexPairs(true));
@@ -129,11 +129,11 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
     c.form->Command1->setEnabled(true);
     c.form->Turns->SendBan();
-    QCOMPARE(c.State().MyTurn, int16_t(0));
+    QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.form->Command1->isEnabled());
     QCOMPARE(c.form->windowTitle(), Title("先手", 1));
@@ -142,7 +142,7 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->Timer1->interval(), 1000);
     // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
-    c.State().MyTurn = -1;
+    c.State().MyTurn = true;
     c.form->Turns->SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
     QCOMPARE(c.form->windowTitle(), Title("後手", 2));
@@ -184,7 +184,7 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     c.State().SideLabel = QString::fromUtf8("先手");
     c.State().TeCount = 5;
-    c.State().MyTurn = 0;
+    c.State().MyTurn = false;
     c.State().ClockSecs = {9, 9};
     c.form->Text1->setText("before");
     c.form->setWindowTitle("before");
@@ -205,7 +205,7 @@ class TurnsTest : public QObject {
       QCOMPARE(c.form->Ban.BanCells, cells);
       QCOMPARE(c.form->Back().Image(), back);
       QCOMPARE(c.State().TeCount, 5);
-      QCOMPARE(c.State().MyTurn, int16_t(0));
+      QCOMPARE(c.State().MyTurn, false);
       QCOMPARE(c.form->Text1->text(), QString("before"));
       QCOMPARE(c.form->windowTitle(), QString("before"));
       QVERIFY(!c.form->Command1->isEnabled());
@@ -219,7 +219,7 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().TeCount, move);
     QCOMPARE(c.form->windowTitle(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.State().MyTurn, true);
     QVERIFY(c.form->Command1->isEnabled());
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
     QCOMPARE(c.form->BanHwnd->FlashCount(), flashes + 5);
@@ -251,7 +251,7 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
     c.form->DrawTrayKoma();
     if (sent) {
@@ -302,7 +302,7 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
     QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
     QCOMPARE(c.form->BanHwnd->FlashCount(), 5);
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
     QVERIFY(c.form->Command1->isEnabled());
     // The local clock is the one that runs now.
@@ -313,7 +313,7 @@ class TurnsTest : public QObject {
   void recordingKeepsSentAndReceivedPositions() {
     Copy c;
     QVERIFY(c.Painted());
-    c.State().KifuOn = -1;
+    c.State().KifuOn = true;
     c.form->Ban = AfterFirstMove();
     const QString own = QString::fromStdString(c.form->Ban.BanHexPairs(false));
     c.form->Turns->SendBan();  // not connected: recorded all the same
@@ -328,7 +328,7 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().TeCount = 3;
     c.form->Command1->setEnabled(true);
     const board::Grid cells = c.form->Ban.BanCells;
@@ -337,7 +337,7 @@ class TurnsTest : public QObject {
                               ": 4SYOUGI_MSG7:PASS");
     QCOMPARE(c.form->Ban.BanCells, cells);
     QCOMPARE(c.State().TeCount, 4);
-    QCOMPARE(c.State().MyTurn, int16_t(0));
+    QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.form->Command1->isEnabled());
     QCOMPARE(c.form->windowTitle(), Title("後手", 4));
@@ -352,7 +352,7 @@ class TurnsTest : public QObject {
     c.form->Turns->Command1_Click();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.form->windowTitle(), QString::fromUtf8("ミョルト"));
   }
 
@@ -367,9 +367,9 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = static_cast<int16_t>(connected);
+    c.State().Connected = (connected != 0);
     c.State().TeCount = 7;
-    c.State().MyTurn = 0;
+    c.State().MyTurn = false;
     net::SetTimerInterval(c.form->Timer1, 1000);
     c.form->mnuToryou->trigger();
     QCOMPARE(peer.Sent(),
@@ -377,8 +377,8 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->Text2->text(), QString::fromUtf8("あなたの負けです。"));
     QCOMPARE(net::TimerInterval(c.form->Timer1), 0);
     QCOMPARE(c.State().TeCount, 7);
-    QCOMPARE(c.State().MyTurn, int16_t(0));
-    QCOMPARE(c.State().Connected, static_cast<int16_t>(connected));
+    QCOMPARE(c.State().MyTurn, false);
+    QCOMPARE(c.State().Connected, (connected != 0));
   }
 
   void resetRestoresTheBoardOnly() {
@@ -393,11 +393,11 @@ class TurnsTest : public QObject {
     QVERIFY(c.form->BanStart());
     QVERIFY(c.form->Back().Image() != initial);
     net::GameState& s = c.State();
-    s.Connected = -1;
-    s.BanReady = 0;
+    s.Connected = true;
+    s.BanReady = false;
     s.TeCount = 5;
-    s.SendLock = -1;
-    s.MyTurn = 0;
+    s.SendLock = true;
+    s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
     c.form->DrawTrayKoma();
@@ -414,12 +414,12 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->Ban.BanString, board::kInitialPosition);
     QCOMPARE(c.form->Ban.BanCells, initialCells);
     QCOMPARE(c.form->Back().Image(), initial);
-    QCOMPARE(s.BanReady, int16_t(-1));
-    QCOMPARE(s.SendLock, int16_t(0));
+    QCOMPARE(s.BanReady, true);
+    QCOMPARE(s.SendLock, false);
     QCOMPARE(s.TeCount, 0);
     QCOMPARE(peer.Sent(), QString());
-    QCOMPARE(s.Connected, int16_t(-1));
-    QCOMPARE(s.MyTurn, int16_t(0));
+    QCOMPARE(s.Connected, true);
+    QCOMPARE(s.MyTurn, false);
     QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
     // Whoever moves first in the new game moves black; the picture compared
     // above holds the black stone on the tray again.
@@ -432,7 +432,7 @@ class TurnsTest : public QObject {
     QVERIFY(c.form->Command5->isEnabled());
     QCOMPARE(c.form->windowTitle(), QString("title"));
     // The next move is a first move again.
-    s.MyTurn = -1;
+    s.MyTurn = true;
     c.form->Turns->SendBan();
     QCOMPARE(peer.Sent(),
              "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 1");

@@ -79,7 +79,7 @@ class KifuFileTest : public QObject {
     o.inputBox = [](const QString&) { return QString(); };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -99,7 +99,7 @@ class KifuFileTest : public QObject {
     QCOMPARE(Contents(record()), QByteArray("left by an earlier run\r\n"));
 
     form->mnuVSave->trigger();
-    QCOMPARE(form->State.KifuOn, net::kTrue);
+    QCOMPARE(form->State.KifuOn, true);
     QVERIFY(form->mnuVSave->isChecked());
     QVERIFY(!form->mnuVSave->isEnabled());
     QCOMPARE(Contents(record()), QByteArray());
@@ -134,7 +134,7 @@ class KifuFileTest : public QObject {
     QString last;
     for (int i = 0; i < events.size(); ++i) {
       if (events[i] == 'M') {
-        QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
+        QVERIFY(form->CheckMove({5, 3}, "bl1"));
         form->Turns->SendBan();
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
@@ -161,7 +161,7 @@ class KifuFileTest : public QObject {
     form->mnuVSave->trigger();
     QVERIFY(QFile::remove(record()));
     QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
-    QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
+    QVERIFY(form->CheckMove({5, 3}, "bl1"));
     form->Turns->SendBan();
     QVERIFY(boxes_.isEmpty());
     QCOMPARE(form->State.TeCount, 1);
@@ -232,7 +232,7 @@ class KifuFileTest : public QObject {
   void recordFileThatCannotBeWrittenIsReported() {
     Bench b(dir_->filePath("gone"));
     b.kifu.mnuVSave_Click();
-    QCOMPARE(b.state.KifuOn, net::kTrue);
+    QCOMPARE(b.state.KifuOn, true);
     QCOMPARE(b.boxes.size(), 1);
     QVERIFY(b.boxes[0].startsWith(QString::fromUtf8("棋譜ファイルを空にできませんでした。")));
 
@@ -253,7 +253,7 @@ class KifuFileTest : public QObject {
     QStringList boxes;
     {
       Bench b(dir_->filePath("gone"), &boxes);
-      b.state.KifuOn = net::kTrue;
+      b.state.KifuOn = true;
       b.kifu.AppendKifu("ChessAll.chs", PeerPosition(1));
     }
     QCoreApplication::processEvents();

@@ -65,7 +65,7 @@ class PlayerFilesTest : public QObject {
     };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -276,7 +276,7 @@ class PlayerFilesTest : public QObject {
     QVERIFY(form);
     QCOMPARE(form->Combo1->currentText(), QString("10.0.0.2"));
     form->mnuVSave->trigger();
-    QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
+    QVERIFY(form->CheckMove({5, 3}, "bl1"));
     form->Turns->SendBan();
     const QByteArray line = Contents(QDir(DataDir()).filePath("ChessAll.chs"));
     QCOMPARE(line.size(), 191 + 2);

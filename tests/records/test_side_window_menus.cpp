@@ -95,7 +95,7 @@ class SideWindowMenusTest : public QObject {
     };
     auto form = std::make_unique<Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -163,7 +163,7 @@ class SideWindowMenusTest : public QObject {
     o.messageBox = [this](const QString& t) { boxes_ << t; };
     Form1 form(o);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     writeRecord("g.chs", {0, 9, 63});
     QFile note(dir_->filePath("n.txt"));
     QVERIFY(note.open(QIODevice::WriteOnly));
@@ -229,7 +229,7 @@ class SideWindowMenusTest : public QObject {
   void playbackIsRefusedWhileConnected() {
     auto form = makeForm();
     QVERIFY(form);
-    form->State.Connected = net::kTrue;
+    form->State.Connected = true;
     form->mnuPlay->trigger();
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("通信を切断しなければ実行できません。")});
     QVERIFY(shown_.isEmpty());
@@ -242,7 +242,7 @@ class SideWindowMenusTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("one\r\ntwo\r\n");
     f.close();
-    form->State.Connected = net::kTrue;  // allowed during a game
+    form->State.Connected = true;  // allowed during a game
     onChooser_ = [this](records::Form3& c) {
       QString error;
       QVERIFY(c.Dir1->SetPath(dir_->path(), &error));
