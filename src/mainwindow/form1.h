@@ -8,25 +8,20 @@
 #include <functional>
 #include <memory>
 
-#include "board/move_rule.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
 #include "board/position.h"
+#include "game/game.h"
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/drag_state.h"
 #include "net/game_context.h"
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
-#include "platform/winsock.h"
 #include "records/side_windows.h"
-
-namespace net {
-class Connection;
-class Messaging;
-class TurnExchange;
-class Chat;
-}  // namespace net
-namespace records {
-class KifuFile;
-}
 
 namespace mainwindow {
 
@@ -41,7 +36,18 @@ struct Form1Options {
   platform::SoundCommands::OutputFactory soundOutputs;
 };
 
-class Form1 : public QMainWindow, public net::GameHost {
+// The window of one copy of the game: it creates the game, shows what the
+// game tells its view and does the drawing, sound and boxes the game asks of
+// its host.
+class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
+  // First, since the game is made from them and the rest is made after it.
+  Form1Options options_;
+  platform::ClientWindow* client_;
+  std::unique_ptr<game::Game> game_;
+  // The game's position and state, which the window draws and its mouse reads.
+  board::Position& Ban;
+  net::GameState& State;
+
  public:
   explicit Form1(Form1Options options = {});
   ~Form1() override;
@@ -63,11 +69,34 @@ class Form1 : public QMainWindow, public net::GameHost {
   void SetWindowTitle(const QString& title) override;
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
-  QString InputBox(const QString& prompt);
+  QString InputBox(const QString& prompt) override;
   void ShowModal(QDialog& dialog);
 
+  // net::GameView
+  void SetStatusText(const QString& text) override;
+  void SetMessageLine(const QString& text) override;
+  QString MessageLine() const override;
+  QString ServerAddress() const override;
+  void SetServerList(const QStringList& items) override;
+  void EnablePass(bool on) override;
+  void EnableSend(bool on) override;
+  void SetConnectionMenus(bool canConnect) override;
+  void EnableMessageMenu() override;
+  void EnableResignMenu() override;
+  void EnableStrengthMenu() override;
+  void ResetStrengthItem(int index) override;
+  bool StrengthChosen(int index) const override;
+  void ChooseStrength(int index) override;
+  void ShowRecordingOn() override;
+  void StartClock() override;
+  void StopClock() override;
+
+  game::Game& game() { return *game_; }
+
   // The move check on the local board; redraws through BanStart.
-  bool CheckMove(board::CellPoint target, const QString& mover);
+  bool CheckMove(board::CellPoint target, const QString& mover) {
+    return game_->CheckMove(target, mover);
+  }
   void 駒音();
   static QString Jikan(int32_t seconds);
   void Timer1_Timer();
@@ -82,12 +111,8 @@ class Form1 : public QMainWindow, public net::GameHost {
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
-  // Game state, board and drawing.
-  board::Position Ban;
-  board::MoveRule Rule;
+  // Drawing.
   BoardRenderer Render;
-  net::GameState State;
-  net::MainControls Controls;
   DragState DragInfo;
   QPoint MousePt;
   bool BackSaved = false;
@@ -112,7 +137,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   QAction* mnuSave = nullptr;
   QAction* mnuVSave = nullptr;
   QMenu* mnuStrong = nullptr;
-  std::array<QAction*, 6> mnuSrtrong{};
+  std::array<QAction*, net::kStrengthItems> mnuSrtrong{};
   QAction* mnuInit = nullptr;
   QAction* mnuEnd = nullptr;
   QMenu* mnuConnect = nullptr;
@@ -133,13 +158,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   QAction* mnuExport = nullptr;  // "書き出し(&E)...": a record's moves as a transcript
   QAction* mnuV = nullptr;
 
-  platform::SocketLayer Sockets;
   platform::SoundCommands Sound;
-  std::unique_ptr<net::Connection> Connection;
-  std::unique_ptr<net::Messaging> Messaging;
-  std::unique_ptr<net::TurnExchange> Turns;
-  std::unique_ptr<net::Chat> ChatSender;
-  std::unique_ptr<records::KifuFile> Kifu;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -154,7 +173,6 @@ class Form1 : public QMainWindow, public net::GameHost {
   void FormLoad();
   void OnSize(platform::ClientWindow* hwnd);
   void OnPaint(platform::ClientWindow* hwnd);
-  void OnSockNotify(platform::ClientWindow* hwnd, uintptr_t wParam, intptr_t lParam);
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
@@ -163,12 +181,9 @@ class Form1 : public QMainWindow, public net::GameHost {
   void OnStateRequested(Qt::WindowState state);
   void BackToNormalState();
 
-  Form1Options options_;
-  std::unique_ptr<net::NetContext> netContext_;
   platform::ClientWindow* hookedWindow_ = nullptr;
   QString programDir_;
   platform::WindowProc PrevWndProc;
-  bool socketsStarted_ = false;
   // Whether the native window's upper size bound is lifted while a maximized
   // state asked of the desktop is being undone (see OnStateRequested).
   bool sizeBoundLifted_ = false;

@@ -85,7 +85,7 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
       }
     }
     if (moved) {
-      Turns->SendBan();
+      game_->Turns->SendBan();
       if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
       駒音();
     } else {

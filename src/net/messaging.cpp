@@ -230,18 +230,18 @@ void Messaging::OnPosition(const QStringList& fields) {
 
 void Messaging::OnAcknowledgement() {
   c_.state.SendLock = false;
-  c_.controls.Command5->setEnabled(true);
+  c_.view.EnableSend(true);
 }
 
-void Messaging::OnText(const QString& payload) { c_.controls.Text2->setText(payload); }
+void Messaging::OnText(const QString& payload) { c_.view.SetMessageLine(payload); }
 
 void Messaging::OnResignation(const QString& payload) {
-  c_.controls.Text2->setText(payload);
-  SetTimerInterval(c_.controls.Timer1, 0);
+  c_.view.SetMessageLine(payload);
+  c_.view.StopClock();
 }
 
 void Messaging::OnPass(const QString& payload) {
-  c_.controls.Text2->setText(payload);
+  c_.view.SetMessageLine(payload);
   // A real peer never sends two passes without a position between; more
   // that arrive while the notice is open are shown by it, and answered.
   if (passNoticeOpen_ || coveringPass_) return;

@@ -63,7 +63,7 @@ QString TurnExchange::Title() const {
 
 void TurnExchange::StartClocks() {
   c_.state.ClockSecs = {0, 0};
-  SetTimerInterval(c_.controls.Timer1, 1000);
+  c_.view.StartClock();
 }
 
 void TurnExchange::TakeSideOf(int32_t move) {
@@ -85,8 +85,8 @@ void TurnExchange::SendBan() {
     messaging_.SendMsg();
     if (s.TeCount == 1) StartClocks();
     s.MyTurn = false;
-    c_.controls.Text1->setText(QString::fromUtf8(kWaiting));
-    c_.controls.Command1->setEnabled(false);
+    c_.view.SetStatusText(QString::fromUtf8(kWaiting));
+    c_.view.EnablePass(false);
     TakeSideOf(s.TeCount);
   } else {
     // Moves tried alone are counted, but no peer has been told a colour.
@@ -117,9 +117,9 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   if (s.TeCount == 1) StartClocks();
   c_.host.FlashWindow();
   s.MyTurn = true;
-  c_.controls.Command1->setEnabled(true);
+  c_.view.EnablePass(true);
   if (s.KifuOn) c_.host.AppendKifu(position);
-  c_.controls.Text1->setText(QString::fromUtf8(kYourTurn));
+  c_.view.SetStatusText(QString::fromUtf8(kYourTurn));
   return true;
 }
 
@@ -133,8 +133,8 @@ void TurnExchange::Command1_Click() {
 void TurnExchange::mnuToryou_Click() {
   c_.state.OutMsg = FixedMessage(MessageKind::Resign);
   messaging_.SendMsg();
-  c_.controls.Text2->setText(QString::fromUtf8(kResignedHere));
-  SetTimerInterval(c_.controls.Timer1, 0);
+  c_.view.SetMessageLine(QString::fromUtf8(kResignedHere));
+  c_.view.StopClock();
 }
 
 void TurnExchange::mnuInit_Click() {

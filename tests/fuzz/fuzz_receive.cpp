@@ -223,17 +223,17 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
   for (size_t at = size > 0 ? 1 : 0; at < size; at += step) {
     const QByteArray chunk(reinterpret_cast<const char*>(data + at),
                            static_cast<int>(std::min(step, size - at)));
-    QStringList messages = framer.Feed(chunk, int64_t{form->State.TeCount} + 1);
+    QStringList messages = framer.Feed(chunk, int64_t{form->game().State.TeCount} + 1);
     if (data[at] % 16 == 0) messages += framer.TakeHeld();
     for (const QString& message : messages) {
       if (message.isEmpty() || message.size() > net::kMaxMessageUnits) Fail("bad message size");
-      form->Messaging->MsgDispatch(message);
+      form->game().Messaging->MsgDispatch(message);
     }
     if (framer.PendingBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   }
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(form->Ban.At(x, y))) Fail("bad piece name on the board");
+      if (!ValidName(form->game().Ban.At(x, y))) Fail("bad piece name on the board");
 }
 
 }  // namespace

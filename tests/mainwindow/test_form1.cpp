@@ -198,17 +198,17 @@ class Form1Test : public QObject {
     QCOMPARE(form.windowTitle(), QString::fromUtf8("ミョルト"));
     QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.State.MyKoma, QString("bl1"));
-    QCOMPARE(form.State.MyTurn, true);
-    QCOMPARE(form.State.BanReady, false);
-    QCOMPARE(form.Ban.BanString, board::kInitialPosition);
+    QCOMPARE(form.game().State.MyKoma, QString("bl1"));
+    QCOMPARE(form.game().State.MyTurn, true);
+    QCOMPARE(form.game().State.BanReady, false);
+    QCOMPARE(form.game().Ban.BanString, board::kInitialPosition);
     QCOMPARE(form.Painted, false);
     QCOMPARE(form.Render.Metrics.KomaW, 40);  // the committed stone image
     QVERIFY(form.Sound.isOpen("koma"));
     // Nothing is drawn and nothing parsed before the first paint.
     for (const auto& surface : form.Render.Surfaces) QVERIFY(!surface.HasImage());
     QVERIFY(!form.Render.SpritesLoaded);
-    QVERIFY(form.Ban.At(3, 3).empty());
+    QVERIFY(form.game().Ban.At(3, 3).empty());
     QVERIFY(form.BanHwnd->Screen().isNull());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -226,8 +226,8 @@ class Form1Test : public QObject {
     const QRect outer = form.BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(0, 0));
     QCOMPARE(outer.size(), QSize(511, 447 + 48));
-    QCOMPARE(form.State.BanReady, true);
-    QCOMPARE(QString::fromStdString(form.Ban.At(3, 3)), QString("bl1"));
+    QCOMPARE(form.game().State.BanReady, true);
+    QCOMPARE(QString::fromStdString(form.game().Ban.At(3, 3)), QString("bl1"));
     // The window shows the back surface: the black stone on (3, 3), the tray.
     const QImage& screen = form.BanHwnd->Screen();
     QCOMPARE(screen.size(), QSize(511, 447));
@@ -372,19 +372,19 @@ class Form1Test : public QObject {
     QFETCH(bool, connected);
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    form.Connection->PeerSock = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.Connection->ListenSock = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET other = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET target = socket == "peer"     ? form.Connection->PeerSock
-                                    : socket == "listen" ? form.Connection->ListenSock
+    form.game().Connection->PeerSock = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.game().Connection->ListenSock = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET other = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET target = socket == "peer"     ? form.game().Connection->PeerSock
+                                    : socket == "listen" ? form.game().Connection->ListenSock
                                                          : other;
     form.Text2->clear();
     form.BanHwnd->SendMessage(platform::SOCK_NOTIFY, static_cast<uintptr_t>(target),
                               static_cast<intptr_t>(event));
     QCOMPARE(form.Text2->text(), text2);
     QCOMPARE(q.boxes.size(), boxes);
-    QCOMPARE(form.State.Connected, connected);
-    form.Sockets.closesocket(other);
+    QCOMPARE(form.game().State.Connected, connected);
+    form.game().Sockets.closesocket(other);
   }
 
   // Only the server list fills the box: what is typed stays as typed, and
@@ -417,11 +417,11 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
-    const board::Grid cells = form.Ban.BanCells;
+    const board::Grid cells = form.game().Ban.BanCells;
     const QImage picture = form.Back().Image().copy();
-    form.Ban.BanString = position.toStdString();
+    form.game().Ban.BanString = position.toStdString();
     QVERIFY(!form.BanStart());
-    QCOMPARE(form.Ban.BanCells, cells);
+    QCOMPARE(form.game().Ban.BanCells, cells);
     QCOMPARE(form.Back().Image(), picture);
     QCOMPARE(form.Text2->text(), QString::fromUtf8("局面を読み込めませんでした。"));
   }
@@ -584,18 +584,18 @@ class Form1Test : public QObject {
     auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
-    const platform::SOCKET peer = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET listener = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.Connection->PeerSock = peer;
-    form.Connection->ListenSock = listener;
+    const platform::SOCKET peer = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET listener = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.game().Connection->PeerSock = peer;
+    form.game().Connection->ListenSock = listener;
     QVERIFY(form.Sound.isOpen("koma"));
     form.FileExit();
     QVERIFY(form.BanHwnd == nullptr);
     for (const auto& s : form.Render.Surfaces) QVERIFY(!s.HasImage());
-    QVERIFY(!form.Sockets.isOpen(peer));
-    QVERIFY(!form.Sockets.isOpen(listener));
-    QCOMPARE(form.Connection->PeerSock, platform::SOCKET(0));
-    QCOMPARE(form.Connection->ListenSock, platform::SOCKET(0));
+    QVERIFY(!form.game().Sockets.isOpen(peer));
+    QVERIFY(!form.game().Sockets.isOpen(listener));
+    QCOMPARE(form.game().Connection->PeerSock, platform::SOCKET(0));
+    QCOMPARE(form.game().Connection->ListenSock, platform::SOCKET(0));
     QVERIFY(!form.Sound.isOpen("koma"));
     // The window procedure went first: a press on the tray reaches only the
     // toolkit's own.

@@ -39,10 +39,10 @@ struct Copy {
     form = std::make_unique<Form1>(o);
     form->show();
     peer = std::make_unique<WirePeer>(*form);
-    form->State.Connected = connected;
+    form->game().State.Connected = connected;
     form->Command5->setEnabled(true);
   }
-  net::GameState& State() { return form->State; }
+  net::GameState& State() { return form->game().State; }
   QString Sent() { return peer->Sent(); }
 };
 
@@ -114,15 +114,15 @@ class ChatTest : public QObject {
     Copy c;
     QVERIFY(c.peer->Ok());
     c.form->Text2->setText("one");
-    c.form->ChatSender->Command5_Click();
+    c.form->game().ChatSender->Command5_Click();
     c.form->Text2->setText("two");
-    c.form->ChatSender->Command5_Click();
+    c.form->game().ChatSender->Command5_Click();
     // Canned texts are never held back by the lock, nor do they take it.
     c.form->mnuAis[0]->trigger();
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:oneSYOUGI_MSG6:宜しくお願いします。"));
     QCOMPARE(c.State().SendLock, true);
     QVERIFY(!c.form->Command5->isEnabled());
-    c.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    c.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
     QCOMPARE(c.State().SendLock, false);
     QVERIFY(c.form->Command5->isEnabled());
     c.form->Command5->click();
@@ -197,7 +197,7 @@ class ChatTest : public QObject {
     }
     // A second choice of the same level, from the menu or not, sends nothing.
     chosen->trigger();
-    c.form->ChatSender->mnuSrtrong_Click(index);
+    c.form->game().ChatSender->mnuSrtrong_Click(index);
     QCOMPARE(c.Sent(), QString());
     QVERIFY(chosen->isChecked());
   }
@@ -205,7 +205,7 @@ class ChatTest : public QObject {
   void strengthHandlerDecidesOnTheMarkItFinds() {
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.form->ChatSender->mnuSrtrong_Click(2);
+    c.form->game().ChatSender->mnuSrtrong_Click(2);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは中級クラスです。"));
     QVERIFY(c.form->mnuSrtrong[2]->isChecked());
     QVERIFY(!c.form->mnuSrtrong[3]->isEnabled());

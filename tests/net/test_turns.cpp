@@ -13,6 +13,7 @@
 #include "board/move_rule.h"
 #include "boards.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
@@ -47,7 +48,7 @@ struct Copy {
   bool Painted() {
     return QTest::qWaitFor([this] { return form->Painted; }, 5000);
   }
-  net::GameState& State() { return form->State; }
+  net::GameState& State() { return form->game().State; }
   QStringList Record() const {
     QFile f(dir.filePath("ChessAll.chs"));
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -84,15 +85,15 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().SendLock = true;
     c.form->Command1->setEnabled(true);
-    c.form->Turns->SendBan();
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().TeCount, 1);
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("先手"));
     QCOMPARE(c.form->windowTitle(), Title("先手", 1));
-    c.form->Turns->SendBan();
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().TeCount, 2);
     QCOMPARE(c.form->windowTitle(), Title("先手", 2));
     QCOMPARE(c.State().OutMsg,
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 2");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 2");
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.State().SendLock, false);
@@ -113,13 +114,13 @@ class TurnsTest : public QObject {
     QFETCH(QString, ending);
     Copy c;
     QVERIFY(c.Painted());
-    c.form->Ban = AfterFirstMove();
+    c.form->game().Ban = AfterFirstMove();
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = before;
-    c.form->Turns->SendBan();
-    const QString position = QString::fromStdString(c.form->Ban.BanHexPairs(true));
+    c.form->game().Turns->SendBan();
+    const QString position = QString::fromStdString(c.form->game().Ban.BanHexPairs(true));
     QCOMPARE(position.size(), 191);
     QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + position + ending);
   }
@@ -132,7 +133,7 @@ class TurnsTest : public QObject {
     c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
     c.form->Command1->setEnabled(true);
-    c.form->Turns->SendBan();
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.form->Command1->isEnabled());
@@ -143,7 +144,7 @@ class TurnsTest : public QObject {
     // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
     c.State().MyTurn = true;
-    c.form->Turns->SendBan();
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
     QCOMPARE(c.form->windowTitle(), Title("後手", 2));
   }
@@ -188,12 +189,12 @@ class TurnsTest : public QObject {
     c.State().ClockSecs = {9, 9};
     c.form->Text1->setText("before");
     c.form->setWindowTitle("before");
-    const board::Grid cells = c.form->Ban.BanCells;
-    const std::string banString = c.form->Ban.BanString;
+    const board::Grid cells = c.form->game().Ban.BanCells;
+    const std::string banString = c.form->game().Ban.BanString;
     const QImage back = c.form->Back().Image().copy();
     const int flashes = c.form->BanHwnd->FlashCount();
 
-    QCOMPARE(c.form->Turns->ReceivePosition(position, number), taken);
+    QCOMPARE(c.form->game().Turns->ReceivePosition(position, number), taken);
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
@@ -201,8 +202,8 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.form->Timer1->isActive());
     if (!taken) {
-      QCOMPARE(c.form->Ban.BanString, banString);
-      QCOMPARE(c.form->Ban.BanCells, cells);
+      QCOMPARE(c.form->game().Ban.BanString, banString);
+      QCOMPARE(c.form->game().Ban.BanCells, cells);
       QCOMPARE(c.form->Back().Image(), back);
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
@@ -212,10 +213,10 @@ class TurnsTest : public QObject {
       QCOMPARE(c.form->BanHwnd->FlashCount(), flashes);
       return;
     }
-    QCOMPARE(c.form->Ban.BanString, position.toStdString());
+    QCOMPARE(c.form->game().Ban.BanString, position.toStdString());
     board::Position sent;
     sent.StoreCodes(*board::ReadPositionCodes(position.toStdString()));
-    QCOMPARE(c.form->Ban.BanCells, sent.BanCells);
+    QCOMPARE(c.form->game().Ban.BanCells, sent.BanCells);
     QCOMPARE(c.State().TeCount, move);
     QCOMPARE(c.form->windowTitle(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
@@ -256,11 +257,11 @@ class TurnsTest : public QObject {
     c.form->DrawTrayKoma();
     if (sent) {
       c.State().TeCount = move - 1;
-      c.form->Turns->SendBan();
+      c.form->game().Turns->SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
       const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-      QVERIFY(c.form->Turns->ReceivePosition(hex, " " + QString::number(move)));
+      QVERIFY(c.form->game().Turns->ReceivePosition(hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
     QCOMPARE(c.State().SideLabel, side);
@@ -274,8 +275,8 @@ class TurnsTest : public QObject {
     Copy c;
     QVERIFY(c.Painted());
     const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.form->Turns->ReceivePosition(hex, " 2147483646"));
-    c.form->Turns->SendBan();
+    QVERIFY(c.form->game().Turns->ReceivePosition(hex, " 2147483646"));
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().TeCount, 2147483647);
     QVERIFY(c.State().OutMsg.endsWith(": 2147483647"));
     // Received move 2147483646 made this copy black; a move tried without a
@@ -291,16 +292,16 @@ class TurnsTest : public QObject {
     QVERIFY(!white.isNull());
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(c.form->Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
+    QVERIFY(c.form->game().Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.form->windowTitle(), Title("後手", 1));
-    QVERIFY(TurnedHalfRound(c.form->Ban.BanCells, mover.BanCells));
+    QVERIFY(TurnedHalfRound(c.form->game().Ban.BanCells, mover.BanCells));
     const QRgb tray = TrayCentre(*c.form);
     QVERIFY(tray != black);
     QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
-    QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
     QCOMPARE(c.form->BanHwnd->FlashCount(), 5);
     QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
@@ -314,12 +315,12 @@ class TurnsTest : public QObject {
     Copy c;
     QVERIFY(c.Painted());
     c.State().KifuOn = true;
-    c.form->Ban = AfterFirstMove();
-    const QString own = QString::fromStdString(c.form->Ban.BanHexPairs(false));
-    c.form->Turns->SendBan();  // not connected: recorded all the same
+    c.form->game().Ban = AfterFirstMove();
+    const QString own = QString::fromStdString(c.form->game().Ban.BanHexPairs(false));
+    c.form->game().Turns->SendBan();  // not connected: recorded all the same
     const QString received = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.form->Turns->ReceivePosition(received, " 2"));
-    QVERIFY(!c.form->Turns->ReceivePosition("03", " 3"));
+    QVERIFY(c.form->game().Turns->ReceivePosition(received, " 2"));
+    QVERIFY(!c.form->game().Turns->ReceivePosition("03", " 3"));
     QCOMPARE(c.Record(), (QStringList{own, received}));
   }
 
@@ -331,11 +332,11 @@ class TurnsTest : public QObject {
     c.State().Connected = true;
     c.State().TeCount = 3;
     c.form->Command1->setEnabled(true);
-    const board::Grid cells = c.form->Ban.BanCells;
+    const board::Grid cells = c.form->game().Ban.BanCells;
     c.form->Command1->click();
-    QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) +
+    QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
                               ": 4SYOUGI_MSG7:PASS");
-    QCOMPARE(c.form->Ban.BanCells, cells);
+    QCOMPARE(c.form->game().Ban.BanCells, cells);
     QCOMPARE(c.State().TeCount, 4);
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
@@ -349,7 +350,7 @@ class TurnsTest : public QObject {
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
     c.State().TeCount = 3;
-    c.form->Turns->Command1_Click();
+    c.form->game().Turns->Command1_Click();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
     QCOMPARE(c.State().MyTurn, true);
@@ -370,12 +371,12 @@ class TurnsTest : public QObject {
     c.State().Connected = (connected != 0);
     c.State().TeCount = 7;
     c.State().MyTurn = false;
-    net::SetTimerInterval(c.form->Timer1, 1000);
+    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
     c.form->mnuToryou->trigger();
     QCOMPARE(peer.Sent(),
              QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
     QCOMPARE(c.form->Text2->text(), QString::fromUtf8("あなたの負けです。"));
-    QCOMPARE(net::TimerInterval(c.form->Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 0);
     QCOMPARE(c.State().TeCount, 7);
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.State().Connected, (connected != 0));
@@ -385,11 +386,11 @@ class TurnsTest : public QObject {
     Copy c;
     QVERIFY(c.Painted());
     const QImage initial = c.form->Back().Image().copy();
-    const board::Grid initialCells = c.form->Ban.BanCells;
+    const board::Grid initialCells = c.form->game().Ban.BanCells;
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.form->Ban = AfterFirstMove();
-    c.form->Ban.BanString = c.form->Ban.BanDigits();
+    c.form->game().Ban = AfterFirstMove();
+    c.form->game().Ban.BanString = c.form->game().Ban.BanDigits();
     QVERIFY(c.form->BanStart());
     QVERIFY(c.form->Back().Image() != initial);
     net::GameState& s = c.State();
@@ -402,7 +403,7 @@ class TurnsTest : public QObject {
     s.MyKoma = "wh2";
     c.form->DrawTrayKoma();
     s.ClockSecs = {7, 8};
-    net::SetTimerInterval(c.form->Timer1, 1000);
+    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
     c.form->Text1->setText("t1");
     c.form->Text2->setText("t2");
     c.form->Command1->setEnabled(true);
@@ -411,8 +412,8 @@ class TurnsTest : public QObject {
 
     c.form->mnuInit->trigger();
 
-    QCOMPARE(c.form->Ban.BanString, board::kInitialPosition);
-    QCOMPARE(c.form->Ban.BanCells, initialCells);
+    QCOMPARE(c.form->game().Ban.BanString, board::kInitialPosition);
+    QCOMPARE(c.form->game().Ban.BanCells, initialCells);
     QCOMPARE(c.form->Back().Image(), initial);
     QCOMPARE(s.BanReady, true);
     QCOMPARE(s.SendLock, false);
@@ -425,7 +426,7 @@ class TurnsTest : public QObject {
     // above holds the black stone on the tray again.
     QCOMPARE(s.MyKoma, QString("bl1"));
     QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
-    QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
     QCOMPARE(c.form->Text1->text(), QString("t1"));
     QCOMPARE(c.form->Text2->text(), QString("t2"));
     QVERIFY(c.form->Command1->isEnabled());
@@ -433,9 +434,9 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->windowTitle(), QString("title"));
     // The next move is a first move again.
     s.MyTurn = true;
-    c.form->Turns->SendBan();
+    c.form->game().Turns->SendBan();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 1");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 1");
   }
 };
 

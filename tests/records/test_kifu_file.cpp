@@ -47,7 +47,7 @@ QString AfterFirstMove() {
 struct Bench {
   explicit Bench(const QString& programDir, QStringList* sink = nullptr)
       : boxSink(sink ? sink : &boxes),
-        kifu(records::RecordsContext{state, &mnuVSave, programDir,
+        kifu(records::RecordsContext{state.KifuOn, [&mnuVSave = mnuVSave] { mnuVSave.setChecked(true); mnuVSave.setEnabled(false); }, programDir,
                                      [this](const QString& t) { *boxSink << t; },
                                      [this](const QString& p) {
                                        prompts << p;
@@ -99,7 +99,7 @@ class KifuFileTest : public QObject {
     QCOMPARE(Contents(record()), QByteArray("left by an earlier run\r\n"));
 
     form->mnuVSave->trigger();
-    QCOMPARE(form->State.KifuOn, true);
+    QCOMPARE(form->game().State.KifuOn, true);
     QVERIFY(form->mnuVSave->isChecked());
     QVERIFY(!form->mnuVSave->isEnabled());
     QCOMPARE(Contents(record()), QByteArray());
@@ -135,13 +135,13 @@ class KifuFileTest : public QObject {
     for (int i = 0; i < events.size(); ++i) {
       if (events[i] == 'M') {
         QVERIFY(form->CheckMove({5, 3}, "bl1"));
-        form->Turns->SendBan();
+        form->game().Turns->SendBan();
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
         last = PeerPosition(40 + i);
-        QVERIFY(form->Turns->ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
+        QVERIFY(form->game().Turns->ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
       } else {
-        form->Turns->SendBan();  // the board is unchanged, so is its line
+        form->game().Turns->SendBan();  // the board is unchanged, so is its line
       }
       expected += last.toLatin1() + "\r\n";
     }
@@ -162,9 +162,9 @@ class KifuFileTest : public QObject {
     QVERIFY(QFile::remove(record()));
     QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
     QVERIFY(form->CheckMove({5, 3}, "bl1"));
-    form->Turns->SendBan();
+    form->game().Turns->SendBan();
     QVERIFY(boxes_.isEmpty());
-    QCOMPARE(form->State.TeCount, 1);
+    QCOMPARE(form->game().State.TeCount, 1);
     QVERIFY(form->windowTitle().contains(QString::fromUtf8("先手")));
     QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 5000);
     QVERIFY(boxes_[0].startsWith(QString::fromUtf8("棋譜を記録できませんでした。")));

@@ -142,7 +142,7 @@ class PlayerFilesTest : public QObject {
     mnuVSave.setCheckable(true);
     QStringList boxes;
     records::KifuFile kifu(
-        records::RecordsContext{state, &mnuVSave, program.path(),
+        records::RecordsContext{state.KifuOn, [&mnuVSave = mnuVSave] { mnuVSave.setChecked(true); mnuVSave.setEnabled(false); }, program.path(),
                                 [&](const QString& t) { boxes << t; },
                                 [](const QString&) { return QStringLiteral("kept"); }},
         readOnly);
@@ -174,7 +174,7 @@ class PlayerFilesTest : public QObject {
     auto form = makeForm(program.path());
     QVERIFY(form);
     form->Combo1->clear();
-    form->Connection->ComboFile(program.path(), readOnly);
+    form->game().Connection->ComboFile(program.path(), readOnly);
     const QStringList expected = listFrom == "config" ? QStringList{"10.0.0.2"}
                                                       : QStringList{"10.0.0.1", "10.0.0.3"};
     QStringList items;
@@ -190,7 +190,7 @@ class PlayerFilesTest : public QObject {
     net::GameState state;
     QAction mnuVSave;
     QStringList boxes;
-    records::KifuFile kifu(records::RecordsContext{state, &mnuVSave, program.path(),
+    records::KifuFile kifu(records::RecordsContext{state.KifuOn, [&mnuVSave = mnuVSave] { mnuVSave.setChecked(true); mnuVSave.setEnabled(false); }, program.path(),
                                                    [&](const QString& t) { boxes << t; },
                                                    [](const QString&) { return QString(); }},
                            [](const QString&) { return true; });
@@ -277,7 +277,7 @@ class PlayerFilesTest : public QObject {
     QCOMPARE(form->Combo1->currentText(), QString("10.0.0.2"));
     form->mnuVSave->trigger();
     QVERIFY(form->CheckMove({5, 3}, "bl1"));
-    form->Turns->SendBan();
+    form->game().Turns->SendBan();
     const QByteArray line = Contents(QDir(DataDir()).filePath("ChessAll.chs"));
     QCOMPARE(line.size(), 191 + 2);
     form->mnuSave->trigger();
