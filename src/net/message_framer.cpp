@@ -1,6 +1,7 @@
 #include "net/message_framer.h"
 
 #include <algorithm>
+#include <string>
 
 namespace net {
 
@@ -15,9 +16,12 @@ bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Whether bytes [i, i + n) match the start of a kind word and its colon.
 bool MatchesKind(const QByteArray& b, qsizetype i, qsizetype n) {
+  const char* at = b.constData() + i;
+  const char* stem = kStemBytes.constData();
+  const qsizetype stemSize = kStemBytes.size();
   for (qsizetype k = 0; k < n; ++k) {
-    const char c = b[i + k];
-    const bool ok = k < kStemBytes.size() ? c == kStemBytes[k]
+    const char c = at[k];
+    const bool ok = k < stemSize ? c == stem[k]
                     : k == 20             ? IsKindDigit(c)
                     : k == 22             ? c == ':'
                                           : c == '\0';
@@ -78,6 +82,20 @@ int CertainEnd(const QString& m, int64_t expectedMove) {
   return digits.size() < expected.size() && expected.startsWith(digits) ? -1 : end;
 }
 
+// Whether the `size` bytes of the message whose kind word is at `at` may
+// already hold the whole of its form, as KnownEnd would find it; false saves
+// decoding a tail that is held whatever it says: an odd byte, free text, or
+// less than the shortest form of its kind.
+bool MayBeWhole(const QByteArray& b, qsizetype at, qsizetype size) {
+  if (size % 2 != 0) return false;
+  const MessageKind kind = KindOfDigit(static_cast<char16_t>(b.constData()[at + 20]));
+  const MessageKindInfo* info = KindInfo(kind);
+  if (info == nullptr || !info->fixedLength) return false;
+  const qsizetype units = size / 2;
+  if (kind == MessageKind::Position) return units >= kShortestPosition;
+  return units >= static_cast<qsizetype>(std::char_traits<char16_t>::length(info->fixedText));
+}
+
 void Deliver(QStringList& out, const QString& m) {
   if (!m.isEmpty() && m.size() <= kMaxMessageUnits) out << m;
 }
@@ -136,8 +154,9 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
     SkipTo(KindPrefixFrom(bytes_, at + 1));
     return out;
   }
-  const QString m = size % 2 == 0 ? DecodeUtf16Le(bytes_.mid(at)) : QString();
-  const int end = size % 2 == 0 ? CertainEnd(m, expectedMove) : -1;
+  const bool mayBeWhole = MayBeWhole(bytes_, at, size);
+  const QString m = mayBeWhole ? DecodeUtf16Le(bytes_.mid(at)) : QString();
+  const int end = mayBeWhole ? CertainEnd(m, expectedMove) : -1;
   if (end < 0) {
     SkipTo(at);
     return out;
@@ -162,22 +181,25 @@ QStringList MessageFramer::TakeHeld() {
   return out;
 }
 
+// Through raw pointers: the framer decodes every receipt, and a fuzzer runs
+// it millions of times in an instrumented build.
 QByteArray EncodeUtf16Le(const QString& text) {
-  QByteArray bytes(2 * text.size(), '\0');
+  QByteArray bytes(2 * text.size(), Qt::Uninitialized);
+  const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+  char* out = bytes.data();
   for (qsizetype k = 0; k < text.size(); ++k) {
-    const char16_t c = text[k].unicode();
-    bytes[2 * k] = static_cast<char>(c & 0xFF);
-    bytes[2 * k + 1] = static_cast<char>(c >> 8);
+    out[2 * k] = static_cast<char>(in[k] & 0xFF);
+    out[2 * k + 1] = static_cast<char>(in[k] >> 8);
   }
   return bytes;
 }
 
 QString DecodeUtf16Le(const QByteArray& bytes) {
   QString text(bytes.size() / 2, Qt::Uninitialized);
+  const auto* in = reinterpret_cast<const uint8_t*>(bytes.constData());
+  QChar* out = text.data();
   for (qsizetype k = 0; k < text.size(); ++k) {
-    const auto low = static_cast<uint8_t>(bytes[2 * k]);
-    const auto high = static_cast<uint8_t>(bytes[2 * k + 1]);
-    text[k] = QChar(static_cast<char16_t>(low | (high << 8)));
+    out[k] = QChar(static_cast<char16_t>(in[2 * k] | (in[2 * k + 1] << 8)));
   }
   return text;
 }

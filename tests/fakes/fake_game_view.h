@@ -34,6 +34,9 @@ class FakeView : public net::GameView {
   bool clockRunning = false;
   int clockStarts = 0;
 
+  // Forgets the texts kept so far, so that a long run does not grow.
+  void ClearRecords() { lines.clear(); }
+
   void SetStatusText(const QString& text) override { statusText = text; }
   void SetMessageLine(const QString& text) override {
     messageLine = text;
@@ -84,6 +87,12 @@ class FakeHost : public net::GameHost {
   std::function<void()> whileBoxOpen;
   // What BanStart does with the position; by default nothing is drawn.
   std::function<bool()> banStart;
+
+  void ClearRecords() {
+    titles.clear();
+    kifu.clear();
+    boxes.clear();
+  }
 
   bool BanStart() override {
     ++banStarts;
