@@ -21,7 +21,10 @@ Game::Game(net::GameHost& host, net::GameView& view, QObject& window, const QStr
                                   [&host](const QString& t) { host.MessageBox(t); },
                                   [&host](const QString& p) { return host.InputBox(p); }},
           readOnly)) {
-  Messaging->SetTurnExchange(Turns.get());
+  Messaging->SetPositionReceiver(
+      [turns = Turns.get()](const QString& position, const QString& moveNumber) {
+        return turns->ReceivePosition(position, moveNumber);
+      });
 }
 
 // The view and the host may be gone by now: nothing here calls them.

@@ -78,16 +78,6 @@ void Messaging::SetHoldTimer(std::unique_ptr<HoldTimer> timer) {
   holdTimer_ = std::move(timer);
 }
 
-void Messaging::SetTurnExchange(TurnExchange* turns) {
-  if (turns == nullptr) {
-    receivePosition_ = nullptr;
-    return;
-  }
-  receivePosition_ = [turns](const QString& position, const QString& moveNumber) {
-    return turns->ReceivePosition(position, moveNumber);
-  };
-}
-
 void Messaging::SendMsg() {
   const QString& text = c_.state.OutMsg;
   // Nothing the game sends is that long, and the peer would drop it.

@@ -103,6 +103,12 @@ struct Rig {
     };
     game.Start();
   }
+  // Positions go to the turn exchange, as in the game.
+  void ReceiveIntoTurns() {
+    messaging.SetPositionReceiver([this](const QString& p, const QString& n) {
+      return turns.ReceivePosition(p, n);
+    });
+  }
   ~Rig() {
     if (peer >= 0) ::close(peer);
   }
@@ -251,7 +257,7 @@ class DispatchTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, taken);
     Rig rig;
-    rig.messaging.SetTurnExchange(&rig.turns);
+    rig.ReceiveIntoTurns();
     rig.state.TeCount = 4;
     const std::string before = rig.position.BanString;
     rig.messaging.MsgDispatch(text);
@@ -276,7 +282,7 @@ class DispatchTest : public QObject {
         }
       }
       Rig rig;
-      rig.messaging.SetTurnExchange(&rig.turns);
+      rig.ReceiveIntoTurns();
       rig.messaging.MsgDispatch(text);
       QVERIFY(rig.state.AckPos >= 0 && rig.state.AckPos <= text.size());
     }
@@ -517,7 +523,7 @@ class DispatchTest : public QObject {
       rig.peer = -1;
       closedWhileOpen = QTest::qWaitFor([&] { return rig.connection.PeerSock == 0; }, kWait);
     };
-    rig.messaging.SetTurnExchange(&rig.turns);
+    rig.ReceiveIntoTurns();
     const std::string before = rig.position.BanString;
     rig.PeerSend(U(kPass + "SYOUGI_MSG2:" + Board("00") + ": 5" + "SYOUGI_MSG4:after"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.host.boxes.size(), 1, kWait);

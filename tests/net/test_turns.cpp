@@ -36,6 +36,7 @@ struct Copy {
   QTemporaryDir dir;
   QStringList boxes;
   std::unique_ptr<Form1> form;
+  int alerts = 0;  // flashes of the window shown
 
   Copy() {
     mainwindow::Form1Options o;
@@ -43,6 +44,7 @@ struct Copy {
     o.messageBox = [this](const QString& t) { boxes << t; };
     o.inputBox = [](const QString&) { return QString(); };
     form = std::make_unique<Form1>(o);
+    form->BanHwnd->SetAlert([this](int) { ++alerts; });
     form->show();
   }
   bool Painted() {
@@ -192,7 +194,8 @@ class TurnsTest : public QObject {
     const board::Grid cells = c.form->game().Ban.BanCells;
     const std::string banString = c.form->game().Ban.BanString;
     const QImage back = c.form->Back().Image().copy();
-    const int flashes = c.form->BanHwnd->FlashCount();
+    const int alerts = c.alerts;
+    const int pending = c.form->BanHwnd->FlashesPending();
 
     QCOMPARE(c.form->game().Turns->ReceivePosition(position, number), taken);
 
@@ -210,7 +213,8 @@ class TurnsTest : public QObject {
       QCOMPARE(c.form->Text1->text(), QString("before"));
       QCOMPARE(c.form->windowTitle(), QString("before"));
       QVERIFY(!c.form->Command1->isEnabled());
-      QCOMPARE(c.form->BanHwnd->FlashCount(), flashes);
+      QCOMPARE(c.alerts, alerts);
+      QCOMPARE(c.form->BanHwnd->FlashesPending(), pending);
       return;
     }
     QCOMPARE(c.form->game().Ban.BanString, position.toStdString());
@@ -223,7 +227,9 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().MyTurn, true);
     QVERIFY(c.form->Command1->isEnabled());
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
-    QCOMPARE(c.form->BanHwnd->FlashCount(), flashes + 5);
+    // Five flashes: the first at once, four to come.
+    QCOMPARE(c.alerts, alerts + 1);
+    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
   }
 
   // Odd moves are black's, even ones white's: the sender plays the colour of
@@ -302,7 +308,8 @@ class TurnsTest : public QObject {
     QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
     QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
-    QCOMPARE(c.form->BanHwnd->FlashCount(), 5);
+    QCOMPARE(c.alerts, 1);
+    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
     QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
     QVERIFY(c.form->Command1->isEnabled());
