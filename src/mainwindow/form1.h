@@ -55,8 +55,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // Releases every surface, socket and sound device; safe to call again.
   void FileExit();
   intptr_t BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
-  void HookBanWindow(platform::ClientWindow* hwnd);
-  void UnhookBanWindow(platform::ClientWindow* hwnd);
 
   // net::GameHost
   bool BanStart() override;
@@ -72,25 +70,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   QString InputBox(const QString& prompt) override;
   void ShowModal(QDialog& dialog);
 
-  // net::GameView
-  void SetStatusText(const QString& text) override;
-  void SetMessageLine(const QString& text) override;
-  QString MessageLine() const override;
-  QString ServerAddress() const override;
-  void SetServerList(const QStringList& items) override;
-  void EnablePass(bool on) override;
-  void EnableSend(bool on) override;
-  void SetConnectionMenus(bool canConnect) override;
-  void EnableMessageMenu() override;
-  void EnableResignMenu() override;
-  void EnableStrengthMenu() override;
-  void ResetStrengthItem(int index) override;
-  bool StrengthChosen(int index) const override;
-  void ChooseStrength(int index) override;
-  void ShowRecordingOn() override;
-  void StartClock() override;
-  void StopClock() override;
-
   game::Game& game() { return *game_; }
 
   // The move check on the local board; redraws through BanStart.
@@ -101,12 +80,8 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   static QString Jikan(int32_t seconds);
   void Timer1_Timer();
 
-  // Mouse handling of the stone drag.
-  void OnLButtonDown(platform::ClientWindow* hwnd, intptr_t lParam);
-  void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
-  void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
+  // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
-  void DragCancel(platform::ClientWindow* hwnd);
   QString PointToCell(QPoint point) const;
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
@@ -140,16 +115,13 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   std::array<QAction*, net::kStrengthItems> mnuSrtrong{};
   QAction* mnuInit = nullptr;
   QAction* mnuEnd = nullptr;
-  QMenu* mnuConnect = nullptr;
   QAction* mnuServer = nullptr;
   QAction* mnuClient = nullptr;
   QAction* mnuClose = nullptr;
   QMenu* mnuTEnd = nullptr;
   QAction* mnuToryou = nullptr;
   QMenu* mnuM = nullptr;
-  QMenu* mnuAisatsu = nullptr;
   std::array<QAction*, 3> mnuAis{};
-  QMenu* mnuComment = nullptr;
   std::array<QAction*, 5> mnuCom{};
   QMenu* mnuKao = nullptr;  // the one element, index 1, of its menu array
   std::array<QAction*, 7> mnuKaomoji{};
@@ -167,6 +139,39 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // net::GameView: the game speaks to the window only through these.
+  void SetStatusText(const QString& text) override;
+  void SetMessageLine(const QString& text) override;
+  QString MessageLine() const override;
+  QString ServerAddress() const override;
+  void SetServerList(const QStringList& items) override;
+  void EnablePass(bool on) override;
+  void EnableSend(bool on) override;
+  void SetConnectionMenus(bool canConnect) override;
+  void EnableMessageMenu() override;
+  void EnableResignMenu() override;
+  void EnableStrengthMenu() override;
+  void ResetStrengthItem(int index) override;
+  bool StrengthChosen(int index) const override;
+  void ChooseStrength(int index) override;
+  void ShowRecordingOn() override;
+  void StartClock() override;
+  void StopClock() override;
+
+
+  void HookBanWindow(platform::ClientWindow* hwnd);
+  void UnhookBanWindow(platform::ClientWindow* hwnd);
+  // Mouse handling of the stone drag.
+  void OnLButtonDown(platform::ClientWindow* hwnd, intptr_t lParam);
+  void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
+  void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
+  void DragCancel(platform::ClientWindow* hwnd);
+
+  // Submenus that only hold items.
+  QMenu* mnuConnect = nullptr;
+  QMenu* mnuAisatsu = nullptr;
+  QMenu* mnuComment = nullptr;
+
   void BuildControls();
   void BuildMenus();
   void ConnectMenus();
