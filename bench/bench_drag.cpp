@@ -96,8 +96,8 @@ void BM_ReceiptToAcknowledgement(benchmark::State& state) {
     return;
   }
   const QByteArray message = net::EncodeUtf16Le(
-      QStringLiteral("SYOUGI_MSG2:") + QString::fromStdString(s.form->game().Ban.BanHexPairs(true)) +
-      QStringLiteral(": 2"));
+      QStringLiteral("SYOUGI_MSG2:") +
+      QString::fromStdString(s.form->game().Ban.BanHexPairs(true)) + QStringLiteral(": 2"));
   const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
   char buffer[256];
   for (auto _ : state) {

@@ -33,8 +33,7 @@ void RegisterFontSubstitutes() {
 }
 
 QString ProgramDirOf(const Form1Options& options) {
-  return options.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                      : options.programDir;
+  return options.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.programDir;
 }
 
 }  // namespace

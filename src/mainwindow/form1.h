@@ -158,7 +158,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void StartClock() override;
   void StopClock() override;
 
-
   void HookBanWindow(platform::ClientWindow* hwnd);
   void UnhookBanWindow(platform::ClientWindow* hwnd);
   // Mouse handling of the stone drag.

@@ -18,8 +18,8 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   const int x = MousePt.x(), y = MousePt.y();
   const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
   if (inTray) DragInfo.DragKomaName = State.MyKoma;
-  if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn &&
-      !State.SendLock && State.BanReady) {
+  if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn && !State.SendLock &&
+      State.BanReady) {
     DragInfo.Dragging = true;
   }
 }

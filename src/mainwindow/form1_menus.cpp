@@ -57,8 +57,10 @@ void Form1::ConnectMenus() {
   connect(mnuClient, &QAction::triggered, this, [this] { game_->Connection->mnuClient_Click(); });
   connect(mnuClose, &QAction::triggered, this, [this] { game_->Connection->mnuClose_Click(); });
   connect(mnuToryou, &QAction::triggered, this, [this] { game_->Turns->mnuToryou_Click(); });
-  ConnectArray(mnuAis, this, [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Aisatsu, i); });
-  ConnectArray(mnuCom, this, [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Comment, i); });
+  ConnectArray(mnuAis, this,
+               [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Aisatsu, i); });
+  ConnectArray(mnuCom, this,
+               [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Comment, i); });
   ConnectArray(mnuKaomoji, this,
                [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Kaomoji, i); });
   connect(mnuPlay, &QAction::triggered, this, [this] { mnuPlay_Click(); });
@@ -66,7 +68,8 @@ void Form1::ConnectMenus() {
 
   connect(Command1, &QPushButton::clicked, this, [this] { game_->Turns->Command1_Click(); });
   connect(Command5, &QPushButton::clicked, this, [this] { game_->ChatSender->Command5_Click(); });
-  Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ChatSender->Text2_DblClick(); }));
+  Text2->installEventFilter(
+      new DoubleClickFilter(this, [this] { game_->ChatSender->Text2_DblClick(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 

@@ -24,7 +24,8 @@ records::SideWindowHost SideHost(Form1& form) {
 // a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
-  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, game_->Kifu->Files().startDir);
+  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this,
+                         game_->Kifu->Files().startDir);
   ShowModal(chooser);
 }
 
@@ -35,7 +36,8 @@ void Form1::mnuPlay_Click() {
   }
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, game_->Kifu->Files().startDir);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this,
+                           game_->Kifu->Files().startDir);
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;

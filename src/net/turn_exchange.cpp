@@ -79,8 +79,8 @@ void TurnExchange::SendBan() {
   GameState& s = c_.state;
   const QString position = QString::fromStdString(c_.position.BanHexPairs(true));
   s.TeCount += 1;
-  s.OutMsg =
-      KindPrefix(MessageKind::Position) + position + QStringLiteral(": ") + QString::number(s.TeCount);
+  s.OutMsg = KindPrefix(MessageKind::Position) + position + QStringLiteral(": ") +
+             QString::number(s.TeCount);
   if (s.Connected) {
     messaging_.SendMsg();
     if (s.TeCount == 1) StartClocks();

@@ -115,13 +115,16 @@ class GameObjectTest : public QObject {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("clockRuns");
     QTest::addColumn<bool>("send");
-    QTest::newRow("chat") << "SYOUGI_MSG4:やあ" << "やあ" << true << false;
-    QTest::newRow("canned") << "SYOUGI_MSG6:x" << "x" << true << false;
+    QTest::newRow("chat") << "SYOUGI_MSG4:やあ"
+                          << "やあ" << true << false;
+    QTest::newRow("canned") << "SYOUGI_MSG6:x"
+                            << "x" << true << false;
     QTest::newRow("resignation") << net::FixedMessage(net::MessageKind::Resign)
-                                 << QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。")
+                                 << QString::fromUtf8(
+                                        "投了です。あなたの勝ちです。有り難うございました。")
                                  << false << false;
-    QTest::newRow("acknowledgement") << net::FixedMessage(net::MessageKind::Ack) << "before"
-                                     << true << true;
+    QTest::newRow("acknowledgement")
+        << net::FixedMessage(net::MessageKind::Ack) << "before" << true << true;
   }
   void receivedTextsGoToTheMessageLine() {
     QFETCH(QString, text);
@@ -152,14 +155,17 @@ class GameObjectTest : public QObject {
     s.game.State.StrongCount = 1;
     s.game.Connection->EnableGameMenus();
     QVERIFY(s.view.send && s.view.messageMenu && s.view.resignMenu && s.view.strengthMenu);
-    QCOMPARE(s.view.strengthChecked, (std::array<bool, 6>{false, false, false, false, false, true}));
+    QCOMPARE(s.view.strengthChecked,
+             (std::array<bool, 6>{false, false, false, false, false, true}));
     QCOMPARE(s.view.strengthEnabled, (std::array<bool, 6>{true, true, false, false, false, false}));
 
     s.view.strengthChecked = {};
     s.view.strengthEnabled.fill(true);
     s.game.ChatSender->mnuSrtrong_Click(2);
-    QCOMPARE(s.view.strengthChecked, (std::array<bool, 6>{false, false, true, false, false, false}));
-    QCOMPARE(s.view.strengthEnabled, (std::array<bool, 6>{false, false, true, false, false, false}));
+    QCOMPARE(s.view.strengthChecked,
+             (std::array<bool, 6>{false, false, true, false, false, false}));
+    QCOMPARE(s.view.strengthEnabled,
+             (std::array<bool, 6>{false, false, true, false, false, false}));
     QCOMPARE(s.game.State.StrongCount, 5);
     const QString sent = s.game.State.OutMsg;
     QVERIFY(sent.startsWith(net::KindPrefix(net::MessageKind::Canned)));

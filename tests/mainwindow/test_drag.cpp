@@ -44,7 +44,9 @@ struct Game {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->Painted; }, 5000); }
+  bool Painted() {
+    return QTest::qWaitFor([this] { return form->Painted; }, 5000);
+  }
   void Send(uint32_t msg, int x, int y) {
     form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(x, y));
   }

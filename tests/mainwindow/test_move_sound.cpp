@@ -119,7 +119,8 @@ class MoveSoundTest : public QObject {
     AtClose a;
     a.closed = true;
     if (!form_) return a;
-    a.socketsClosed = form_->game().Connection->PeerSock == 0 && form_->game().Connection->ListenSock == 0;
+    a.socketsClosed =
+        form_->game().Connection->PeerSock == 0 && form_->game().Connection->ListenSock == 0;
     // An unknown socket is told apart from a layer already shut down.
     form_->game().Sockets.closesocket(platform::INVALID_SOCKET);
     a.layerUp = form_->game().Sockets.WSAGetLastError() == platform::WSAENOTSOCK;

@@ -105,9 +105,8 @@ struct Rig {
   }
   // Positions go to the turn exchange, as in the game.
   void ReceiveIntoTurns() {
-    messaging.SetPositionReceiver([this](const QString& p, const QString& n) {
-      return turns.ReceivePosition(p, n);
-    });
+    messaging.SetPositionReceiver(
+        [this](const QString& p, const QString& n) { return turns.ReceivePosition(p, n); });
   }
   ~Rig() {
     if (peer >= 0) ::close(peer);

@@ -132,8 +132,8 @@ struct Table {
     server->mnuServer->trigger();
     client->Combo1->setEditText("127.0.0.1");
     client->mnuClient->trigger();
-    return QTest::qWaitFor([this] { return a->game().State.Connected && b->game().State.Connected; },
-                           kWait);
+    return QTest::qWaitFor(
+        [this] { return a->game().State.Connected && b->game().State.Connected; }, kWait);
   }
 };
 
@@ -146,7 +146,8 @@ bool Play(Player& mover, Player& other) {
   const int before = Count(mover->game().Ban.BanCells, koma);
   const int move = mover->game().State.TeCount + 1;
   mover.Move(*cell);
-  if (mover->game().State.TeCount != move || Count(mover->game().Ban.BanCells, koma) < before + 2) return false;
+  if (mover->game().State.TeCount != move || Count(mover->game().Ban.BanCells, koma) < before + 2)
+    return false;
   return QTest::qWaitFor(
       [&] { return other->game().State.TeCount == move && other->game().State.MyTurn; }, kWait);
 }
@@ -176,7 +177,8 @@ void ExpectSides(Player& black, Player& white, int move) {
 
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
-  p->game().Sockets.setsockopt(p->game().Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  p->game().Sockets.setsockopt(p->game().Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard,
+                               sizeof hard);
   p->game().Connection->mnuClose_Click();
 }
 
@@ -235,7 +237,8 @@ class GameTest : public QObject {
       QVERIFY(NoDragTrace(*t.a));
       QVERIFY(NoDragTrace(*t.b));
     }
-    QVERIFY(mainwindow::TimerInterval(t.a->Timer1) == 1000 && mainwindow::TimerInterval(t.b->Timer1) == 1000);
+    QVERIFY(mainwindow::TimerInterval(t.a->Timer1) == 1000 &&
+            mainwindow::TimerInterval(t.b->Timer1) == 1000);
 
     t.a->mnuToryou->trigger();
     QCOMPARE(t.a->Text2->text(), QString::fromUtf8("あなたの負けです。"));

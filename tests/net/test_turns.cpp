@@ -298,7 +298,8 @@ class TurnsTest : public QObject {
     QVERIFY(!white.isNull());
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(c.form->game().Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
+    QVERIFY(c.form->game().Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
+                                                  " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.form->windowTitle(), Title("後手", 1));
@@ -341,8 +342,9 @@ class TurnsTest : public QObject {
     c.form->Command1->setEnabled(true);
     const board::Grid cells = c.form->game().Ban.BanCells;
     c.form->Command1->click();
-    QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
-                              ": 4SYOUGI_MSG7:PASS");
+    QCOMPARE(peer.Sent(),
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
+                 ": 4SYOUGI_MSG7:PASS");
     QCOMPARE(c.form->game().Ban.BanCells, cells);
     QCOMPARE(c.State().TeCount, 4);
     QCOMPARE(c.State().MyTurn, false);

@@ -47,8 +47,12 @@ QString AfterFirstMove() {
 struct Bench {
   explicit Bench(const QString& programDir, QStringList* sink = nullptr)
       : boxSink(sink ? sink : &boxes),
-        kifu(records::RecordsContext{state.KifuOn, [&mnuVSave = mnuVSave] { mnuVSave.setChecked(true); mnuVSave.setEnabled(false); }, programDir,
-                                     [this](const QString& t) { *boxSink << t; },
+        kifu(records::RecordsContext{state.KifuOn,
+                                     [&mnuVSave = mnuVSave] {
+                                       mnuVSave.setChecked(true);
+                                       mnuVSave.setEnabled(false);
+                                     },
+                                     programDir, [this](const QString& t) { *boxSink << t; },
                                      [this](const QString& p) {
                                        prompts << p;
                                        return answer;

@@ -142,8 +142,12 @@ class PlayerFilesTest : public QObject {
     mnuVSave.setCheckable(true);
     QStringList boxes;
     records::KifuFile kifu(
-        records::RecordsContext{state.KifuOn, [&mnuVSave = mnuVSave] { mnuVSave.setChecked(true); mnuVSave.setEnabled(false); }, program.path(),
-                                [&](const QString& t) { boxes << t; },
+        records::RecordsContext{state.KifuOn,
+                                [&mnuVSave = mnuVSave] {
+                                  mnuVSave.setChecked(true);
+                                  mnuVSave.setEnabled(false);
+                                },
+                                program.path(), [&](const QString& t) { boxes << t; },
                                 [](const QString&) { return QStringLiteral("kept"); }},
         readOnly);
     QCOMPARE(kifu.Files().recordDir, recordDir);
@@ -190,10 +194,15 @@ class PlayerFilesTest : public QObject {
     net::GameState state;
     QAction mnuVSave;
     QStringList boxes;
-    records::KifuFile kifu(records::RecordsContext{state.KifuOn, [&mnuVSave = mnuVSave] { mnuVSave.setChecked(true); mnuVSave.setEnabled(false); }, program.path(),
-                                                   [&](const QString& t) { boxes << t; },
-                                                   [](const QString&) { return QString(); }},
-                           [](const QString&) { return true; });
+    records::KifuFile kifu(
+        records::RecordsContext{state.KifuOn,
+                                [&mnuVSave = mnuVSave] {
+                                  mnuVSave.setChecked(true);
+                                  mnuVSave.setEnabled(false);
+                                },
+                                program.path(), [&](const QString& t) { boxes << t; },
+                                [](const QString&) { return QString(); }},
+        [](const QString&) { return true; });
     QVERIFY(!QFileInfo::exists(DataDir()));
     kifu.mnuVSave_Click();
     QVERIFY(QFileInfo(DataDir()).isDir());
