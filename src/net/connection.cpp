@@ -188,7 +188,7 @@ void Connection::EnableGameMenus() {
 }
 
 void Connection::ComboFile(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {
-  // A missing or empty list leaves the box empty, ready for an address to be typed.
+  // A missing or empty list is an empty one, ready for an address to be typed.
   const QStringList items =
       platform::ReadItems(platform::LocatePlayerFiles(programDir, readOnly).serverList);
   c_.view.SetServerList(items);
