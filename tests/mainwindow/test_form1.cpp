@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 
 using mainwindow::Form1;
@@ -95,6 +96,103 @@ class Form1Test : public QObject {
   QTemporaryDir dir_;
 
  private slots:
+  // Each thing the game wants shown reaches its own control and no other:
+  // a view that carried one intent to a neighbour's control would show a
+  // player the wrong button or text.
+  void viewIntentsReachTheirControls() {
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    net::GameView& view = form;
+    QWidget* const controls[] = {form.Command1, form.Command5};
+    QAction* const menus[] = {form.mnuServer,
+                              form.mnuClient,
+                              form.mnuClose,
+                              form.mnuM->menuAction(),
+                              form.mnuTEnd->menuAction(),
+                              form.mnuStrong->menuAction(),
+                              form.mnuVSave};
+    // Everything off and unmarked, then one intent at a time.
+    auto reset = [&] {
+      form.Text1->setText("t1");
+      form.Text2->setText("t2");
+      for (QWidget* w : controls) w->setEnabled(false);
+      for (QAction* a : menus) a->setEnabled(false);
+      form.mnuVSave->setChecked(false);
+      for (QAction* a : form.mnuSrtrong) {
+        a->setEnabled(false);
+        a->setChecked(false);
+      }
+      mainwindow::SetTimerInterval(form.Timer1, 0);
+    };
+    auto enabled = [&] {
+      QStringList on;
+      if (form.Command1->isEnabled()) on << "pass";
+      if (form.Command5->isEnabled()) on << "send";
+      if (form.mnuServer->isEnabled()) on << "server";
+      if (form.mnuClient->isEnabled()) on << "client";
+      if (form.mnuClose->isEnabled()) on << "close";
+      if (form.mnuM->menuAction()->isEnabled()) on << "messages";
+      if (form.mnuTEnd->menuAction()->isEnabled()) on << "resign";
+      if (form.mnuStrong->menuAction()->isEnabled()) on << "strength";
+      for (size_t i = 0; i < form.mnuSrtrong.size(); ++i) {
+        if (form.mnuSrtrong[i]->isEnabled()) on << QString("item%1").arg(i);
+        if (form.mnuSrtrong[i]->isChecked()) on << QString("mark%1").arg(i);
+      }
+      if (form.mnuVSave->isEnabled()) on << "record";
+      if (form.mnuVSave->isChecked()) on << "recording";
+      if (mainwindow::TimerInterval(form.Timer1) != 0) on << "clock";
+      return on;
+    };
+
+    reset();
+    view.SetStatusText("status");
+    QCOMPARE(form.Text1->text(), QString("status"));
+    QCOMPARE(form.Text2->text(), QString("t2"));
+    view.SetMessageLine("line");
+    QCOMPARE(form.Text1->text(), QString("status"));
+    QCOMPARE(form.Text2->text(), QString("line"));
+    QCOMPARE(view.MessageLine(), QString("line"));
+    view.SetMessageLine(QString());
+    QCOMPARE(form.Text2->text(), QString());
+    QCOMPARE(enabled(), QStringList());
+
+    form.Combo1->clear();
+    view.SetServerList({"10.0.0.1", "10.0.0.2"});
+    QCOMPARE(form.Combo1->count(), 2);
+    QCOMPARE(form.Combo1->itemText(1), QString("10.0.0.2"));
+    QCOMPARE(view.ServerAddress(), QString("10.0.0.1"));
+    form.Combo1->setEditText("typed");
+    QCOMPARE(view.ServerAddress(), QString("typed"));
+
+    const QList<QPair<std::function<void()>, QStringList>> intents = {
+        {[&] { view.EnablePass(true); }, {"pass"}},
+        {[&] { view.EnableSend(true); }, {"send"}},
+        {[&] { view.SetConnectionMenus(true); }, {"server", "client"}},
+        {[&] { view.SetConnectionMenus(false); }, {"close"}},
+        {[&] { view.EnableMessageMenu(); }, {"messages"}},
+        {[&] { view.EnableResignMenu(); }, {"resign"}},
+        {[&] { view.EnableStrengthMenu(); }, {"strength"}},
+        {[&] { view.ResetStrengthItem(3); }, {"item3"}},
+        {[&] { view.ShowRecordingOn(); }, {"recording"}},
+        {[&] { view.StartClock(); }, {"clock"}},
+    };
+    for (const auto& [intent, expected] : intents) {
+      reset();
+      intent();
+      QCOMPARE(enabled(), expected);
+    }
+    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 1000);
+    view.StopClock();
+    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 0);
+
+    reset();
+    for (QAction* a : form.mnuSrtrong) a->setEnabled(true);
+    view.ChooseStrength(4);
+    QCOMPARE(enabled(), (QStringList{"item4", "mark4"}));
+    QVERIFY(view.StrengthChosen(4));
+    QVERIFY(!view.StrengthChosen(3));
+  }
+
   void menuBarMatchesTheTable() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
