@@ -142,6 +142,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // net::GameView: the game speaks to the window only through these.
   void SetStatusText(const QString& text) override;
   void SetMessageLine(const QString& text) override;
+  void ClearMessageLine() override;
   QString MessageLine() const override;
   QString ServerAddress() const override;
   void SetServerList(const QStringList& items) override;

@@ -7,13 +7,9 @@ namespace mainwindow {
 
 void Form1::SetStatusText(const QString& text) { Text1->setText(text); }
 
-void Form1::SetMessageLine(const QString& text) {
-  if (text.isEmpty()) {
-    Text2->clear();
-  } else {
-    Text2->setText(text);
-  }
-}
+void Form1::SetMessageLine(const QString& text) { Text2->setText(text); }
+
+void Form1::ClearMessageLine() { Text2->clear(); }
 
 QString Form1::MessageLine() const { return Text2->text(); }
 

@@ -41,6 +41,6 @@ void Chat::mnuSrtrong_Click(int index) {
   messaging_.SendMsg();
 }
 
-void Chat::Text2_DblClick() { c_.view.SetMessageLine(QString()); }
+void Chat::Text2_DblClick() { c_.view.ClearMessageLine(); }
 
 }  // namespace net

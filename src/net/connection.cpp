@@ -121,7 +121,7 @@ void Connection::mnuClose_Click() {
   c_.view.EnablePass(false);
   CloseSockets();
   c_.view.SetStatusText(QString::fromUtf8("切断しました"));
-  c_.view.SetMessageLine(QString());
+  c_.view.ClearMessageLine();
   c_.state.Connected = false;
   c_.view.StopClock();
 }

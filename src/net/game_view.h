@@ -19,6 +19,9 @@ class GameView {
   virtual void SetStatusText(const QString& text) = 0;
   // The message line: connection texts, received chat, the result.
   virtual void SetMessageLine(const QString& text) = 0;
+  // Empties the message line as the player's own edit would (the disconnect,
+  // a double click on it).
+  virtual void ClearMessageLine() = 0;
   // What the player has typed into the message line, to be sent as chat.
   virtual QString MessageLine() const = 0;
   // The server address chosen from the list or typed.

@@ -20,6 +20,7 @@ class FakeView : public net::GameView {
   QString statusText;
   QString messageLine;
   QStringList lines;  // every text shown in the message line, in order
+  int clears = 0;     // of them, the emptyings as by the player's edit
   QString serverAddress;
   QStringList serverList;
   bool pass = false;
@@ -41,6 +42,11 @@ class FakeView : public net::GameView {
   void SetMessageLine(const QString& text) override {
     messageLine = text;
     lines << text;
+  }
+  void ClearMessageLine() override {
+    messageLine.clear();
+    lines << QString();
+    ++clears;
   }
   QString MessageLine() const override { return messageLine; }
   QString ServerAddress() const override { return serverAddress; }

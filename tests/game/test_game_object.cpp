@@ -184,6 +184,7 @@ class GameObjectTest : public QObject {
     QVERIFY(!s.view.send);
     s.game.ChatSender->Text2_DblClick();
     QCOMPARE(s.view.messageLine, QString());
+    QCOMPARE(s.view.clears, 1);
   }
 
   void disconnectReturnsTheMenus() {
@@ -196,6 +197,7 @@ class GameObjectTest : public QObject {
     QVERIFY(!s.view.pass && !s.view.send && !s.view.clockRunning);
     QCOMPARE(s.view.statusText, QString::fromUtf8("切断しました"));
     QCOMPARE(s.view.messageLine, QString());
+    QCOMPARE(s.view.clears, 1);
     QVERIFY(!s.game.State.Connected);
   }
 

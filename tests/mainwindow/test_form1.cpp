@@ -152,8 +152,11 @@ class Form1Test : public QObject {
     QCOMPARE(form.Text1->text(), QString("status"));
     QCOMPARE(form.Text2->text(), QString("line"));
     QCOMPARE(view.MessageLine(), QString("line"));
-    view.SetMessageLine(QString());
+    view.ClearMessageLine();
     QCOMPARE(form.Text2->text(), QString());
+    QVERIFY(form.Text2->isUndoAvailable());  // as the player's own edit
+    view.SetMessageLine("again");
+    QVERIFY(!form.Text2->isUndoAvailable());  // a text set by the game is not
     QCOMPARE(enabled(), QStringList());
 
     form.Combo1->clear();
