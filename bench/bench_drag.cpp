@@ -88,16 +88,16 @@ void BM_ReceiptToAcknowledgement(benchmark::State& state) {
   s.form->mnuClient->trigger();
   pollfd p{listener, POLLIN, 0};
   const int peer = ::poll(&p, 1, 5000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
-  for (int i = 0; i < 500 && peer >= 0 && !s.form->State.Connected; ++i)
+  for (int i = 0; i < 500 && peer >= 0 && !s.form->game().State.Connected; ++i)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (peer < 0 || !s.form->State.Connected) {
+  if (peer < 0 || !s.form->game().State.Connected) {
     state.SkipWithError("no connection");
     ::close(listener);
     return;
   }
   const QByteArray message = net::EncodeUtf16Le(
-      QStringLiteral("SYOUGI_MSG2:") + QString::fromStdString(s.form->Ban.BanHexPairs(true)) +
-      QStringLiteral(": 2"));
+      QStringLiteral("SYOUGI_MSG2:") +
+      QString::fromStdString(s.form->game().Ban.BanHexPairs(true)) + QStringLiteral(": 2"));
   const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
   char buffer[256];
   for (auto _ : state) {
@@ -119,13 +119,13 @@ void BM_PositionMessage(benchmark::State& state) {
   // iteration would measure the length of the click.
   s.form->Sound.Send(QStringLiteral("close all"));
   const QString text = QStringLiteral("SYOUGI_MSG2:") +
-                       QString::fromStdString(s.form->Ban.BanHexPairs(true)) +
+                       QString::fromStdString(s.form->game().Ban.BanHexPairs(true)) +
                        QStringLiteral(": 2");
   const QByteArray bytes = net::EncodeUtf16Le(text);
   net::MessageFramer framer;
   for (auto _ : state) {
-    for (const QString& message : framer.Feed(bytes, int64_t{s.form->State.TeCount} + 1)) {
-      s.form->Messaging->MsgDispatch(message);
+    for (const QString& message : framer.Feed(bytes, int64_t{s.form->game().State.TeCount} + 1)) {
+      s.form->game().Messaging->MsgDispatch(message);
     }
   }
   state.SetBytesProcessed(state.iterations() * bytes.size());

@@ -33,7 +33,7 @@ void ComboFile(benchmark::State& state, qint64 fileBytes) {
   mainwindow::Form1 form(o);
   for (auto _ : state) {
     form.Combo1->clear();
-    form.Connection->ComboFile(dir.path());
+    form.game().Connection->ComboFile(dir.path());
   }
   state.counters["items"] = form.Combo1->count();
 }

@@ -15,7 +15,7 @@ void ForEachLegalMove(const Position& position, const std::string& mover, Visit 
     for (int32_t x = 0; x < 8; ++x) {
       if (copy.At(x, y) != kEmpty) continue;
       const CellPoint target{x, y};
-      if (rule.MarkFlips(target, mover) != 0 && !visit(target)) return;
+      if (rule.MarkFlips(target, mover) && !visit(target)) return;
     }
   }
 }

@@ -29,13 +29,13 @@ class MoveRule {
   // never disagree.
   MoveRule(Position& position, std::function<void()> banStart);
 
-  // -1 when at least one run was closed and flipped, 0 otherwise. The target
+  // Whether at least one run was closed and flipped. The target
   // must hold "Dummy"; it is never looked at.
-  int16_t CheckMove(CellPoint target, const std::string& mover);
+  bool CheckMove(CellPoint target, const std::string& mover);
   // The check of CheckMove without its merge: FlipCells is emptied and then
-  // holds the flips the drop would make; the board is not touched. -1 when at
-  // least one run closes, 0 otherwise. The target must hold "Dummy".
-  int16_t MarkFlips(CellPoint target, const std::string& mover);
+  // holds the flips the drop would make; the board is not touched. True when
+  // at least one run closes. The target must hold "Dummy".
+  bool MarkFlips(CellPoint target, const std::string& mover);
 
   // The codes of the directions worth scanning, ascending, no separators.
   std::string FindDirections(CellPoint target, const std::string& mover) const;

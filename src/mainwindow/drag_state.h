@@ -11,7 +11,7 @@
 namespace mainwindow {
 
 struct DragState {
-  int16_t Dragging = 0;
+  bool Dragging = false;
   QString DragKomaName;
   board::CellPoint DropCell;
   platform::WindowPlacement Placement;

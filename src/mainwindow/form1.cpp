@@ -12,10 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "net/chat.h"
 #include "net/connection.h"
-#include "net/messaging.h"
-#include "net/turn_exchange.h"
 #include "records/kifu_file.h"
 
 namespace mainwindow {
@@ -35,44 +32,37 @@ void RegisterFontSubstitutes() {
                              {QStringLiteral("IPAMincho"), QStringLiteral("Noto Serif CJK JP")});
 }
 
+QString ProgramDirOf(const Form1Options& options) {
+  return options.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.programDir;
+}
+
 }  // namespace
 
 Form1::Form1(Form1Options options)
-    : Rule(Ban, [this] { BanStart(); }),
-      Sound({}, options.soundOutputs),
-      options_(std::move(options)) {
+    : options_(std::move(options)),
+      client_(new platform::ClientWindow(this)),
+      game_(std::make_unique<game::Game>(*this, *this, *client_, ProgramDirOf(options_))),
+      Ban(game_->Ban),
+      State(game_->State),
+      Sound({}, options_.soundOutputs),
+      programDir_(ProgramDirOf(options_)) {
   RegisterFontSubstitutes();
-  programDir_ = options_.programDir.isEmpty() ? QCoreApplication::applicationDirPath()
-                                              : options_.programDir;
   setWindowTitle(QString::fromUtf8(kAppTitle));
   setWindowIcon(QIcon(programDir_ + QStringLiteral("/myoruto.png")));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
-  auto* client = new platform::ClientWindow(this);
-  client->setFixedSize(511, 447);
-  setCentralWidget(client);
-  BanHwnd = client;
+  client_->setFixedSize(511, 447);
+  setCentralWidget(client_);
+  BanHwnd = client_;
   BuildControls();
   BuildMenus();
   setFixedSize(sizeHint());
 
-  Controls = {Text1,     Text2,     Combo1,   Command1,  Command5,   Timer1, mnuServer,
-              mnuClient, mnuClose,  mnuStrong, mnuSrtrong, mnuM,      mnuTEnd};
-  netContext_.reset(new net::NetContext{State, Controls, *this, Ban, Sockets, *client});
-  Connection = std::make_unique<net::Connection>(*netContext_);
-  Messaging = std::make_unique<net::Messaging>(*netContext_, *Connection);
-  Turns = std::make_unique<net::TurnExchange>(*netContext_, *Messaging);
-  Messaging->SetTurnExchange(Turns.get());
-  ChatSender = std::make_unique<net::Chat>(*netContext_, *Messaging);
-  Kifu = std::make_unique<records::KifuFile>(
-      records::RecordsContext{State, mnuVSave, programDir_,
-                              [this](const QString& t) { MessageBox(t); },
-                              [this](const QString& p) { return InputBox(p); }});
   ConnectMenus();
   FormLoad();
   // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
   // window starts with the keyboard on the board, where the menus have them.
-  client->setFocus();
+  client_->setFocus();
 }
 
 Form1::~Form1() { FileExit(); }
@@ -84,11 +74,11 @@ void Form1::FormLoad() {
   if (!hookedWindow_) HookBanWindow(BanHwnd);
   // The five surfaces live in Render from here on, without images until the
   // board is first drawn.
-  socketsStarted_ = Connection->Startup();
+  game_->Start();
   Command5->setEnabled(false);
   Command1->setEnabled(false);
-  Connection->ComboFile(programDir_);
-  State.MyTurn = net::kTrue;
+  game_->Connection->ComboFile(programDir_);
+  State.MyTurn = true;
   Sound.Send(QStringLiteral("Open O.wav alias koma"));
 }
 
@@ -126,43 +116,12 @@ intptr_t Form1::BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t
       OnLButtonUp(hwnd, lParam);
       break;
     case platform::SOCK_NOTIFY:
-      OnSockNotify(hwnd, wParam, lParam);
+      game_->OnSockNotify(wParam, lParam);
       break;
     default:
       break;
   }
   return result;
-}
-
-void Form1::OnSockNotify(platform::ClientWindow*, uintptr_t wParam, intptr_t lParam) {
-  const auto sock = static_cast<platform::SOCKET>(wParam);
-  const auto event = static_cast<uint32_t>(lParam);
-  // A notification is only for the socket that raised it; one posted before
-  // that socket was closed finds it gone.
-  const bool forPeer = sock != 0 && sock == Connection->PeerSock;
-  const bool forListener = sock != 0 && sock == Connection->ListenSock;
-  switch (event) {
-    case platform::FD_READ:
-      if (forPeer) Messaging->ReadHandler();
-      return;
-    case platform::FD_ACCEPT:
-      if (forListener) Connection->OnAccept();
-      return;
-    case platform::FD_CONNECT:
-      if (forPeer) Connection->OnConnect();
-      return;
-    case platform::FD_CLOSE:
-      if (forPeer) Connection->OnClose();
-      return;
-    default:
-      break;
-  }
-  // A connection reset by the peer, or found gone by a send, is the peer's
-  // close too: otherwise the copy would stay "connected" and lose every move.
-  if ((event & 0xFFFF) == platform::FD_CLOSE && forPeer) Connection->OnClose();
-  if ((event & 0xFFFF) == platform::FD_CONNECT && forPeer) {
-    Connection->OnConnectFailed(static_cast<int>(platform::WSAGETSELECTERROR(event)));
-  }
 }
 
 void Form1::OnSize(platform::ClientWindow* hwnd) {
@@ -175,7 +134,7 @@ void Form1::OnSize(platform::ClientWindow* hwnd) {
 void Form1::OnPaint(platform::ClientWindow* hwnd) {
   if (!Painted) {
     ClientRect = hwnd->GetClientRect();
-    Painted = net::kTrue;
+    Painted = true;
     Back().CreateImage(ClientRect.width(), ClientRect.height());
     hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
                      true);
@@ -207,18 +166,14 @@ bool Form1::KomaHaiti() {
 
 bool Form1::BanStart() {
   const bool ok = KomaHaiti();
-  if (ok) State.BanReady = net::kTrue;
+  if (ok) State.BanReady = true;
   return ok;
 }
 
 void Form1::DrawTrayKoma() { Render.DrawTrayKoma(State.MyKoma); }
 
-int16_t Form1::CheckMove(board::CellPoint target, const QString& mover) {
-  return Rule.CheckMove(target, mover.toStdString());
-}
-
 void Form1::AppendKifu(const QString& line) {
-  Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
+  game_->Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
 }
 
 void Form1::PresentBackSurface() {
@@ -349,12 +304,9 @@ void Form1::FileExit() {
   if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
   BanHwnd = nullptr;
   Render.ReleaseSurfaces();
-  if (Connection) Connection->CloseSockets();
+  game_->Connection->CloseSockets();
   Sound.Send(QStringLiteral("close all"));
-  if (socketsStarted_ && Connection) {
-    Connection->Cleanup();
-    socketsStarted_ = false;
-  }
+  game_->Cleanup();
 }
 
 }  // namespace mainwindow

@@ -8,25 +8,20 @@
 #include <functional>
 #include <memory>
 
-#include "board/move_rule.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+
 #include "board/position.h"
+#include "game/game.h"
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/drag_state.h"
 #include "net/game_context.h"
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
-#include "platform/winsock.h"
 #include "records/side_windows.h"
-
-namespace net {
-class Connection;
-class Messaging;
-class TurnExchange;
-class Chat;
-}  // namespace net
-namespace records {
-class KifuFile;
-}
 
 namespace mainwindow {
 
@@ -41,7 +36,18 @@ struct Form1Options {
   platform::SoundCommands::OutputFactory soundOutputs;
 };
 
-class Form1 : public QMainWindow, public net::GameHost {
+// The window of one copy of the game: it creates the game, shows what the
+// game tells its view and does the drawing, sound and boxes the game asks of
+// its host.
+class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
+  // First, since the game is made from them and the rest is made after it.
+  Form1Options options_;
+  platform::ClientWindow* client_;
+  std::unique_ptr<game::Game> game_;
+  // The game's position and state, which the window draws and its mouse reads.
+  board::Position& Ban;
+  net::GameState& State;
+
  public:
   explicit Form1(Form1Options options = {});
   ~Form1() override;
@@ -49,8 +55,6 @@ class Form1 : public QMainWindow, public net::GameHost {
   // Releases every surface, socket and sound device; safe to call again.
   void FileExit();
   intptr_t BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
-  void HookBanWindow(platform::ClientWindow* hwnd);
-  void UnhookBanWindow(platform::ClientWindow* hwnd);
 
   // net::GameHost
   bool BanStart() override;
@@ -63,37 +67,33 @@ class Form1 : public QMainWindow, public net::GameHost {
   void SetWindowTitle(const QString& title) override;
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
-  QString InputBox(const QString& prompt);
+  QString InputBox(const QString& prompt) override;
   void ShowModal(QDialog& dialog);
 
+  game::Game& game() { return *game_; }
+
   // The move check on the local board; redraws through BanStart.
-  int16_t CheckMove(board::CellPoint target, const QString& mover);
+  bool CheckMove(board::CellPoint target, const QString& mover) {
+    return game_->CheckMove(target, mover);
+  }
   void 駒音();
   static QString Jikan(int32_t seconds);
   void Timer1_Timer();
 
-  // Mouse handling of the stone drag.
-  void OnLButtonDown(platform::ClientWindow* hwnd, intptr_t lParam);
-  void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
-  void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
+  // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
-  void DragCancel(platform::ClientWindow* hwnd);
   QString PointToCell(QPoint point) const;
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
-  // Game state, board and drawing.
-  board::Position Ban;
-  board::MoveRule Rule;
+  // Drawing.
   BoardRenderer Render;
-  net::GameState State;
-  net::MainControls Controls;
   DragState DragInfo;
   QPoint MousePt;
-  int16_t BackSaved = 0;
+  bool BackSaved = false;
   platform::ClientWindow* BanHwnd = nullptr;
   QRect ClientRect;
-  int16_t Painted = 0;
+  bool Painted = false;
   int32_t MnuFlag = 0;
   // What the viewer, chooser and memo pad keep from one opening to the next.
   records::SideWindowState SideWindows;
@@ -112,19 +112,16 @@ class Form1 : public QMainWindow, public net::GameHost {
   QAction* mnuSave = nullptr;
   QAction* mnuVSave = nullptr;
   QMenu* mnuStrong = nullptr;
-  std::array<QAction*, 6> mnuSrtrong{};
+  std::array<QAction*, net::kStrengthItems> mnuSrtrong{};
   QAction* mnuInit = nullptr;
   QAction* mnuEnd = nullptr;
-  QMenu* mnuConnect = nullptr;
   QAction* mnuServer = nullptr;
   QAction* mnuClient = nullptr;
   QAction* mnuClose = nullptr;
   QMenu* mnuTEnd = nullptr;
   QAction* mnuToryou = nullptr;
   QMenu* mnuM = nullptr;
-  QMenu* mnuAisatsu = nullptr;
   std::array<QAction*, 3> mnuAis{};
-  QMenu* mnuComment = nullptr;
   std::array<QAction*, 5> mnuCom{};
   QMenu* mnuKao = nullptr;  // the one element, index 1, of its menu array
   std::array<QAction*, 7> mnuKaomoji{};
@@ -133,13 +130,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   QAction* mnuExport = nullptr;  // "書き出し(&E)...": a record's moves as a transcript
   QAction* mnuV = nullptr;
 
-  platform::SocketLayer Sockets;
   platform::SoundCommands Sound;
-  std::unique_ptr<net::Connection> Connection;
-  std::unique_ptr<net::Messaging> Messaging;
-  std::unique_ptr<net::TurnExchange> Turns;
-  std::unique_ptr<net::Chat> ChatSender;
-  std::unique_ptr<records::KifuFile> Kifu;
 
  protected:
   void closeEvent(QCloseEvent* e) override;
@@ -148,13 +139,45 @@ class Form1 : public QMainWindow, public net::GameHost {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // net::GameView: the game speaks to the window only through these.
+  void SetStatusText(const QString& text) override;
+  void SetMessageLine(const QString& text) override;
+  void ClearMessageLine() override;
+  QString MessageLine() const override;
+  QString ServerAddress() const override;
+  void SetServerList(const QStringList& items) override;
+  void EnablePass(bool on) override;
+  void EnableSend(bool on) override;
+  void SetConnectionMenus(bool canConnect) override;
+  void EnableMessageMenu() override;
+  void EnableResignMenu() override;
+  void EnableStrengthMenu() override;
+  void ResetStrengthItem(int index) override;
+  bool StrengthChosen(int index) const override;
+  void ChooseStrength(int index) override;
+  void ShowRecordingOn() override;
+  void StartClock() override;
+  void StopClock() override;
+
+  void HookBanWindow(platform::ClientWindow* hwnd);
+  void UnhookBanWindow(platform::ClientWindow* hwnd);
+  // Mouse handling of the stone drag.
+  void OnLButtonDown(platform::ClientWindow* hwnd, intptr_t lParam);
+  void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
+  void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
+  void DragCancel(platform::ClientWindow* hwnd);
+
+  // Submenus that only hold items.
+  QMenu* mnuConnect = nullptr;
+  QMenu* mnuAisatsu = nullptr;
+  QMenu* mnuComment = nullptr;
+
   void BuildControls();
   void BuildMenus();
   void ConnectMenus();
   void FormLoad();
   void OnSize(platform::ClientWindow* hwnd);
   void OnPaint(platform::ClientWindow* hwnd);
-  void OnSockNotify(platform::ClientWindow* hwnd, uintptr_t wParam, intptr_t lParam);
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
@@ -163,12 +186,9 @@ class Form1 : public QMainWindow, public net::GameHost {
   void OnStateRequested(Qt::WindowState state);
   void BackToNormalState();
 
-  Form1Options options_;
-  std::unique_ptr<net::NetContext> netContext_;
   platform::ClientWindow* hookedWindow_ = nullptr;
   QString programDir_;
   platform::WindowProc PrevWndProc;
-  bool socketsStarted_ = false;
   // Whether the native window's upper size bound is lifted while a maximized
   // state asked of the desktop is being undone (see OnStateRequested).
   bool sizeBoundLifted_ = false;

@@ -15,8 +15,8 @@ QString Form1::Jikan(int32_t seconds) {
 }
 
 void Form1::Timer1_Timer() {
-  if (State.MyTurn == net::kFalse) ++State.ClockSecs[0];
-  if (State.MyTurn == net::kTrue) ++State.ClockSecs[1];
+  if (!State.MyTurn) ++State.ClockSecs[0];
+  if (State.MyTurn) ++State.ClockSecs[1];
   const StoneMetrics& m = Render.Metrics;
   QImage& back = Back().Image();
   platform::DrawText(back, m.BanW + 75, m.BanH - 91, QString::fromUtf8("相手"));

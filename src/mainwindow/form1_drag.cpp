@@ -18,15 +18,15 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   const int x = MousePt.x(), y = MousePt.y();
   const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
   if (inTray) DragInfo.DragKomaName = State.MyKoma;
-  if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn == net::kTrue &&
-      State.SendLock == net::kFalse && State.BanReady == net::kTrue) {
-    DragInfo.Dragging = net::kTrue;
+  if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn && !State.SendLock &&
+      State.BanReady) {
+    DragInfo.Dragging = true;
   }
 }
 
 void Form1::OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam) {
   hwnd->SetActiveWindow();
-  if (DragInfo.Dragging != net::kTrue) return;
+  if (!DragInfo.Dragging) return;
   MousePt = QPoint(platform::LParamX(lParam), platform::LParamY(lParam));
   DragKoma(hwnd, DragInfo.DragKomaName, MousePt);
 }
@@ -41,7 +41,7 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   const int w = ClientRect.width(), h = ClientRect.height();
   if (!BackSaved) {
     platform::BitBlt(save, 0, 0, w, h, back, 0, 0);
-    BackSaved = net::kTrue;
+    BackSaved = true;
   }
   platform::BitBlt(back, 0, 0, w, h, save, 0, 0);
   QImage& blend = Render.Surfaces[BlendSurface].Image();
@@ -70,7 +70,7 @@ QString Form1::PointToCell(QPoint p) const {
 }
 
 void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
-  if (DragInfo.Dragging == net::kTrue) {
+  if (DragInfo.Dragging) {
     const int w = ClientRect.width(), h = ClientRect.height();
     if (BackSaved) {
       platform::BitBlt(Back().Image(), 0, 0, w, h, Render.Surfaces[SaveSurface].Image(), 0, 0);
@@ -85,15 +85,15 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
       }
     }
     if (moved) {
-      Turns->SendBan();
+      game_->Turns->SendBan();
       if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
       駒音();
     } else {
       DragCancel(hwnd);
     }
   }
-  BackSaved = net::kFalse;
-  DragInfo.Dragging = net::kFalse;
+  BackSaved = false;
+  DragInfo.Dragging = false;
 }
 
 }  // namespace mainwindow

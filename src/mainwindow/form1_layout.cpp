@@ -5,23 +5,17 @@
 
 #include "mainwindow/form1.h"
 #include "net/canned_texts.h"
+#include "platform/twips.h"
 
 namespace mainwindow {
 
 namespace {
 
-constexpr int Px(int twips) { return twips / 15; }
-
-QFont MinchoFont(double points) {
-  QFont font(QString::fromUtf8("ＭＳ 明朝"));
-  font.setPointSizeF(points);
-  return font;
-}
+using platform::MinchoFont;
 
 template <typename Control>
 Control* Place(Control* control, int left, int top, int width, int height) {
-  control->setGeometry(Px(left), Px(top), Px(width), Px(height));
-  return control;
+  return platform::PlaceTwips(control, left, top, width, height);
 }
 
 QAction* AddItem(QMenu* menu, const QString& caption, const QString& shortcut = {}) {

@@ -24,18 +24,20 @@ records::SideWindowHost SideHost(Form1& form) {
 // a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
-  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, Kifu->Files().startDir);
+  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this,
+                         game_->Kifu->Files().startDir);
   ShowModal(chooser);
 }
 
 void Form1::mnuPlay_Click() {
-  if (State.Connected != 0) {
+  if (State.Connected) {
     MessageBox(QStringLiteral("通信を切断しなければ実行できません。"));
     return;
   }
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, Kifu->Files().startDir);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this,
+                           game_->Kifu->Files().startDir);
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;

@@ -3,6 +3,7 @@
 // comes back releases the lock.
 #include "net/chat.h"
 
+#include "net/message_kinds.h"
 #include "net/messaging.h"
 
 namespace net {
@@ -16,34 +17,30 @@ constexpr int kChatLimit = 500;  // UTF-16 code units; keeps a chat message with
 Chat::Chat(NetContext& context, Messaging& messaging) : c_(context), messaging_(messaging) {}
 
 void Chat::Command5_Click() {
-  QString text = c_.controls.Text2->text();
-  if (c_.state.SendLock != kFalse) return;
-  c_.state.SendLock = kTrue;
-  c_.controls.Command5->setEnabled(false);
+  QString text = c_.view.MessageLine();
+  if (c_.state.SendLock) return;
+  c_.state.SendLock = true;
+  c_.view.EnableSend(false);
   if (text.size() >= kChatLimit) text.truncate(kChatLimit);
-  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG4:") + text;
-  if (c_.state.Connected == kTrue) messaging_.SendMsg();
+  c_.state.OutMsg = KindPrefix(MessageKind::Chat) + text;
+  if (c_.state.Connected) messaging_.SendMsg();
 }
 
 void Chat::SendCanned(CannedMenu menu, int index) {
   c_.state.OutMsg = CannedText(menu, index);
-  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG6:") + c_.state.OutMsg;
+  c_.state.OutMsg = KindPrefix(MessageKind::Canned) + c_.state.OutMsg;
   messaging_.SendMsg();
 }
 
 void Chat::mnuSrtrong_Click(int index) {
-  if (index < 0 || index >= static_cast<int>(c_.controls.mnuSrtrong.size())) return;
-  QAction* chosen = c_.controls.mnuSrtrong[static_cast<size_t>(index)];
-  if (chosen->isChecked()) return;
-  chosen->setChecked(true);
-  for (QAction* item : c_.controls.mnuSrtrong) {
-    if (item != chosen) item->setEnabled(false);
-  }
+  if (index < 0 || index >= kStrengthItems) return;
+  if (c_.view.StrengthChosen(index)) return;
+  c_.view.ChooseStrength(index);
   c_.state.StrongCount = 5;
-  c_.state.OutMsg = QStringLiteral("SYOUGI_MSG6:") + StrengthDeclaration(index);
+  c_.state.OutMsg = KindPrefix(MessageKind::Canned) + StrengthDeclaration(index);
   messaging_.SendMsg();
 }
 
-void Chat::Text2_DblClick() { c_.controls.Text2->clear(); }
+void Chat::Text2_DblClick() { c_.view.ClearMessageLine(); }
 
 }  // namespace net

@@ -12,7 +12,6 @@
 
 #include <arpa/inet.h>
 
-#include "platform/client_window.h"
 #include "platform/host_address.h"
 #include "platform/sjis_text.h"
 #include "platform/wsa_errors.h"
@@ -41,7 +40,7 @@ bool AtInitialPosition(const board::Position& position) {
 
 bool Connection::Startup() {
   if (c_.sockets.WSAStartup(0x0101) == 0) return true;
-  c_.controls.Text2->setText(QString::fromUtf8("初期化失敗"));
+  c_.view.SetMessageLine(QString::fromUtf8("初期化失敗"));
   return false;
 }
 
@@ -61,9 +60,7 @@ void Connection::Cleanup() { c_.sockets.WSACleanup(); }
 void Connection::ShowSocketError(int code) { c_.host.MessageBox(platform::WsaErrorText(code)); }
 
 void Connection::mnuServer_Click() {
-  c_.controls.mnuServer->setEnabled(false);
-  c_.controls.mnuClient->setEnabled(false);
-  c_.controls.mnuClose->setEnabled(true);
+  c_.view.SetConnectionMenus(false);
   SetSERVER();
   StartNumbering();
 }
@@ -80,39 +77,35 @@ void Connection::StartNumbering() {
 }
 
 void Connection::SetSERVER() {
-  MainControls& k = c_.controls;
   OwnAddressText = platform::GetMyLocalIPString(platform::GetMyLocalIPAddress(QString()));
-  k.Text1->setText(OwnAddressText);
+  c_.view.SetStatusText(OwnAddressText);
 
   ListenSock = NoneIfInvalid(c_.sockets.socket(AF_INET, SOCK_STREAM, 0));
   if (ListenSock == 0) {
-    k.Text2->setText(QString::fromUtf8("リスンソケット作成失敗"));
+    c_.view.SetMessageLine(QString::fromUtf8("リスンソケット作成失敗"));
     return;
   }
   c_.sockets.WSAAsyncSelect(ListenSock, &c_.window, platform::SOCK_NOTIFY, platform::FD_ACCEPT);
   const sockaddr_in address = GameAddress(platform::ResolveHost(OwnAddressText));
   if (c_.sockets.bind(ListenSock, address) == platform::SOCKET_ERROR) {
     ShowSocketError(c_.sockets.WSAGetLastError());
-    k.Text2->setText(QString::fromUtf8("BINDできません。"));
+    c_.view.SetMessageLine(QString::fromUtf8("BINDできません。"));
     c_.sockets.closesocket(ListenSock);
     ListenSock = 0;
     return;
   }
   if (c_.sockets.listen(ListenSock, 0) == platform::SOCKET_ERROR) {
-    k.Text2->setText(QString::fromUtf8("リスン失敗"));
+    c_.view.SetMessageLine(QString::fromUtf8("リスン失敗"));
     c_.sockets.closesocket(ListenSock);
     ListenSock = 0;
     return;
   }
-  k.Text2->setText(QString::fromUtf8("クライアント待受"));
+  c_.view.SetMessageLine(QString::fromUtf8("クライアント待受"));
 }
 
 void Connection::mnuClient_Click() {
-  MainControls& k = c_.controls;
-  k.mnuServer->setEnabled(false);
-  k.mnuClient->setEnabled(false);
-  k.mnuClose->setEnabled(true);
-  const QString addressText = k.Combo1->currentText();
+  c_.view.SetConnectionMenus(false);
+  const QString addressText = c_.view.ServerAddress();
   // A failure to connect is shown when its connect event comes; the copy
   // stays "connecting" until 切断.
   PeerSock = NoneIfInvalid(c_.sockets.socket(AF_INET, SOCK_STREAM, 0));
@@ -123,21 +116,17 @@ void Connection::mnuClient_Click() {
 }
 
 void Connection::mnuClose_Click() {
-  MainControls& k = c_.controls;
-  k.mnuServer->setEnabled(true);
-  k.mnuClient->setEnabled(true);
-  k.mnuClose->setEnabled(false);
-  k.Command5->setEnabled(false);
-  k.Command1->setEnabled(false);
+  c_.view.SetConnectionMenus(true);
+  c_.view.EnableSend(false);
+  c_.view.EnablePass(false);
   CloseSockets();
-  k.Text1->setText(QString::fromUtf8("切断しました"));
-  k.Text2->clear();
-  c_.state.Connected = kFalse;
-  SetTimerInterval(k.Timer1, 0);
+  c_.view.SetStatusText(QString::fromUtf8("切断しました"));
+  c_.view.ClearMessageLine();
+  c_.state.Connected = false;
+  c_.view.StopClock();
 }
 
 void Connection::OnAccept() {
-  MainControls& k = c_.controls;
   sockaddr_in peer{};
   PeerSock = NoneIfInvalid(c_.sockets.accept(ListenSock, &peer));
   if (PeerSock == 0) {
@@ -150,71 +139,59 @@ void Connection::OnAccept() {
     c_.sockets.closesocket(listener);
     return;
   }
-  k.Text2->setText(platform::PeerIPString(peer.sin_addr.s_addr) +
-                   QString::fromUtf8("が接続してきました。"));
-  k.Command1->setEnabled(true);
+  c_.view.SetMessageLine(platform::PeerIPString(peer.sin_addr.s_addr) +
+                         QString::fromUtf8("が接続してきました。"));
+  c_.view.EnablePass(true);
   c_.sockets.closesocket(ListenSock);
   ListenSock = 0;
   c_.sockets.WSAAsyncSelect(PeerSock, &c_.window, platform::SOCK_NOTIFY,
                             platform::FD_READ | platform::FD_CLOSE);
-  c_.state.Connected = kTrue;
+  c_.state.Connected = true;
   c_.state.Served = true;
   EnableGameMenus();
 }
 
 void Connection::OnConnect() {
-  c_.controls.Text2->setText(QString::fromUtf8("サーバーと接続が完了しました。"));
-  c_.controls.Command1->setEnabled(true);
-  c_.state.Connected = kTrue;
+  c_.view.SetMessageLine(QString::fromUtf8("サーバーと接続が完了しました。"));
+  c_.view.EnablePass(true);
+  c_.state.Connected = true;
   c_.state.Served = false;
   EnableGameMenus();
 }
 
 void Connection::OnConnectFailed(int code) {
   // Without a word the player could not tell a refused address from a slow one.
-  c_.controls.Text2->setText(platform::WsaErrorText(code));
+  c_.view.SetMessageLine(platform::WsaErrorText(code));
 }
 
 void Connection::OnClose() {
-  MainControls& k = c_.controls;
-  k.Text2->setText(QStringLiteral("CLOSE"));
+  c_.view.SetMessageLine(QStringLiteral("CLOSE"));
   c_.sockets.shutdown(PeerSock, platform::SD_BOTH);
   c_.sockets.closesocket(PeerSock);
   PeerSock = 0;
-  k.Command5->setEnabled(false);
-  k.Command1->setEnabled(false);
-  k.mnuServer->setEnabled(true);
-  k.mnuClient->setEnabled(true);
-  k.mnuClose->setEnabled(false);
-  k.mnuStrong->menuAction()->setEnabled(true);
-  SetTimerInterval(k.Timer1, 0);
-  c_.state.SendLock = kFalse;
-  c_.state.Connected = kFalse;
+  c_.view.EnableSend(false);
+  c_.view.EnablePass(false);
+  c_.view.SetConnectionMenus(true);
+  c_.view.EnableStrengthMenu();
+  c_.view.StopClock();
+  c_.state.SendLock = false;
+  c_.state.Connected = false;
 }
 
 void Connection::EnableGameMenus() {
-  MainControls& k = c_.controls;
-  k.Command5->setEnabled(true);
-  k.mnuM->menuAction()->setEnabled(true);
-  k.mnuTEnd->menuAction()->setEnabled(true);
-  const int last = std::min<int>(c_.state.StrongCount, static_cast<int>(k.mnuSrtrong.size()) - 1);
-  for (int i = 0; i <= last; ++i) {
-    QAction* item = k.mnuSrtrong[static_cast<size_t>(i)];
-    item->setChecked(false);
-    item->setEnabled(true);
-  }
-  k.mnuStrong->menuAction()->setEnabled(true);
+  c_.view.EnableSend(true);
+  c_.view.EnableMessageMenu();
+  c_.view.EnableResignMenu();
+  const int last = std::min<int>(c_.state.StrongCount, kStrengthItems - 1);
+  for (int i = 0; i <= last; ++i) c_.view.ResetStrengthItem(i);
+  c_.view.EnableStrengthMenu();
 }
 
 void Connection::ComboFile(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {
-  // A missing or empty list leaves the box empty, ready for an address to be typed.
+  // A missing or empty list is an empty one, ready for an address to be typed.
   const QStringList items =
       platform::ReadItems(platform::LocatePlayerFiles(programDir, readOnly).serverList);
-  if (items.isEmpty()) c_.controls.Combo1->setEditText(QString());
-  for (int i = 0; i < items.size(); ++i) {
-    if (i == 0) c_.controls.Combo1->setEditText(items[i]);
-    c_.controls.Combo1->addItem(items[i]);
-  }
+  c_.view.SetServerList(items);
 }
 
 }  // namespace net

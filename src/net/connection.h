@@ -36,8 +36,8 @@ class Connection {
   // The peer's close; also a reset and a send that found the connection gone.
   void OnClose();
   void EnableGameMenus();
-  // Fills Combo1 from Shogi.txt in the program's directory, or from the
-  // player's own one when the program's directory cannot be written.
+  // Shows the server list of Shogi.txt in the program's directory, or of
+  // the player's own one when the program's directory cannot be written.
   void ComboFile(const QString& programDir,
                  const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly);
 

@@ -1,12 +1,9 @@
 #include "net/message_framer.h"
 
 #include <algorithm>
+#include <string>
 
 namespace net {
-
-const char16_t kAckMessage[] = u"SYOUGI_MSG3:SEND_OK";
-const char16_t kResignMessage[] = u"SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。";
-const char16_t kPassMessage[] = u"SYOUGI_MSG7:PASS";
 
 namespace {
 
@@ -14,14 +11,17 @@ const QString kKindStem = QStringLiteral("SYOUGI_MSG");
 const QByteArray kStemBytes = EncodeUtf16Le(kKindStem);
 constexpr qsizetype kKindBytes = 24;  // "SYOUGI_MSGd:"
 
-bool IsKindDigit(char c) { return c >= '1' && c <= '7'; }
+bool IsKindDigit(char c) { return c >= kFirstKindDigit && c <= kLastKindDigit; }
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 // Whether bytes [i, i + n) match the start of a kind word and its colon.
 bool MatchesKind(const QByteArray& b, qsizetype i, qsizetype n) {
+  const char* at = b.constData() + i;
+  const char* stem = kStemBytes.constData();
+  const qsizetype stemSize = kStemBytes.size();
   for (qsizetype k = 0; k < n; ++k) {
-    const char c = b[i + k];
-    const bool ok = k < kStemBytes.size() ? c == kStemBytes[k]
+    const char c = at[k];
+    const bool ok = k < stemSize ? c == stem[k]
                     : k == 20             ? IsKindDigit(c)
                     : k == 22             ? c == ':'
                                           : c == '\0';
@@ -48,26 +48,15 @@ qsizetype KindPrefixFrom(const QByteArray& b, qsizetype from) {
   return b.size();
 }
 
-QString FixedText(QChar digit) {
-  switch (digit.unicode()) {
-    case '3':
-      return QString::fromUtf16(kAckMessage);
-    case '5':
-      return QString::fromUtf16(kResignMessage);
-    case '7':
-      return QString::fromUtf16(kPassMessage);
-    default:
-      return {};
-  }
-}
-
 // Where a message of known form ends inside `m`, which begins with a kind
 // word; -1 when its end cannot be known (free text, or a text not of the
 // form its kind word promises, or not all of it yet). A position ends after
 // the digits of its move number.
 int KnownEnd(const QString& m) {
-  const QChar digit = m[10];
-  if (digit == QLatin1Char('2')) {
+  const MessageKind kind = KindOfDigit(m[10].unicode());
+  const MessageKindInfo* info = KindInfo(kind);
+  if (info == nullptr || !info->fixedLength) return -1;
+  if (kind == MessageKind::Position) {
     const int digitsFrom = kShortestPosition - 1;
     if (m.size() < kShortestPosition || m[digitsFrom - 2] != QLatin1Char(':') ||
         m[digitsFrom - 1] != QLatin1Char(' ')) {
@@ -77,18 +66,34 @@ int KnownEnd(const QString& m) {
     while (end < m.size() && IsDigit(m[end])) ++end;
     return end > digitsFrom ? end : -1;
   }
-  const QString fixed = FixedText(digit);
-  return !fixed.isEmpty() && m.startsWith(fixed) ? static_cast<int>(fixed.size()) : -1;
+  const QString fixed = FixedMessage(kind);
+  return m.startsWith(fixed) ? static_cast<int>(fixed.size()) : -1;
 }
 
 // KnownEnd of the last message of what has arrived, or -1 while more of it
 // may yet come: a move number that is a proper prefix of the expected one.
 int CertainEnd(const QString& m, int64_t expectedMove) {
   const int end = KnownEnd(m);
-  if (end < 0 || end < m.size() || m[10] != QLatin1Char('2')) return end;
+  if (end < 0 || end < m.size() || KindOfDigit(m[10].unicode()) != MessageKind::Position) {
+    return end;
+  }
   const QString expected = QString::number(expectedMove);
   const QStringView digits = QStringView(m).mid(kShortestPosition - 1);
   return digits.size() < expected.size() && expected.startsWith(digits) ? -1 : end;
+}
+
+// Whether the `size` bytes of the message whose kind word is at `at` may
+// already hold the whole of its form, as KnownEnd would find it; false saves
+// decoding a tail that is held whatever it says: an odd byte, free text, or
+// less than the shortest form of its kind.
+bool MayBeWhole(const QByteArray& b, qsizetype at, qsizetype size) {
+  if (size % 2 != 0) return false;
+  const MessageKind kind = KindOfDigit(static_cast<char16_t>(b.constData()[at + 20]));
+  const MessageKindInfo* info = KindInfo(kind);
+  if (info == nullptr || !info->fixedLength) return false;
+  const qsizetype units = size / 2;
+  if (kind == MessageKind::Position) return units >= kShortestPosition;
+  return units >= static_cast<qsizetype>(std::char_traits<char16_t>::length(info->fixedText));
 }
 
 void Deliver(QStringList& out, const QString& m) {
@@ -96,8 +101,6 @@ void Deliver(QStringList& out, const QString& m) {
 }
 
 }  // namespace
-
-QString KindWord(int kind) { return kKindStem + QString::number(kind); }
 
 void MessageFramer::Clear() {
   bytes_.clear();
@@ -151,8 +154,9 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
     SkipTo(KindPrefixFrom(bytes_, at + 1));
     return out;
   }
-  const QString m = size % 2 == 0 ? DecodeUtf16Le(bytes_.mid(at)) : QString();
-  const int end = size % 2 == 0 ? CertainEnd(m, expectedMove) : -1;
+  const bool mayBeWhole = MayBeWhole(bytes_, at, size);
+  const QString m = mayBeWhole ? DecodeUtf16Le(bytes_.mid(at)) : QString();
+  const int end = mayBeWhole ? CertainEnd(m, expectedMove) : -1;
   if (end < 0) {
     SkipTo(at);
     return out;
@@ -177,22 +181,25 @@ QStringList MessageFramer::TakeHeld() {
   return out;
 }
 
+// Through raw pointers: the framer decodes every receipt, and a fuzzer runs
+// it millions of times in an instrumented build.
 QByteArray EncodeUtf16Le(const QString& text) {
-  QByteArray bytes(2 * text.size(), '\0');
+  QByteArray bytes(2 * text.size(), Qt::Uninitialized);
+  const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+  char* out = bytes.data();
   for (qsizetype k = 0; k < text.size(); ++k) {
-    const char16_t c = text[k].unicode();
-    bytes[2 * k] = static_cast<char>(c & 0xFF);
-    bytes[2 * k + 1] = static_cast<char>(c >> 8);
+    out[2 * k] = static_cast<char>(in[k] & 0xFF);
+    out[2 * k + 1] = static_cast<char>(in[k] >> 8);
   }
   return bytes;
 }
 
 QString DecodeUtf16Le(const QByteArray& bytes) {
   QString text(bytes.size() / 2, Qt::Uninitialized);
+  const auto* in = reinterpret_cast<const uint8_t*>(bytes.constData());
+  QChar* out = text.data();
   for (qsizetype k = 0; k < text.size(); ++k) {
-    const auto low = static_cast<uint8_t>(bytes[2 * k]);
-    const auto high = static_cast<uint8_t>(bytes[2 * k + 1]);
-    text[k] = QChar(static_cast<char16_t>(low | (high << 8)));
+    out[k] = QChar(static_cast<char16_t>(in[2 * k] | (in[2 * k + 1] << 8)));
   }
   return text;
 }

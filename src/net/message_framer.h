@@ -41,19 +41,14 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "net/message_kinds.h"
+
 namespace net {
 
 // The longest message the send buffer carries: 2000 bytes.
 constexpr int kMaxMessageUnits = 1000;
 // "SYOUGI_MSG2:" + 191 characters + ": " + one digit.
 constexpr int kShortestPosition = 206;
-
-extern const char16_t kAckMessage[];     // "SYOUGI_MSG3:SEND_OK"
-extern const char16_t kResignMessage[];  // "SYOUGI_MSG5:投了です。…"
-extern const char16_t kPassMessage[];    // "SYOUGI_MSG7:PASS"
-
-// "SYOUGI_MSG" + the kind's digit.
-QString KindWord(int kind);
 
 class MessageFramer {
  public:

@@ -57,13 +57,6 @@ class QtHoldTimer : public HoldTimer {
   std::function<void()> expired_;
 };
 
-int MessageKind(const QString& text) {
-  for (int kind = 1; kind <= 7; ++kind) {
-    if (text.contains(KindWord(kind))) return kind;
-  }
-  return 0;
-}
-
 }  // namespace
 
 Messaging::Messaging(NetContext& context, Connection& connection)
@@ -83,16 +76,6 @@ Messaging::~Messaging() = default;
 void Messaging::SetHoldTimer(std::unique_ptr<HoldTimer> timer) {
   holdTimer_->Stop();
   holdTimer_ = std::move(timer);
-}
-
-void Messaging::SetTurnExchange(TurnExchange* turns) {
-  if (turns == nullptr) {
-    receivePosition_ = nullptr;
-    return;
-  }
-  receivePosition_ = [turns](const QString& position, const QString& moveNumber) {
-    return turns->ReceivePosition(position, moveNumber);
-  };
 }
 
 void Messaging::SendMsg() {
@@ -172,7 +155,7 @@ void Messaging::Drain() {
     const bool waitedBehindNotice = coveredAhead_ > 0;
     if (waitedBehindNotice) --coveredAhead_;
     const bool covered =
-        (passNoticeOpen_ || waitedBehindNotice) && MessageKind(c_.state.InMsg) == 7;
+        (passNoticeOpen_ || waitedBehindNotice) && FindKind(c_.state.InMsg) == MessageKind::Pass;
     coveringPass_ = covered;
     MsgDispatch(c_.state.InMsg);
     coveringPass_ = false;
@@ -195,27 +178,27 @@ void Messaging::ResetBuffers() {
 
 void Messaging::Acknowledge(bool present) {
   if (present) c_.host.PresentBackSurface();
-  c_.state.OutMsg = QString::fromUtf16(kAckMessage);
+  c_.state.OutMsg = FixedMessage(MessageKind::Ack);
   SendMsg();
 }
 
 void Messaging::MsgDispatch(QString text) {
-  const int kind = MessageKind(text);
+  const MessageKind kind = FindKind(text);
   int32_t ackPos = 0;
-  if (kind == 2) {
+  if (kind == MessageKind::Position) {
     OnPosition(text.split(QLatin1Char(':')));
-  } else if (kind >= 3) {
+  } else if (kind != MessageKind::None && kind != MessageKind::Unused) {
     const QStringList fields = text.split(QLatin1Char(':'));
     if (fields.size() >= 2) {
       const QString& payload = fields[1];
       switch (kind) {
-        case 3:
+        case MessageKind::Ack:
           OnAcknowledgement();
           break;
-        case 5:
+        case MessageKind::Resign:
           OnResignation(payload);
           break;
-        case 7:
+        case MessageKind::Pass:
           OnPass(payload);
           break;
         default:
@@ -236,19 +219,19 @@ void Messaging::OnPosition(const QStringList& fields) {
 }
 
 void Messaging::OnAcknowledgement() {
-  c_.state.SendLock = kFalse;
-  c_.controls.Command5->setEnabled(true);
+  c_.state.SendLock = false;
+  c_.view.EnableSend(true);
 }
 
-void Messaging::OnText(const QString& payload) { c_.controls.Text2->setText(payload); }
+void Messaging::OnText(const QString& payload) { c_.view.SetMessageLine(payload); }
 
 void Messaging::OnResignation(const QString& payload) {
-  c_.controls.Text2->setText(payload);
-  SetTimerInterval(c_.controls.Timer1, 0);
+  c_.view.SetMessageLine(payload);
+  c_.view.StopClock();
 }
 
 void Messaging::OnPass(const QString& payload) {
-  c_.controls.Text2->setText(payload);
+  c_.view.SetMessageLine(payload);
   // A real peer never sends two passes without a position between; more
   // that arrive while the notice is open are shown by it, and answered.
   if (passNoticeOpen_ || coveringPass_) return;

@@ -16,7 +16,6 @@
 namespace net {
 
 class Connection;
-class TurnExchange;
 
 // The wait for the rest of a held tail. The game uses a QTimer; a test puts
 // in one it fires itself, so that nothing sleeps.
@@ -37,8 +36,7 @@ class Messaging {
 
   Messaging(NetContext& context, Connection& connection);
   ~Messaging();
-  // Position messages go to turns->ReceivePosition.
-  void SetTurnExchange(TurnExchange* turns);
+  // Where position messages go: the turn exchange's ReceivePosition.
   void SetPositionReceiver(PositionReceiver receiver) { receivePosition_ = std::move(receiver); }
   void SetHoldTimer(std::unique_ptr<HoldTimer> timer);
 

@@ -63,7 +63,7 @@ QString TurnExchange::Title() const {
 
 void TurnExchange::StartClocks() {
   c_.state.ClockSecs = {0, 0};
-  SetTimerInterval(c_.controls.Timer1, 1000);
+  c_.view.StartClock();
 }
 
 void TurnExchange::TakeSideOf(int32_t move) {
@@ -79,22 +79,22 @@ void TurnExchange::SendBan() {
   GameState& s = c_.state;
   const QString position = QString::fromStdString(c_.position.BanHexPairs(true));
   s.TeCount += 1;
-  s.OutMsg =
-      QStringLiteral("SYOUGI_MSG2:") + position + QStringLiteral(": ") + QString::number(s.TeCount);
-  if (s.Connected == kTrue) {
+  s.OutMsg = KindPrefix(MessageKind::Position) + position + QStringLiteral(": ") +
+             QString::number(s.TeCount);
+  if (s.Connected) {
     messaging_.SendMsg();
     if (s.TeCount == 1) StartClocks();
-    s.MyTurn = kFalse;
-    c_.controls.Text1->setText(QString::fromUtf8(kWaiting));
-    c_.controls.Command1->setEnabled(false);
+    s.MyTurn = false;
+    c_.view.SetStatusText(QString::fromUtf8(kWaiting));
+    c_.view.EnablePass(false);
     TakeSideOf(s.TeCount);
   } else {
     // Moves tried alone are counted, but no peer has been told a colour.
-    s.SendLock = kFalse;
+    s.SendLock = false;
     if (s.TeCount == 1) s.SideLabel = QString::fromUtf8(kFirst);
   }
   c_.host.SetWindowTitle(Title());
-  if (s.KifuOn == kTrue) c_.host.AppendKifu(QString::fromStdString(c_.position.BanHexPairs(false)));
+  if (s.KifuOn) c_.host.AppendKifu(QString::fromStdString(c_.position.BanHexPairs(false)));
 }
 
 bool TurnExchange::ReceivePosition(const QString& position, const QString& moveNumber) {
@@ -106,7 +106,7 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   if (!board::ReadPositionCodes(text)) return false;
 
   GameState& s = c_.state;
-  if (s.Served && s.MyTurn == kFalse && *number == s.TeCount) return false;
+  if (s.Served && !s.MyTurn && *number == s.TeCount) return false;
   c_.position.BanString = text;
   s.TeCount = *number;
   // The next move is this copy's: the number after the one received.
@@ -116,25 +116,25 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   c_.host.PlayMoveSound();
   if (s.TeCount == 1) StartClocks();
   c_.host.FlashWindow();
-  s.MyTurn = kTrue;
-  c_.controls.Command1->setEnabled(true);
-  if (s.KifuOn == kTrue) c_.host.AppendKifu(position);
-  c_.controls.Text1->setText(QString::fromUtf8(kYourTurn));
+  s.MyTurn = true;
+  c_.view.EnablePass(true);
+  if (s.KifuOn) c_.host.AppendKifu(position);
+  c_.view.SetStatusText(QString::fromUtf8(kYourTurn));
   return true;
 }
 
 void TurnExchange::Command1_Click() {
-  if (c_.state.Connected == kFalse) return;
+  if (!c_.state.Connected) return;
   SendBan();
-  c_.state.OutMsg = QString::fromUtf16(kPassMessage);
+  c_.state.OutMsg = FixedMessage(MessageKind::Pass);
   messaging_.SendMsg();
 }
 
 void TurnExchange::mnuToryou_Click() {
-  c_.state.OutMsg = QString::fromUtf16(kResignMessage);
+  c_.state.OutMsg = FixedMessage(MessageKind::Resign);
   messaging_.SendMsg();
-  c_.controls.Text2->setText(QString::fromUtf8(kResignedHere));
-  SetTimerInterval(c_.controls.Timer1, 0);
+  c_.view.SetMessageLine(QString::fromUtf8(kResignedHere));
+  c_.view.StopClock();
 }
 
 void TurnExchange::mnuInit_Click() {
@@ -143,9 +143,9 @@ void TurnExchange::mnuInit_Click() {
   // The new game's first move is black's, whichever player makes it.
   c_.state.MyKoma = KomaOfMove(1);
   c_.host.DrawTrayKoma();
-  c_.state.BanReady = kTrue;
+  c_.state.BanReady = true;
   c_.host.InvalidateClient();
-  c_.state.SendLock = kFalse;
+  c_.state.SendLock = false;
   c_.state.TeCount = 0;
 }
 

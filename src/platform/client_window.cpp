@@ -23,8 +23,7 @@ ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
       return;
     }
     --flashesLeft_;
-    // A zero duration would leave the alert until the window is activated.
-    QApplication::alert(window(), qMax(1, flashInterval_ / 2));
+    Flash();
   });
 }
 
@@ -85,13 +84,10 @@ void ClientWindow::MoveWindow(int x, int y, int w, int h, bool repaintNow) {
   if (repaintNow) update();
 }
 
-void ClientWindow::SetWindowText(const QString& text) { window()->setWindowTitle(text); }
-
 // A paint always copies the whole picture, whatever part was invalidated.
 void ClientWindow::InvalidateRect(const QRect&, bool) { update(); }
 
 void ClientWindow::FlashWindow(int count, int intervalMs) {
-  flashes_ += count;
   flashesLeft_ = qMax(0, count);
   flashInterval_ = qMax(1, intervalMs);
   if (flashesLeft_ == 0) {
@@ -99,8 +95,18 @@ void ClientWindow::FlashWindow(int count, int intervalMs) {
     return;
   }
   --flashesLeft_;
-  QApplication::alert(window(), qMax(1, flashInterval_ / 2));
+  Flash();
   flashTimer_.start(flashInterval_);
+}
+
+void ClientWindow::Flash() {
+  // A zero duration would leave the alert until the window is activated.
+  const int ms = qMax(1, flashInterval_ / 2);
+  if (alert_) {
+    alert_(ms);
+  } else {
+    QApplication::alert(window(), ms);
+  }
 }
 
 void ClientWindow::SetActiveWindow() {

@@ -69,16 +69,18 @@ class ClientWindow : public QWidget {
   // Moves and sizes the top-level window (outer size) and sends the size
   // message at once, as the original's MoveWindow does.
   void MoveWindow(int x, int y, int width, int height, bool repaint);
-  void SetWindowText(const QString& text);
   void InvalidateRect(const QRect& rect, bool erase);
   // Flashes the caption and taskbar button `count` times, one every
   // `intervalMs`, then stops by itself: each flash is an alert that lasts half
   // an interval. A new request restarts the count.
   void FlashWindow(int count, int intervalMs);
   void SetActiveWindow();
-  // Flashes requested so far, and those of the current request still to come.
-  int FlashCount() const { return flashes_; }
+  // The flashes of the current request still to come.
   int FlashesPending() const { return flashesLeft_; }
+  // What one flash does, given its length; by default the desktop's alert
+  // on the top-level window.
+  using Alert = std::function<void(int ms)>;
+  void SetAlert(Alert alert) { alert_ = std::move(alert); }
 
  protected:
   bool event(QEvent* e) override;
@@ -87,6 +89,7 @@ class ClientWindow : public QWidget {
 
  private:
   bool RouteMouse(QEvent* e);
+  void Flash();
 
   WindowProc proc_ = &ClientWindow::DefaultProc;
   QImage screen_;
@@ -94,10 +97,10 @@ class ClientWindow : public QWidget {
   bool painting_ = false;
   bool sizing_ = false;
   bool filterInstalled_ = false;
-  int flashes_ = 0;
   int flashesLeft_ = 0;
   int flashInterval_ = 0;
   QTimer flashTimer_;
+  Alert alert_;
 };
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <QDir>
 
 #include "platform/sjis_text.h"
-#include "records/twips.h"
+#include "platform/twips.h"
 
 namespace records {
 
@@ -13,7 +13,7 @@ Form2::Form2(SideWindowState& state, board::Position& board, net::GameHost& host
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("PLAY"));
-  setFixedSize(Px(2790), Px(945));
+  setFixedSize(platform::Px(2790), platform::Px(945));
   BuildControls();
   LoadFile(s_.ExFile);
 }
@@ -22,15 +22,15 @@ Form2::Form2(SideWindowState& state, board::Position& board, net::GameHost& host
 // opens: Qt 6.4's setTabOrder does not reliably reorder them the other way.
 void Form2::BuildControls() {
   Command3 = new QPushButton(QStringLiteral(">"), this);
-  PlaceTwips(Command3, 1920, 360, 735, 375);
+  platform::PlaceTwips(Command3, 1920, 360, 735, 375);
   Command2 = new QPushButton(QStringLiteral("<"), this);
-  PlaceTwips(Command2, 960, 360, 735, 375);
+  platform::PlaceTwips(Command2, 960, 360, 735, 375);
   Command1 = new QPushButton(QStringLiteral("<<"), this);
-  PlaceTwips(Command1, 0, 360, 735, 375);
+  platform::PlaceTwips(Command1, 0, 360, 735, 375);
   Label1 = new QLabel(this);
-  PlaceTwips(Label1, 240, 0, 1095, 255);
+  platform::PlaceTwips(Label1, 240, 0, 1095, 255);
   Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label1->setFont(MinchoFont(9));
+  Label1->setFont(platform::MinchoFont(9));
   Label1->setTextFormat(Qt::PlainText);
   Command3->setFocus();
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });

@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "board/position.h"
-#include "net/game_context.h"
+#include "net/game_host.h"
 #include "records/side_windows.h"
 
 namespace records {

@@ -6,7 +6,7 @@
 
 #include "platform/player_files.h"
 #include "records/form4.h"
-#include "records/twips.h"
+#include "platform/twips.h"
 
 namespace records {
 
@@ -16,44 +16,44 @@ Form3::Form3(int32_t MnuFlag, SideWindowState& state, SideWindowHost host, QWidg
   setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("開く"));
-  setFixedSize(Px(7635), Px(4095));
+  setFixedSize(platform::Px(7635), platform::Px(4095));
   BuildControls();
   StartAt(startDir);
   Form_Load(MnuFlag);
 }
 
 void Form3::BuildControls() {
-  const QFont mincho = MinchoFont(9);
+  const QFont mincho = platform::MinchoFont(9);
   Label1 = new QLabel(QStringLiteral("ファイル名(&N):"), this);
-  PlaceTwips(Label1, 120, 180, 1335, 255);
+  platform::PlaceTwips(Label1, 120, 180, 1335, 255);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignTop);
   Label1->setFont(mincho);
 
   Text1 = new QLineEdit(this);
-  PlaceTwips(Text1, 1560, 120, 4575, 270);
+  platform::PlaceTwips(Text1, 1560, 120, 4575, 270);
   Text1->setFont(mincho);
   Text1->setToolTip(QStringLiteral("ファイル名の手動変更はできません。"));
   Label1->setBuddy(Text1);
 
   Command1 = new QPushButton(QStringLiteral("開\u3000く"), this);
-  PlaceTwips(Command1, 6480, 120, 975, 270);
+  platform::PlaceTwips(Command1, 6480, 120, 975, 270);
   Command2 = new QPushButton(QStringLiteral("実\u3000行"), this);
-  PlaceTwips(Command2, 6480, 120, 975, 255);
+  platform::PlaceTwips(Command2, 6480, 120, 975, 255);
 
   Drive1 = new QComboBox(this);
-  PlaceTwips(Drive1, 120, 720, 3255, 300);
+  platform::PlaceTwips(Drive1, 120, 720, 3255, 300);
   Drive1->setFont(mincho);
   Option1 = new QRadioButton(QStringLiteral(".TXT"), this);
-  PlaceTwips(Option1, 3840, 720, 735, 375);
+  platform::PlaceTwips(Option1, 3840, 720, 735, 375);
   Option1->setFont(mincho);
   Option2 = new QRadioButton(QStringLiteral(".CHS"), this);
-  PlaceTwips(Option2, 4680, 600, 975, 615);
+  platform::PlaceTwips(Option2, 4680, 600, 975, 615);
   Option2->setFont(mincho);
   Dir1 = new DirList(this);
-  PlaceTwips(Dir1, 120, 1200, 3255, 2610);
+  platform::PlaceTwips(Dir1, 120, 1200, 3255, 2610);
   Dir1->setFont(mincho);
   File1 = new FileList(this);
-  PlaceTwips(File1, 3600, 1320, 3615, 2430);
+  platform::PlaceTwips(File1, 3600, 1320, 3615, 2430);
   File1->setFont(mincho);
 
   QWidget* order[] = {Text1, Drive1, Dir1, File1, Command1, Command2, Option1, Option2};

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "platform/sjis_text.h"
-#include "records/twips.h"
+#include "platform/twips.h"
 
 namespace records {
 
@@ -31,7 +31,7 @@ Form4::Form4(SideWindowState& state, SideWindowHost host, std::function<void()> 
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Form4"));
   BuildControls();
-  resize(Px(8280), Px(6690) + menuBar->sizeHint().height());
+  resize(platform::Px(8280), platform::Px(6690) + menuBar->sizeHint().height());
   Form_Load();
 }
 
@@ -51,7 +51,7 @@ void Form4::BuildControls() {
   Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
   Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Text1->setFont(MinchoFont(11.25));
+  Text1->setFont(platform::MinchoFont(11.25));
 
   // The text box always fills the client area below the menu bar.
   auto* layout = new QVBoxLayout(this);

@@ -21,9 +21,8 @@ QString KifuFile::SaveAsPrompt() {
 }
 
 void KifuFile::mnuVSave_Click() {
-  c_.mnuVSave->setChecked(true);
-  c_.mnuVSave->setEnabled(false);
-  c_.state.KifuOn = net::kTrue;
+  c_.showRecordingOn();
+  c_.KifuOn = true;
   MakeRecordDir();
   FileClear(PathInRecordDir(QString::fromLatin1(kRecordName)));
 }
@@ -50,7 +49,7 @@ void KifuFile::FileClear(const QString& path) {
 }
 
 void KifuFile::AppendKifu(const QString& fileName, const QString& line) {
-  if (c_.state.KifuOn == net::kFalse) return;
+  if (!c_.KifuOn) return;
   MakeRecordDir();
   const platform::TextWriteResult appended =
       platform::AppendLine(PathInRecordDir(fileName), line);

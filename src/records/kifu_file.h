@@ -10,19 +10,18 @@
 // after the move's handling has finished: the move itself goes on as if the
 // line had been written.
 
-#include <QAction>
 #include <QObject>
 #include <QString>
 #include <functional>
 
-#include "net/game_context.h"
 #include "platform/player_files.h"
 
 namespace records {
 
 struct RecordsContext {
-  net::GameState& state;
-  QAction* mnuVSave;
+  bool& KifuOn;  // every position is being recorded
+  // Recording is on for the rest of the run; the window shows it.
+  std::function<void()> showRecordingOn;
   QString programDir;
   std::function<void(const QString&)> messageBox;
   std::function<QString(const QString&)> inputBox;

@@ -106,7 +106,7 @@ Step StepBetween(const Position& before, const Position& after, Move* move) {
   if (!found) return Step::None;
   Position played = before;
   board::MoveRule rule(played, nullptr);
-  if (rule.CheckMove(found->cell, found->mover) == 0 || !SameBoard(played, after)) {
+  if (!rule.CheckMove(found->cell, found->mover) || !SameBoard(played, after)) {
     return Step::None;
   }
   *move = *found;

@@ -174,7 +174,7 @@ void LegalMovesTest::legalMovesAreTheDropsTheRuleTakes() {
           if (position.At(x, y) != board::kEmpty) continue;
           Position copy = position;
           MoveRule rule(copy, nullptr);
-          if (rule.CheckMove({x, y}, mover) != 0) {
+          if (rule.CheckMove({x, y}, mover)) {
             QVERIFY(Picture(copy) != picture);
             QCOMPARE(copy.At(x, y), mover);
             dropped[y][x] = u'*';

@@ -136,7 +136,7 @@ void MoveRuleTest::checkMove() {
   const std::string who = mover.toStdString();
 
   QCOMPARE(Q(rule.FindDirections({x, y}, who)), directions);
-  QCOMPARE(int{rule.CheckMove({x, y}, who)}, result);
+  QCOMPARE(rule.CheckMove({x, y}, who), result != 0);
   QCOMPARE(Picture(position), after);
   QCOMPARE(Q(position.BanString), Q(position.BanDigits()));
   QCOMPARE(banStarts, 1);
@@ -263,7 +263,7 @@ void MoveRuleTest::refusedDropStillRewritesString() {
     ++banStarts;
     QCOMPARE(Q(position.BanString), Q(board::kInitialPosition));
   });
-  QCOMPARE(int{rule.CheckMove({0, 0}, board::kBlack)}, 0);
+  QCOMPARE(rule.CheckMove({0, 0}, board::kBlack), false);
   QCOMPARE(banStarts, 1);
   QCOMPARE(Picture(position), InitialPicture());
 }
@@ -274,11 +274,11 @@ void MoveRuleTest::staleMarksAreCleared() {
   MoveRule rule(position, [] {});
   rule.FlipCells[0][0] = board::kWhite;
   rule.FlipCells[7][7] = board::kWhite;
-  QCOMPARE(int{rule.CheckMove({2, 2}, board::kBlack)}, 0);
+  QCOMPARE(rule.CheckMove({2, 2}, board::kBlack), false);
   QCOMPARE(Picture(position), InitialPicture());
 
   // The marks of a check stay until the next one begins.
-  QCOMPARE(int{rule.CheckMove({5, 3}, board::kBlack)}, -1);
+  QCOMPARE(rule.CheckMove({5, 3}, board::kBlack), true);
   QCOMPARE(Q(rule.FlipCells[4][3]), QString("bl1"));
   rule.ClearFlips();
   QCOMPARE(FlipPicture(rule), kNoMarks);

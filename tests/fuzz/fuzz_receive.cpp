@@ -9,7 +9,7 @@
 // through the framer and the dispatcher: nothing crashes, no message is
 // empty or oversize, the held bytes stay bounded and the board only ever
 // holds the three piece names.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QVector>
 #include <algorithm>
@@ -18,34 +18,43 @@
 #include <cstdio>
 #include <memory>
 
-#include "mainwindow/form1.h"
+#include "fakes/fake_game_view.h"
+#include "game/game.h"
 #include "net/message_framer.h"
 #include "net/messaging.h"
 
 namespace {
 
-mainwindow::Form1* Game() {
+// One game for the whole run, shown in fakes: its board is read as the
+// window would, but nothing is drawn.
+struct Receiver {
+  fakes::FakeView view;
+  fakes::FakeHost host;
+  fakes::NotifyWindow window;
+  QTemporaryDir dir;
+  game::Game game{host, view, window, dir.path()};
+
+  Receiver() {
+    host.banStart = [this] {
+      const auto codes = board::ReadPositionCodes(game.Ban.BanString);
+      if (!codes) return false;
+      game.Ban.StoreCodes(*codes);
+      return true;
+    };
+    // As the window's first paint does.
+    game.Ban.BanString = board::kInitialPosition;
+    host.BanStart();
+  }
+};
+
+Receiver& TheReceiver() {
   static int argc = 1;
   static char name[] = "fuzz_receive";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
+  static QCoreApplication* app = new QCoreApplication(argc, argv);
   (void)app;
-  static QTemporaryDir dir;
-  static mainwindow::Form1* form = [] {
-    mainwindow::Form1Options o;
-    o.programDir = dir.path();
-    o.messageBox = [](const QString&) {};
-    o.inputBox = [](const QString&) { return QString(); };
-    o.soundOutputs = [](const platform::PcmSound&) { return std::unique_ptr<platform::SoundOutput>(); };
-    auto* f = new mainwindow::Form1(o);
-    f->show();
-    while (!f->Painted) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return f;
-  }();
-  return form;
+  static Receiver* receiver = new Receiver;
+  return *receiver;
 }
 
 bool ValidName(const std::string& name) {
@@ -123,13 +132,15 @@ Stream Generate(Reader& r) {
     QString m;
     switch (op % 7) {
       case 0: {
-        QStringList cells;
+        m.reserve(net::kShortestPosition + 3);
+        m += QLatin1String("SYOUGI_MSG2:");
         uint32_t seed = r.Next();
         for (int c = 0; c < 64; ++c) {
           seed = seed * 1103515245u + 12345u;
-          cells << kCells[(seed >> 16) % 3];
+          if (c > 0) m += QLatin1Char(',');
+          m += QLatin1String(kCells[(seed >> 16) % 3]);
         }
-        m = "SYOUGI_MSG2:" + cells.join(',') + ": " + QString::number(move);
+        m += QLatin1String(": ") + QString::number(move);
         s.positions.append({s.bytes.size(), move});
         move += 2;  // the receiver's own move comes between
         break;
@@ -216,24 +227,28 @@ void CheckOracle(Reader& r) {
 }
 
 void CheckRawBytes(const uint8_t* data, size_t size) {
-  mainwindow::Form1* form = Game();
+  Receiver& receiver = TheReceiver();
+  game::Game& game = receiver.game;
   net::MessageFramer framer;
   // The first byte chooses where the receipts are cut.
   const size_t step = size > 0 ? 1 + data[0] % 64 : 1;
   for (size_t at = size > 0 ? 1 : 0; at < size; at += step) {
     const QByteArray chunk(reinterpret_cast<const char*>(data + at),
                            static_cast<int>(std::min(step, size - at)));
-    QStringList messages = framer.Feed(chunk, int64_t{form->State.TeCount} + 1);
+    QStringList messages = framer.Feed(chunk, int64_t{game.State.TeCount} + 1);
     if (data[at] % 16 == 0) messages += framer.TakeHeld();
     for (const QString& message : messages) {
       if (message.isEmpty() || message.size() > net::kMaxMessageUnits) Fail("bad message size");
-      form->Messaging->MsgDispatch(message);
+      game.Messaging->MsgDispatch(message);
     }
     if (framer.PendingBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   }
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(form->Ban.At(x, y))) Fail("bad piece name on the board");
+      if (!ValidName(game.Ban.At(x, y))) Fail("bad piece name on the board");
+  // Within the input, so that what it allocated is freed before it ends.
+  receiver.view.ClearRecords();
+  receiver.host.ClearRecords();
 }
 
 }  // namespace

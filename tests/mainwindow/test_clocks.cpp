@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
 
 using mainwindow::Form1;
 
@@ -58,21 +59,21 @@ class ClocksTest : public QObject {
   void tickAdvancesTheCounterOfWhoeverIsToMove() {
     QFETCH(int, myTurn);
     Form1 form(Quiet(dir_.path()));
-    form.State.MyTurn = static_cast<int16_t>(myTurn);
+    form.game().State.MyTurn = (myTurn != 0);
     for (int i = 0; i < 3; ++i) form.Timer1_Timer();
-    QTEST(form.State.ClockSecs[0], "opponent");
-    QTEST(form.State.ClockSecs[1], "own");
+    QTEST(form.game().State.ClockSecs[0], "opponent");
+    QTEST(form.game().State.ClockSecs[1], "own");
   }
 
   void textsLandRightOfTheBoard() {
     Form1 form(Quiet(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     const auto& m = form.Render.Metrics;
     const QRgb menu = platform::ToQRgb(platform::MenuColor()) & 0xFFFFFF;
     const QImage before = form.Back().Image().copy();
     QCOMPARE(Pixel(before, m.BanW + 105, m.BanH - 91), menu);  // nothing before the first tick
-    form.State.MyTurn = 0;
+    form.game().State.MyTurn = false;
     form.Timer1_Timer();
     const QImage& img = form.Back().Image();
     for (int row : {m.BanH - 91, m.BanH - 59}) {
@@ -94,9 +95,9 @@ class ClocksTest : public QObject {
   void onlyTheTimeOfTheAdvancingClockChanges() {
     Form1 form(Quiet(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     const auto& m = form.Render.Metrics;
-    form.State.MyTurn = -1;
+    form.game().State.MyTurn = true;
     form.Timer1_Timer();
     const QImage first = form.Back().Image().copy();
     form.Timer1_Timer();
@@ -110,20 +111,20 @@ class ClocksTest : public QObject {
   // A started timer reaches the tick handler; the wait is for one tick only.
   void startedTimerTicks() {
     Form1 form(Quiet(dir_.path()));
-    form.State.MyTurn = -1;
-    net::SetTimerInterval(form.Timer1, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(form.State.ClockSecs[1] >= 1, 5000);
-    QCOMPARE(form.State.ClockSecs[0], 0);
-    net::SetTimerInterval(form.Timer1, 0);
+    form.game().State.MyTurn = true;
+    mainwindow::SetTimerInterval(form.Timer1, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.game().State.ClockSecs[1] >= 1, 5000);
+    QCOMPARE(form.game().State.ClockSecs[0], 0);
+    mainwindow::SetTimerInterval(form.Timer1, 0);
   }
 
   void timerStartsStopped() {
     Form1 form(Quiet(dir_.path()));
-    QCOMPARE(net::TimerInterval(form.Timer1), 0);
-    net::SetTimerInterval(form.Timer1, 1000);
-    QCOMPARE(net::TimerInterval(form.Timer1), 1000);
-    net::SetTimerInterval(form.Timer1, 0);
-    QCOMPARE(net::TimerInterval(form.Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 0);
+    mainwindow::SetTimerInterval(form.Timer1, 1000);
+    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 1000);
+    mainwindow::SetTimerInterval(form.Timer1, 0);
+    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 0);
   }
 };
 

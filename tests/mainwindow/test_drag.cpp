@@ -44,7 +44,9 @@ struct Game {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000); }
+  bool Painted() {
+    return QTest::qWaitFor([this] { return form->Painted; }, 5000);
+  }
   void Send(uint32_t msg, int x, int y) {
     form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(x, y));
   }
@@ -88,18 +90,18 @@ class DragTest : public QObject {
     QFETCH(bool, picked);
     Game g;
     QVERIFY(g.Painted());
-    g.form->State.MyTurn = static_cast<int16_t>(myTurn);
-    g.form->State.SendLock = static_cast<int16_t>(sendLock);
+    g.form->game().State.MyTurn = (myTurn != 0);
+    g.form->game().State.SendLock = (sendLock != 0);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + dx, y);
-    QCOMPARE(g.form->DragInfo.Dragging != 0, picked);
+    QCOMPARE(g.form->DragInfo.Dragging, picked);
   }
 
   void noPickUpBeforeTheBoardWasDrawn() {
     Game g;
     g.form->hide();
-    QCOMPARE(g.form->State.BanReady, int16_t(0));
+    QCOMPARE(g.form->game().State.BanReady, false);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + 20, 30);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+    QCOMPARE(g.form->DragInfo.Dragging, false);
     QCOMPARE(g.form->DragInfo.DragKomaName, QString("bl1"));
   }
 
@@ -202,7 +204,7 @@ class DragTest : public QObject {
     QCOMPARE(g.Back(), shown);
     QCOMPARE(g.form->MousePt, edge);
     g.Drop(Game::CellCentre(5, 3));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("Dummy"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("Dummy"));
     QCOMPARE(g.Back(), before);
   }
 
@@ -213,13 +215,13 @@ class DragTest : public QObject {
     QVERIFY(g.Painted());
     g.PickUp();
     g.Drag(Game::CellCentre(5, 3));
-    g.form->State.MyTurn = 0;
+    g.form->game().State.MyTurn = false;
     g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 5).x(), Game::CellCentre(3, 5).y());
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(-1));
+    QCOMPARE(g.form->DragInfo.Dragging, true);
     g.Drop({30, 30});
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 5)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 4)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("Dummy"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 5)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 4)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("Dummy"));
   }
 
   // The clean copy belongs to one drag: taken at its first drawing, it hides
@@ -233,7 +235,7 @@ class DragTest : public QObject {
     const QRect clocks(m.BanW + 75, m.BanH - 91, 80, 50);
     g.PickUp();
     g.Drag({200, 200});
-    g.form->State.MyTurn = 0;
+    g.form->game().State.MyTurn = false;
     g.form->Timer1_Timer();
     QVERIFY(g.Back().copy(clocks) != before.copy(clocks));
     g.Drag({210, 210});
@@ -243,7 +245,7 @@ class DragTest : public QObject {
 
     g.form->Timer1_Timer();
     const QImage withClocks = g.Back();
-    g.form->State.MyTurn = -1;
+    g.form->game().State.MyTurn = true;
     g.PickUp();
     g.Drop({g.TrayX() + 20, 30});
     QCOMPARE(g.Back(), withClocks);
@@ -256,12 +258,12 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.PickUp();
-    g.form->State.MyKoma = "wh2";
+    g.form->game().State.MyKoma = "wh2";
     g.Drag(Game::CellCentre(2, 3));
     QCOMPARE(Px(g.Back(), Game::CellCentre(2, 3)), qRgb(0, 64, 0) & 0xFFFFFF);
     g.Drop(Game::CellCentre(2, 3));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(2, 3)), QString("wh2"));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 3)), QString("wh2"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(2, 3)), QString("wh2"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 3)), QString("wh2"));
   }
 
   void cancelledDropsLeaveEverythingAsBefore_data() {
@@ -278,19 +280,19 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage before = g.Back();
-    const std::string position = g.form->Ban.BanString;
-    const board::Grid cells = g.form->Ban.BanCells;
+    const std::string position = g.form->game().Ban.BanString;
+    const board::Grid cells = g.form->game().Ban.BanCells;
     g.PickUp();
     g.Drag({300, 300});
     g.Drag(release);
     g.Drop(release);
-    QCOMPARE(g.form->Ban.BanCells, cells);
+    QCOMPARE(g.form->game().Ban.BanCells, cells);
     QCOMPARE(g.Back(), before);
     QCOMPARE(g.Screen(), before);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
-    QCOMPARE(g.form->BackSaved, int16_t(0));
-    QCOMPARE(g.form->State.MyTurn, int16_t(-1));
-    if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->Ban.BanString, position);
+    QCOMPARE(g.form->DragInfo.Dragging, false);
+    QCOMPARE(g.form->BackSaved, false);
+    QCOMPARE(g.form->game().State.MyTurn, true);
+    if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban.BanString, position);
   }
 
   void clickOnTheTrayChangesNothing() {
@@ -300,7 +302,7 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drop({g.TrayX() + 20, 30});
     QCOMPARE(g.Back(), before);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
+    QCOMPARE(g.form->DragInfo.Dragging, false);
   }
 
   void legalDropFlipsAndLeavesNoTrace() {
@@ -311,16 +313,16 @@ class DragTest : public QObject {
     g.Drag({5, 5});
     g.Drag(Game::CellCentre(5, 3));
     g.Drop(Game::CellCentre(5, 3));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(4, 3)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(4, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("bl1"));
     const QImage after = g.Back();
     QCOMPARE(g.Screen(), after);
     // A fresh drawing of the same position and tray gives the same picture.
     g.form->BanStart();
     g.form->DrawTrayKoma();
     QCOMPARE(g.Back(), after);
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(0));
-    QCOMPARE(g.form->BackSaved, int16_t(0));
+    QCOMPARE(g.form->DragInfo.Dragging, false);
+    QCOMPARE(g.form->BackSaved, false);
   }
 
   void releaseOutsideTheClientAreaKeepsTheDragGoing() {
@@ -331,9 +333,9 @@ class DragTest : public QObject {
     // The release happened outside the window: no message arrives. The drag
     // goes on and the next release over the client area is the drop.
     g.Drag(Game::CellCentre(3, 5));
-    QCOMPARE(g.form->DragInfo.Dragging, int16_t(-1));
+    QCOMPARE(g.form->DragInfo.Dragging, true);
     g.Drop(Game::CellCentre(3, 5));
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(3, 4)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 4)), QString("bl1"));
   }
 
   void releaseIsJudgedAtTheLastPointerPosition() {
@@ -342,7 +344,7 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drag(Game::CellCentre(5, 3));
     g.Drop({30, 30});  // the message's own point does not count
-    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("bl1"));
   }
 };
 

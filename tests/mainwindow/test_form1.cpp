@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 
 using mainwindow::Form1;
@@ -95,6 +96,106 @@ class Form1Test : public QObject {
   QTemporaryDir dir_;
 
  private slots:
+  // Each thing the game wants shown reaches its own control and no other:
+  // a view that carried one intent to a neighbour's control would show a
+  // player the wrong button or text.
+  void viewIntentsReachTheirControls() {
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    net::GameView& view = form;
+    QWidget* const controls[] = {form.Command1, form.Command5};
+    QAction* const menus[] = {form.mnuServer,
+                              form.mnuClient,
+                              form.mnuClose,
+                              form.mnuM->menuAction(),
+                              form.mnuTEnd->menuAction(),
+                              form.mnuStrong->menuAction(),
+                              form.mnuVSave};
+    // Everything off and unmarked, then one intent at a time.
+    auto reset = [&] {
+      form.Text1->setText("t1");
+      form.Text2->setText("t2");
+      for (QWidget* w : controls) w->setEnabled(false);
+      for (QAction* a : menus) a->setEnabled(false);
+      form.mnuVSave->setChecked(false);
+      for (QAction* a : form.mnuSrtrong) {
+        a->setEnabled(false);
+        a->setChecked(false);
+      }
+      mainwindow::SetTimerInterval(form.Timer1, 0);
+    };
+    auto enabled = [&] {
+      QStringList on;
+      if (form.Command1->isEnabled()) on << "pass";
+      if (form.Command5->isEnabled()) on << "send";
+      if (form.mnuServer->isEnabled()) on << "server";
+      if (form.mnuClient->isEnabled()) on << "client";
+      if (form.mnuClose->isEnabled()) on << "close";
+      if (form.mnuM->menuAction()->isEnabled()) on << "messages";
+      if (form.mnuTEnd->menuAction()->isEnabled()) on << "resign";
+      if (form.mnuStrong->menuAction()->isEnabled()) on << "strength";
+      for (size_t i = 0; i < form.mnuSrtrong.size(); ++i) {
+        if (form.mnuSrtrong[i]->isEnabled()) on << QString("item%1").arg(i);
+        if (form.mnuSrtrong[i]->isChecked()) on << QString("mark%1").arg(i);
+      }
+      if (form.mnuVSave->isEnabled()) on << "record";
+      if (form.mnuVSave->isChecked()) on << "recording";
+      if (mainwindow::TimerInterval(form.Timer1) != 0) on << "clock";
+      return on;
+    };
+
+    reset();
+    view.SetStatusText("status");
+    QCOMPARE(form.Text1->text(), QString("status"));
+    QCOMPARE(form.Text2->text(), QString("t2"));
+    view.SetMessageLine("line");
+    QCOMPARE(form.Text1->text(), QString("status"));
+    QCOMPARE(form.Text2->text(), QString("line"));
+    QCOMPARE(view.MessageLine(), QString("line"));
+    view.ClearMessageLine();
+    QCOMPARE(form.Text2->text(), QString());
+    QVERIFY(form.Text2->isUndoAvailable());  // as the player's own edit
+    view.SetMessageLine("again");
+    QVERIFY(!form.Text2->isUndoAvailable());  // a text set by the game is not
+    QCOMPARE(enabled(), QStringList());
+
+    form.Combo1->clear();
+    view.SetServerList({"10.0.0.1", "10.0.0.2"});
+    QCOMPARE(form.Combo1->count(), 2);
+    QCOMPARE(form.Combo1->itemText(1), QString("10.0.0.2"));
+    QCOMPARE(view.ServerAddress(), QString("10.0.0.1"));
+    form.Combo1->setEditText("typed");
+    QCOMPARE(view.ServerAddress(), QString("typed"));
+
+    const QList<QPair<std::function<void()>, QStringList>> intents = {
+        {[&] { view.EnablePass(true); }, {"pass"}},
+        {[&] { view.EnableSend(true); }, {"send"}},
+        {[&] { view.SetConnectionMenus(true); }, {"server", "client"}},
+        {[&] { view.SetConnectionMenus(false); }, {"close"}},
+        {[&] { view.EnableMessageMenu(); }, {"messages"}},
+        {[&] { view.EnableResignMenu(); }, {"resign"}},
+        {[&] { view.EnableStrengthMenu(); }, {"strength"}},
+        {[&] { view.ResetStrengthItem(3); }, {"item3"}},
+        {[&] { view.ShowRecordingOn(); }, {"recording"}},
+        {[&] { view.StartClock(); }, {"clock"}},
+    };
+    for (const auto& [intent, expected] : intents) {
+      reset();
+      intent();
+      QCOMPARE(enabled(), expected);
+    }
+    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 1000);
+    view.StopClock();
+    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 0);
+
+    reset();
+    for (QAction* a : form.mnuSrtrong) a->setEnabled(true);
+    view.ChooseStrength(4);
+    QCOMPARE(enabled(), (QStringList{"item4", "mark4"}));
+    QVERIFY(view.StrengthChosen(4));
+    QVERIFY(!view.StrengthChosen(3));
+  }
+
   void menuBarMatchesTheTable() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
@@ -198,17 +299,17 @@ class Form1Test : public QObject {
     QCOMPARE(form.windowTitle(), QString::fromUtf8("ミョルト"));
     QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.State.MyKoma, QString("bl1"));
-    QCOMPARE(form.State.MyTurn, int16_t(-1));
-    QCOMPARE(form.State.BanReady, int16_t(0));
-    QCOMPARE(form.Ban.BanString, board::kInitialPosition);
-    QCOMPARE(form.Painted, int16_t(0));
+    QCOMPARE(form.game().State.MyKoma, QString("bl1"));
+    QCOMPARE(form.game().State.MyTurn, true);
+    QCOMPARE(form.game().State.BanReady, false);
+    QCOMPARE(form.game().Ban.BanString, board::kInitialPosition);
+    QCOMPARE(form.Painted, false);
     QCOMPARE(form.Render.Metrics.KomaW, 40);  // the committed stone image
     QVERIFY(form.Sound.isOpen("koma"));
     // Nothing is drawn and nothing parsed before the first paint.
     for (const auto& surface : form.Render.Surfaces) QVERIFY(!surface.HasImage());
     QVERIFY(!form.Render.SpritesLoaded);
-    QVERIFY(form.Ban.At(3, 3).empty());
+    QVERIFY(form.game().Ban.At(3, 3).empty());
     QVERIFY(form.BanHwnd->Screen().isNull());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -221,13 +322,13 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.move(200, 150);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     QCOMPARE(form.ClientRect, QRect(0, 0, 511, 447));
     const QRect outer = form.BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(0, 0));
     QCOMPARE(outer.size(), QSize(511, 447 + 48));
-    QCOMPARE(form.State.BanReady, int16_t(-1));
-    QCOMPARE(QString::fromStdString(form.Ban.At(3, 3)), QString("bl1"));
+    QCOMPARE(form.game().State.BanReady, true);
+    QCOMPARE(QString::fromStdString(form.game().Ban.At(3, 3)), QString("bl1"));
     // The window shows the back surface: the black stone on (3, 3), the tray.
     const QImage& screen = form.BanHwnd->Screen();
     QCOMPARE(screen.size(), QSize(511, 447));
@@ -239,7 +340,7 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     form.Back().Image().setPixel(5, 5, qRgb(1, 2, 3));
     form.Back().Image().setPixel(500, 440, qRgb(4, 5, 6));
     form.BanHwnd->InvalidateRect(QRect(0, 0, 2, 2), true);
@@ -269,7 +370,7 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     form.move(200, 150);
     if (minimize) {
       form.showMinimized();
@@ -305,7 +406,7 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     const QSize outer = form.size();
     QCOMPARE(form.minimumSize(), outer);
     QCOMPARE(form.maximumSize(), outer);
@@ -372,19 +473,19 @@ class Form1Test : public QObject {
     QFETCH(bool, connected);
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    form.Connection->PeerSock = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.Connection->ListenSock = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET other = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET target = socket == "peer"     ? form.Connection->PeerSock
-                                    : socket == "listen" ? form.Connection->ListenSock
+    form.game().Connection->PeerSock = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.game().Connection->ListenSock = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET other = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET target = socket == "peer"     ? form.game().Connection->PeerSock
+                                    : socket == "listen" ? form.game().Connection->ListenSock
                                                          : other;
     form.Text2->clear();
     form.BanHwnd->SendMessage(platform::SOCK_NOTIFY, static_cast<uintptr_t>(target),
                               static_cast<intptr_t>(event));
     QCOMPARE(form.Text2->text(), text2);
     QCOMPARE(q.boxes.size(), boxes);
-    QCOMPARE(form.State.Connected != 0, connected);
-    form.Sockets.closesocket(other);
+    QCOMPARE(form.game().State.Connected, connected);
+    form.game().Sockets.closesocket(other);
   }
 
   // Only the server list fills the box: what is typed stays as typed, and
@@ -416,12 +517,12 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
-    const board::Grid cells = form.Ban.BanCells;
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    const board::Grid cells = form.game().Ban.BanCells;
     const QImage picture = form.Back().Image().copy();
-    form.Ban.BanString = position.toStdString();
+    form.game().Ban.BanString = position.toStdString();
     QVERIFY(!form.BanStart());
-    QCOMPARE(form.Ban.BanCells, cells);
+    QCOMPARE(form.game().Ban.BanCells, cells);
     QCOMPARE(form.Back().Image(), picture);
     QCOMPARE(form.Text2->text(), QString::fromUtf8("局面を読み込めませんでした。"));
   }
@@ -572,7 +673,7 @@ class Form1Test : public QObject {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Form1> alive(form);
     form->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form->Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Painted, 5000);
     form->mnuEnd->trigger();  // FileExit, then the close runs it a second time
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
     QVERIFY(q.boxes.isEmpty());
@@ -583,19 +684,19 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
-    const platform::SOCKET peer = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET listener = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.Connection->PeerSock = peer;
-    form.Connection->ListenSock = listener;
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    const platform::SOCKET peer = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET listener = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.game().Connection->PeerSock = peer;
+    form.game().Connection->ListenSock = listener;
     QVERIFY(form.Sound.isOpen("koma"));
     form.FileExit();
     QVERIFY(form.BanHwnd == nullptr);
     for (const auto& s : form.Render.Surfaces) QVERIFY(!s.HasImage());
-    QVERIFY(!form.Sockets.isOpen(peer));
-    QVERIFY(!form.Sockets.isOpen(listener));
-    QCOMPARE(form.Connection->PeerSock, platform::SOCKET(0));
-    QCOMPARE(form.Connection->ListenSock, platform::SOCKET(0));
+    QVERIFY(!form.game().Sockets.isOpen(peer));
+    QVERIFY(!form.game().Sockets.isOpen(listener));
+    QCOMPARE(form.game().Connection->PeerSock, platform::SOCKET(0));
+    QCOMPARE(form.game().Connection->ListenSock, platform::SOCKET(0));
     QVERIFY(!form.Sound.isOpen("koma"));
     // The window procedure went first: a press on the tray reaches only the
     // toolkit's own.

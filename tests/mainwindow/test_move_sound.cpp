@@ -97,14 +97,14 @@ class MoveSoundTest : public QObject {
     form_ = std::make_unique<Form1>(o);
     QVERIFY(form_->Sound.isOpen("koma"));
     form_->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form_->Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->Painted, 5000);
     form_->Combo1->setEditText("127.0.0.1");
     form_->mnuClient->trigger();
     pollfd p{listener_, POLLIN, 0};
     QVERIFY(::poll(&p, 1, 5000) == 1);
     peer_ = ::accept(listener_, nullptr, nullptr);
     QVERIFY(peer_ >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->State.Connected, int16_t(-1), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->game().State.Connected, true, 5000);
   }
 
   Moment Now() {
@@ -112,17 +112,18 @@ class MoveSoundTest : public QObject {
     m.sent = Waiting(peer_) > 0;
     m.acked = ReadAckPending();
     m.shown = form_->BanHwnd->Screen().copy(0, 0, 511, 447) == form_->Back().Image();
-    m.drawn = form_->Ban.At(0, 0) == board::kWhite;
+    m.drawn = form_->game().Ban.At(0, 0) == board::kWhite;
     return m;
   }
   AtClose Closing() {
     AtClose a;
     a.closed = true;
     if (!form_) return a;
-    a.socketsClosed = form_->Connection->PeerSock == 0 && form_->Connection->ListenSock == 0;
+    a.socketsClosed =
+        form_->game().Connection->PeerSock == 0 && form_->game().Connection->ListenSock == 0;
     // An unknown socket is told apart from a layer already shut down.
-    form_->Sockets.closesocket(platform::INVALID_SOCKET);
-    a.layerUp = form_->Sockets.WSAGetLastError() == platform::WSAENOTSOCK;
+    form_->game().Sockets.closesocket(platform::INVALID_SOCKET);
+    a.layerUp = form_->game().Sockets.WSAGetLastError() == platform::WSAENOTSOCK;
     return a;
   }
   bool ReadAckPending() {
@@ -176,7 +177,7 @@ class MoveSoundTest : public QObject {
   }
 
   void exitClosesTheSoundBetweenSocketsAndSocketLayer() {
-    QVERIFY(form_->Connection->PeerSock != 0);
+    QVERIFY(form_->game().Connection->PeerSock != 0);
     form_->FileExit();
     QVERIFY(atClose_.closed);
     QVERIFY(!form_->Sound.isOpen("koma"));

@@ -31,7 +31,7 @@ struct Copy {
   std::unique_ptr<Form1> form;
   std::unique_ptr<WirePeer> peer;
 
-  explicit Copy(int16_t connected = -1) {
+  explicit Copy(bool connected = true) {
     mainwindow::Form1Options o;
     o.programDir = dir.path();
     o.messageBox = [](const QString&) {};
@@ -39,10 +39,10 @@ struct Copy {
     form = std::make_unique<Form1>(o);
     form->show();
     peer = std::make_unique<WirePeer>(*form);
-    form->State.Connected = connected;
+    form->game().State.Connected = connected;
     form->Command5->setEnabled(true);
   }
-  net::GameState& State() { return form->State; }
+  net::GameState& State() { return form->game().State; }
   QString Sent() { return peer->Sent(); }
 };
 
@@ -94,19 +94,19 @@ class ChatTest : public QObject {
     c.form->Text2->setText(typed);
     c.form->Command5->click();
     QCOMPARE(c.Sent(), "SYOUGI_MSG4:" + sent);
-    QCOMPARE(c.State().SendLock, int16_t(-1));
+    QCOMPARE(c.State().SendLock, true);
     QVERIFY(!c.form->Command5->isEnabled());
     QCOMPARE(c.form->Text2->text(), typed);  // the line keeps what was typed
   }
 
   void chatWithoutConnectionLocksButSendsNothing() {
-    Copy c(0);
+    Copy c(false);
     QVERIFY(c.peer->Ok());
     c.form->Text2->setText("hello");
     c.form->Command5->click();
     QCOMPARE(c.State().OutMsg, QString("SYOUGI_MSG4:hello"));
     QCOMPARE(c.Sent(), QString());
-    QCOMPARE(c.State().SendLock, int16_t(-1));
+    QCOMPARE(c.State().SendLock, true);
     QVERIFY(!c.form->Command5->isEnabled());
   }
 
@@ -114,16 +114,16 @@ class ChatTest : public QObject {
     Copy c;
     QVERIFY(c.peer->Ok());
     c.form->Text2->setText("one");
-    c.form->ChatSender->Command5_Click();
+    c.form->game().ChatSender->Command5_Click();
     c.form->Text2->setText("two");
-    c.form->ChatSender->Command5_Click();
+    c.form->game().ChatSender->Command5_Click();
     // Canned texts are never held back by the lock, nor do they take it.
     c.form->mnuAis[0]->trigger();
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:oneSYOUGI_MSG6:宜しくお願いします。"));
-    QCOMPARE(c.State().SendLock, int16_t(-1));
+    QCOMPARE(c.State().SendLock, true);
     QVERIFY(!c.form->Command5->isEnabled());
-    c.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
-    QCOMPARE(c.State().SendLock, int16_t(0));
+    c.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    QCOMPARE(c.State().SendLock, false);
     QVERIFY(c.form->Command5->isEnabled());
     c.form->Command5->click();
     QCOMPARE(c.Sent(), QString("SYOUGI_MSG4:two"));
@@ -164,14 +164,14 @@ class ChatTest : public QObject {
     QFETCH(QString, caption);
     QFETCH(QString, text);
     // Neither the connection flag nor a waiting chat holds a canned text back.
-    Copy c(0);
+    Copy c(false);
     QVERIFY(c.peer->Ok());
-    c.State().SendLock = -1;
+    c.State().SendLock = true;
     QAction* item = CannedItem(*c.form, menu, index);
     QCOMPARE(item->text(), caption);
     item->trigger();
     QCOMPARE(c.Sent(), "SYOUGI_MSG6:" + text);
-    QCOMPARE(c.State().SendLock, int16_t(-1));
+    QCOMPARE(c.State().SendLock, true);
     QVERIFY(c.form->Command5->isEnabled());
   }
 
@@ -184,7 +184,7 @@ class ChatTest : public QObject {
   void strengthIsDeclaredOnce() {
     QFETCH(int, index);
     QFETCH(QString, word);
-    Copy c(0);  // declared whether connected or not
+    Copy c(false);  // declared whether connected or not
     QVERIFY(c.peer->Ok());
     QAction* chosen = c.form->mnuSrtrong[static_cast<size_t>(index)];
     chosen->trigger();
@@ -197,7 +197,7 @@ class ChatTest : public QObject {
     }
     // A second choice of the same level, from the menu or not, sends nothing.
     chosen->trigger();
-    c.form->ChatSender->mnuSrtrong_Click(index);
+    c.form->game().ChatSender->mnuSrtrong_Click(index);
     QCOMPARE(c.Sent(), QString());
     QVERIFY(chosen->isChecked());
   }
@@ -205,7 +205,7 @@ class ChatTest : public QObject {
   void strengthHandlerDecidesOnTheMarkItFinds() {
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.form->ChatSender->mnuSrtrong_Click(2);
+    c.form->game().ChatSender->mnuSrtrong_Click(2);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは中級クラスです。"));
     QVERIFY(c.form->mnuSrtrong[2]->isChecked());
     QVERIFY(!c.form->mnuSrtrong[3]->isEnabled());

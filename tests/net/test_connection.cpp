@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
@@ -66,7 +67,7 @@ struct Player {
     form->BanHwnd->installEventFilter(&log);
   }
   Form1* operator->() { return form.get(); }
-  net::Connection& link() { return *form->Connection; }
+  net::Connection& link() { return *form->game().Connection; }
 };
 
 QString On(bool b) { return b ? "on" : "off"; }
@@ -84,7 +85,7 @@ QString Game(Player& p) {
          " " + On(p->mnuStrong->menuAction()->isEnabled());
 }
 
-bool ClockRuns(Player& p) { return net::TimerInterval(p->Timer1) != 0; }
+bool ClockRuns(Player& p) { return mainwindow::TimerInterval(p->Timer1) != 0; }
 
 sockaddr_in GamePort() {
   sockaddr_in a{};
@@ -114,7 +115,7 @@ class ConnectionTest : public QObject {
 
   void Show(Player& p) {
     p->show();
-    QTRY_VERIFY_WITH_TIMEOUT(p->Painted != 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p->Painted, kWait);
   }
 
   void Join(Player& server, Player& client) {
@@ -143,9 +144,9 @@ class ConnectionTest : public QObject {
     Player a, b;
     Show(a);
     Show(b);
-    a->State.TeCount = 7;
-    b->State.TeCount = 7;
-    b->State.StrongCount = 2;
+    a->game().State.TeCount = 7;
+    b->game().State.TeCount = 7;
+    b->game().State.StrongCount = 2;
     for (QAction* item : b->mnuSrtrong) {
       item->setChecked(true);
       item->setEnabled(false);
@@ -155,14 +156,14 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->Text1->text(), QString("127.0.0.1"));
     QCOMPARE(a->Text2->text(), QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
-    QCOMPARE(a->State.TeCount, 0);
+    QCOMPARE(a->game().State.TeCount, 0);
     QVERIFY(a.link().ListenSock != 0);
-    QCOMPARE(a->State.Connected, net::kFalse);
+    QCOMPARE(a->game().State.Connected, false);
 
     QCOMPARE(b->Combo1->currentText(), QString("127.0.0.1"));
     b->mnuClient->trigger();
     QCOMPARE(Menus(b), QString("off/off/on"));
-    QCOMPARE(b->State.TeCount, 0);
+    QCOMPARE(b->game().State.TeCount, 0);
     QCOMPARE(b->Text2->text(), QString());
 
     QTRY_COMPARE_WITH_TIMEOUT(a->Text2->text(), QString::fromUtf8(kAccepted), kWait);
@@ -170,7 +171,7 @@ class ConnectionTest : public QObject {
     for (Player* p : {&a, &b}) {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
-      QCOMPARE((*p)->State.Connected, net::kTrue);
+      QCOMPARE((*p)->game().State.Connected, true);
       QVERIFY(p->link().PeerSock != 0);
       QCOMPARE(p->link().ListenSock, 0);
     }
@@ -187,7 +188,7 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(PlainConnect(), ECONNREFUSED);
-    QCOMPARE(a->State.Connected, net::kTrue);
+    QCOMPARE(a->game().State.Connected, true);
   }
 
   void disconnect_data() {
@@ -203,8 +204,8 @@ class ConnectionTest : public QObject {
     Player& leaver = serverLeaves ? a : b;
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
-      net::SetTimerInterval((*p)->Timer1, 1000);
-      (*p)->State.SendLock = net::kTrue;
+      mainwindow::SetTimerInterval((*p)->Timer1, 1000);
+      (*p)->game().State.SendLock = true;
       (*p)->Text1->setText(QString::fromUtf8("あなたの番"));
       (*p)->mnuStrong->menuAction()->setEnabled(false);
     }
@@ -215,8 +216,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(Menus(leaver), QString("on/on/off"));
     // パス and 送信 off; the game menus stay as they were.
     QCOMPARE(Game(leaver), QString("off off on on off"));
-    QCOMPARE(leaver->State.Connected, net::kFalse);
-    QCOMPARE(leaver->State.SendLock, net::kTrue);
+    QCOMPARE(leaver->game().State.Connected, false);
+    QCOMPARE(leaver->game().State.SendLock, true);
     QVERIFY(!ClockRuns(leaver));
     QCOMPARE(leaver.link().PeerSock, 0);
 
@@ -224,8 +225,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(stayer->Text1->text(), QString::fromUtf8("あなたの番"));
     QCOMPARE(Menus(stayer), QString("on/on/off"));
     QCOMPARE(Game(stayer), QString("off off on on on"));
-    QCOMPARE(stayer->State.Connected, net::kFalse);
-    QCOMPARE(stayer->State.SendLock, net::kFalse);
+    QCOMPARE(stayer->game().State.Connected, false);
+    QCOMPARE(stayer->game().State.SendLock, false);
     QVERIFY(!ClockRuns(stayer));
     QCOMPARE(stayer.link().PeerSock, 0);
     QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
@@ -239,14 +240,14 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     const linger hardClose{1, 0};
-    QCOMPARE(a->Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
-                                   sizeof hardClose),
+    QCOMPARE(a->game().Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
+                                          sizeof hardClose),
              0);
     a->mnuClose->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(b->game().State.Connected, false);
     QCOMPARE(b.link().PeerSock, 0);
   }
 
@@ -258,13 +259,13 @@ class ConnectionTest : public QObject {
     if (QTest::currentTestFailed()) return;
     a->mnuClose->trigger();
     for (int i = 0; i < 3; ++i) {
-      b->State.OutMsg = "SYOUGI_MSG6:x";
-      b->Messaging->SendMsg();
+      b->game().State.OutMsg = "SYOUGI_MSG6:x";
+      b->game().Messaging->SendMsg();
     }
     QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
     // The orderly close would have come without an error code.
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
-    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(b->game().State.Connected, false);
     QCOMPARE(Menus(b), QString("on/on/off"));
   }
 
@@ -302,13 +303,13 @@ class ConnectionTest : public QObject {
     QFETCH(bool, server);
     Player p;
     Show(p);
-    p->State.TeCount = 3;
-    p->Sockets.WSACleanup();
+    p->game().State.TeCount = 3;
+    p->game().Sockets.WSACleanup();
     (server ? p->mnuServer : p->mnuClient)->trigger();
     QTEST(p->Text1->text(), "text1");
     QTEST(p->Text2->text(), "text2");
     QCOMPARE(Menus(p), QString("off/off/on"));
-    QCOMPARE(p->State.TeCount, 0);
+    QCOMPARE(p->game().State.TeCount, 0);
     QCOMPARE(p.link().ListenSock, 0);
     QCOMPARE(p.link().PeerSock, 0);
     QVERIFY(p.boxes.isEmpty());
@@ -347,7 +348,7 @@ class ConnectionTest : public QObject {
              QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。|クライアント待受")});
     QCOMPARE(a.link().ListenSock, 0);
     QCOMPARE(a.link().PeerSock, 0);
-    QCOMPARE(a->State.Connected, net::kFalse);
+    QCOMPARE(a->game().State.Connected, false);
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(Game(a), QString("off off off off off"));
     QCOMPARE(PlainConnect(), ECONNREFUSED);
@@ -379,7 +380,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(b->Text2->text(), QString::fromUtf8("接続が拒否された。"));
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(Game(b), before);
-    QCOMPARE(b->State.Connected, net::kFalse);
+    QCOMPARE(b->game().State.Connected, false);
     QVERIFY(b.boxes.isEmpty());
     b->mnuClose->trigger();
     QCOMPARE(Menus(b), QString("on/on/off"));
@@ -393,17 +394,17 @@ class ConnectionTest : public QObject {
     Player a, b;
     Join(a, b);
     if (QTest::currentTestFailed()) return;
-    a->Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
+    a->game().Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
     QVERIFY(a->BanStart());
-    a->State.SendLock = net::kTrue;
+    a->game().State.SendLock = true;
     a->Command5->setEnabled(false);
 
-    a->Turns->Command1_Click();
+    a->game().Turns->Command1_Click();
     QTRY_COMPARE_WITH_TIMEOUT(b.boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);
-    QCOMPARE(b->State.TeCount, 1);
-    QCOMPARE(b->Ban.At(7, 7), board::kBlack);
-    QCOMPARE(b->Ban.At(0, 0), board::kEmpty);
-    QTRY_COMPARE_WITH_TIMEOUT(a->State.SendLock, net::kFalse, kWait);
+    QCOMPARE(b->game().State.TeCount, 1);
+    QCOMPARE(b->game().Ban.At(7, 7), board::kBlack);
+    QCOMPARE(b->game().Ban.At(0, 0), board::kEmpty);
+    QTRY_COMPARE_WITH_TIMEOUT(a->game().State.SendLock, false, kWait);
     QVERIFY(a->Command5->isEnabled());
   }
 

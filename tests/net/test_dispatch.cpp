@@ -11,10 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "fakes/fake_game_view.h"
+#include "game/game.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
-#include "platform/client_window.h"
 
 namespace {
 
@@ -31,27 +32,6 @@ QString Board(const char* first) {
   for (int k = 0; k < 64; ++k) cells << (k == 0 ? first : "02");
   return cells.join(',');
 }
-
-class FakeHost : public net::GameHost {
- public:
-  int presents = 0;
-  QStringList boxes;  // each text with the number of answers sent before it
-  std::function<void()> whileBoxOpen;
-
-  bool BanStart() override { return true; }
-  bool KomaHaiti() override { return true; }
-  void DrawTrayKoma() override {}
-  void PlayMoveSound() override {}
-  void AppendKifu(const QString&) override {}
-  void PresentBackSurface() override { ++presents; }
-  void InvalidateClient() override {}
-  void SetWindowTitle(const QString&) override {}
-  void FlashWindow() override {}
-  void MessageBox(const QString& text) override {
-    boxes << QStringLiteral("%1@%2").arg(text).arg(presents);
-    if (whileBoxOpen) whileBoxOpen();
-  }
-};
 
 // The hold timer, run out by the test.
 class FakeHoldTimer : public net::HoldTimer {
@@ -74,25 +54,20 @@ class FakeHoldTimer : public net::HoldTimer {
   std::function<void()> expired_;
 };
 
-// One copy's network side with its controls, without a main window.
+// One copy of the game with fakes of its window, its position receiver
+// replaced by a recorder.
 struct Rig {
-  QLineEdit text1, text2;
-  QComboBox combo;
-  QPushButton command1, command5;
-  QTimer timer1;
-  QAction mnuServer, mnuClient, mnuClose;
-  QMenu strong, m, tEnd;
-  std::array<QAction*, 6> strongItems{};
-  net::GameState state;
-  net::MainControls controls;
-  FakeHost host;
-  board::Position position;
-  platform::SocketLayer sockets;
-  platform::ClientWindow window;
-  net::NetContext context{state, controls, host, position, sockets, window};
-  net::Connection connection{context};
-  net::Messaging messaging{context, connection};
-  net::TurnExchange turns{context, messaging};
+  fakes::FakeView view;
+  fakes::FakeHost host;
+  fakes::NotifyWindow window;
+  QTemporaryDir dir;
+  game::Game game{host, view, window, dir.path()};
+  net::GameState& state = game.State;
+  board::Position& position = game.Ban;
+  platform::SocketLayer& sockets = game.Sockets;
+  net::Connection& connection = *game.Connection;
+  net::Messaging& messaging = *game.Messaging;
+  net::TurnExchange& turns = *game.Turns;
   QStringList positions;  // field 1 | field 2 of every position handed on
   int reads = 0;
   bool connected = false;
@@ -100,15 +75,11 @@ struct Rig {
   QByteArray replies;
 
   Rig() {
-    for (auto& item : strongItems) item = strong.addAction(QStringLiteral("x"));
-    controls = {&text1,     &text2,    &combo,  &command1,   &command5, &timer1, &mnuServer,
-                &mnuClient, &mnuClose, &strong, strongItems, &m,        &tEnd};
     messaging.SetPositionReceiver([this](const QString& p, const QString& n) {
       positions << p + "|" + n;
       return true;
     });
-    window.SetWindowProc([this](platform::ClientWindow*, uint32_t msg, uintptr_t w, intptr_t l) {
-      if (msg != platform::SOCK_NOTIFY) return intptr_t(0);
+    window.onNotify = [this](uintptr_t w, intptr_t l) {
       switch (static_cast<uint32_t>(l)) {
         case platform::FD_CONNECT:
           connected = true;
@@ -121,17 +92,21 @@ struct Rig {
           if (static_cast<platform::SOCKET>(w) == connection.PeerSock) connection.OnClose();
           break;
         default:
-          // As the main window does: a reset, or a connection a send found
-          // gone, is the peer's close too.
+          // As the game does: a reset, or a connection a send found gone, is
+          // the peer's close too.
           if (platform::WSAGETSELECTEVENT(static_cast<uint32_t>(l)) == platform::FD_CLOSE &&
               static_cast<platform::SOCKET>(w) == connection.PeerSock) {
             connection.OnClose();
           }
           break;
       }
-      return intptr_t(0);
-    });
-    sockets.WSAStartup(0x0101);
+    };
+    game.Start();
+  }
+  // Positions go to the turn exchange, as in the game.
+  void ReceiveIntoTurns() {
+    messaging.SetPositionReceiver(
+        [this](const QString& p, const QString& n) { return turns.ReceivePosition(p, n); });
   }
   ~Rig() {
     if (peer >= 0) ::close(peer);
@@ -250,18 +225,19 @@ class DispatchTest : public QObject {
   void actsByKind() {
     QFETCH(QString, text);
     Rig rig;
-    rig.text2.setText("before");
-    rig.state.SendLock = -1;
-    rig.command5.setEnabled(false);
-    net::SetTimerInterval(&rig.timer1, 1000);
+    rig.view.messageLine = "before";
+    rig.state.SendLock = true;
+    rig.view.send = false;
+    rig.view.clockRunning = true;
     rig.state.AckPos = 77;
 
     rig.messaging.MsgDispatch(text);
 
-    QTEST(rig.text2.text(), "text2");
-    QTEST(int(rig.state.SendLock), "sendLock");
-    QTEST(rig.command5.isEnabled(), "sendButton");
-    QTEST(net::TimerInterval(&rig.timer1) != 0, "clockRuns");
+    QTEST(rig.view.messageLine, "text2");
+    QFETCH(int, sendLock);
+    QCOMPARE(rig.state.SendLock, sendLock != 0);
+    QTEST(rig.view.send, "sendButton");
+    QTEST(rig.view.clockRunning, "clockRuns");
     QTEST(rig.host.boxes, "boxes");
     QTEST(rig.positions, "positions");
     QTEST(int(rig.state.AckPos), "ackPos");
@@ -280,7 +256,7 @@ class DispatchTest : public QObject {
     QFETCH(QString, text);
     QFETCH(bool, taken);
     Rig rig;
-    rig.messaging.SetTurnExchange(&rig.turns);
+    rig.ReceiveIntoTurns();
     rig.state.TeCount = 4;
     const std::string before = rig.position.BanString;
     rig.messaging.MsgDispatch(text);
@@ -305,7 +281,7 @@ class DispatchTest : public QObject {
         }
       }
       Rig rig;
-      rig.messaging.SetTurnExchange(&rig.turns);
+      rig.ReceiveIntoTurns();
       rig.messaging.MsgDispatch(text);
       QVERIFY(rig.state.AckPos >= 0 && rig.state.AckPos <= text.size());
     }
@@ -372,7 +348,7 @@ class DispatchTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, answers + 1, kWait);
     QCOMPARE(rig.Replies(), kAck.repeated(answers + 1));
     QTEST(rig.host.boxes, "boxes");
-    QTEST(rig.text2.text(), "line");
+    QTEST(rig.view.messageLine, "line");
   }
 
   // The pass notice is modal: messages handled while it is open keep their
@@ -381,15 +357,14 @@ class DispatchTest : public QObject {
     Rig rig;
     QVERIFY(rig.Connect());
     bool seenWhileOpen = false;
-    QStringList shown;
-    connect(&rig.text2, &QLineEdit::textChanged, [&](const QString& t) { shown << t; });
+    const QStringList& shown = rig.view.lines;
     int answeredWhileOpen = -1;
-    rig.state.SendLock = net::kTrue;
+    rig.state.SendLock = true;
     // The acknowledgement handled last inside the box must not stop the
     // pass from being answered.
     rig.host.whileBoxOpen = [&] {
       rig.PeerSend(U("SYOUGI_MSG6:b" + kAck));
-      seenWhileOpen = QTest::qWaitFor([&] { return rig.text2.text() == "b"; }, kWait);
+      seenWhileOpen = QTest::qWaitFor([&] { return rig.view.messageLine == "b"; }, kWait);
       answeredWhileOpen = rig.host.presents;
     };
     rig.PeerSend(U(kPass + "SYOUGI_MSG6:a"));
@@ -397,7 +372,7 @@ class DispatchTest : public QObject {
     QCOMPARE(shown, (QStringList{"PASS", "a", "b"}));
     QCOMPARE(rig.host.boxes, QStringList{"PASSです。@0"});
     QVERIFY(seenWhileOpen);
-    QCOMPARE(rig.state.SendLock, net::kFalse);
+    QCOMPARE(rig.state.SendLock, false);
     QCOMPARE(answeredWhileOpen, 2);
     QCOMPARE(rig.Replies(), kAck.repeated(3));
   }
@@ -416,9 +391,9 @@ class DispatchTest : public QObject {
     rig.host.whileBoxOpen = [&] {
       deepest = std::max(deepest, ++depth);
       // The box's own event loop runs until everything behind it is in.
-      QTest::qWaitFor([&] { return rig.text2.text() == "c" && answers() >= kFlood; }, 20000);
+      QTest::qWaitFor([&] { return rig.view.messageLine == "c" && answers() >= kFlood; }, 20000);
       answeredWhileOpen = answers();
-      lineWhileOpen = rig.text2.text();
+      lineWhileOpen = rig.view.messageLine;
       --depth;
     };
     rig.PeerSend(U(kPass.repeated(kFlood) + "SYOUGI_MSG6:c"));
@@ -448,7 +423,7 @@ class DispatchTest : public QObject {
     Rig rig;
     QVERIFY(rig.Connect(4096));
     rig.sockets.setSendQueueLimit(8192);
-    rig.command1.setEnabled(true);
+    rig.view.pass = true;
     const QByteArray flood = U(kPass.repeated(500));
     for (int round = 0; round < 100 && rig.connection.PeerSock != 0; ++round) {
       const int reads = rig.reads;
@@ -456,10 +431,10 @@ class DispatchTest : public QObject {
       QTest::qWaitFor([&] { return rig.reads > reads || rig.connection.PeerSock == 0; }, kWait);
     }
     QCOMPARE(rig.connection.PeerSock, platform::SOCKET(0));
-    QCOMPARE(rig.text2.text(), QString("CLOSE"));
-    QVERIFY(!rig.command1.isEnabled());
-    QVERIFY(rig.mnuServer.isEnabled());
-    QCOMPARE(rig.state.Connected, net::kFalse);
+    QCOMPARE(rig.view.messageLine, QString("CLOSE"));
+    QVERIFY(!rig.view.pass);
+    QVERIFY(rig.view.canConnect);
+    QCOMPARE(rig.state.Connected, false);
   }
 
   // The wait for the rest of a held tail, through a timer the test fires:
@@ -512,7 +487,7 @@ class DispatchTest : public QObject {
     }
     QVERIFY(!timer->running);
     QTEST(rig.positions, "positions");
-    QTEST(rig.text2.text(), "line");
+    QTEST(rig.view.messageLine, "line");
     QFETCH(int, answers);
     QCOMPARE(rig.host.presents, answers);
     QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), kAck.repeated(answers), kWait);
@@ -531,7 +506,7 @@ class DispatchTest : public QObject {
     rig.peer = -1;
     QTRY_COMPARE_WITH_TIMEOUT(rig.connection.PeerSock, platform::SOCKET(0), kWait);
     timer->Fire();
-    QCOMPARE(rig.text2.text(), QString("CLOSE"));
+    QCOMPARE(rig.view.messageLine, QString("CLOSE"));
     QCOMPARE(rig.host.presents, 0);
   }
 
@@ -540,22 +515,22 @@ class DispatchTest : public QObject {
   void nothingActsAfterThePeersClose() {
     Rig rig;
     QVERIFY(rig.Connect());
-    rig.command1.setEnabled(false);
+    rig.view.pass = false;
     bool closedWhileOpen = false;
     rig.host.whileBoxOpen = [&] {
       ::close(rig.peer);
       rig.peer = -1;
       closedWhileOpen = QTest::qWaitFor([&] { return rig.connection.PeerSock == 0; }, kWait);
     };
-    rig.messaging.SetTurnExchange(&rig.turns);
+    rig.ReceiveIntoTurns();
     const std::string before = rig.position.BanString;
     rig.PeerSend(U(kPass + "SYOUGI_MSG2:" + Board("00") + ": 5" + "SYOUGI_MSG4:after"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.host.boxes.size(), 1, kWait);
     QVERIFY(closedWhileOpen);
-    QCOMPARE(rig.text2.text(), QString("CLOSE"));
+    QCOMPARE(rig.view.messageLine, QString("CLOSE"));
     QCOMPARE(rig.position.BanString, before);
     QCOMPARE(rig.state.TeCount, 0);
-    QVERIFY(!rig.command1.isEnabled());
+    QVERIFY(!rig.view.pass);
   }
 
   void sendsOutMsgAsItIs_data() {
@@ -594,7 +569,7 @@ class DispatchTest : public QObject {
     QVERIFY(rig.Connect());
     rig.PeerSend(U("SS"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, 1, kWait);
-    QCOMPARE(rig.text2.text(), QString());
+    QCOMPARE(rig.view.messageLine, QString());
     QVERIFY(rig.host.boxes.isEmpty());
   }
 };

@@ -67,6 +67,49 @@ class FramerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The table the framer, the dispatcher and the senders share: the words
+  // the kinds are known by on the wire, in the order they are tried.
+  void kindTable_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("none") << "SYOUGI_MSG8:x SYOUGI_MSG0:x" << int(net::MessageKind::None);
+    QTest::newRow("unused") << "SYOUGI_MSG1:a,b" << int(net::MessageKind::Unused);
+    QTest::newRow("position") << PositionMessage(3) << int(net::MessageKind::Position);
+    QTest::newRow("ack") << kAck << int(net::MessageKind::Ack);
+    QTest::newRow("chat") << "SYOUGI_MSG4:x" << int(net::MessageKind::Chat);
+    QTest::newRow("resign") << kResign << int(net::MessageKind::Resign);
+    QTest::newRow("canned") << "SYOUGI_MSG6:x" << int(net::MessageKind::Canned);
+    QTest::newRow("pass") << kPass << int(net::MessageKind::Pass);
+    // Found anywhere, and the lower digit wins whatever comes first.
+    QTest::newRow("pass before ack") << kPass + kAck << int(net::MessageKind::Ack);
+    QTest::newRow("inside text") << "abSYOUGI_MSG6:cd" << int(net::MessageKind::Canned);
+  }
+  void kindTable() {
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QCOMPARE(int(net::FindKind(text)), kind);
+  }
+
+  void kindWordsAndFixedTexts() {
+    QCOMPARE(net::KindWord(net::MessageKind::Position), QStringLiteral("SYOUGI_MSG2"));
+    QCOMPARE(net::KindPrefix(net::MessageKind::Chat), QStringLiteral("SYOUGI_MSG4:"));
+    QCOMPARE(net::KindWord(net::MessageKind::None), QString());
+    QCOMPARE(net::FixedMessage(net::MessageKind::Ack), QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    QCOMPARE(net::FixedMessage(net::MessageKind::Pass), QStringLiteral("SYOUGI_MSG7:PASS"));
+    QCOMPARE(net::FixedMessage(net::MessageKind::Resign),
+             QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
+    QCOMPARE(net::FixedMessage(net::MessageKind::Canned), QString());
+    for (const net::MessageKindInfo& info : net::kMessageKinds) {
+      QCOMPARE(net::KindOfDigit(static_cast<char16_t>(info.digit)), info.kind);
+      // Every fixed text starts with its own kind word and is of fixed length.
+      if (info.fixedText != nullptr) {
+        QVERIFY(net::FixedMessage(info.kind).startsWith(net::KindPrefix(info.kind)));
+        QVERIFY(info.fixedLength);
+      }
+    }
+    QCOMPARE(net::KindOfDigit(u'8'), net::MessageKind::None);
+  }
+
   void encodesLittleEndianWithoutMark_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");

@@ -10,6 +10,7 @@
 #include "board/move_rule.h"
 #include "boards.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 
 using mainwindow::Form1;
@@ -72,7 +73,7 @@ std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QStrin
       board::Position scratch;
       scratch.BanCells = cells;
       board::MoveRule rule(scratch, {});
-      if (rule.CheckMove({x, y}, mover) == 0) continue;
+      if (!rule.CheckMove({x, y}, mover)) continue;
       const int flips = Count(scratch.BanCells, mover) - Count(cells, mover) - 1;
       if (flips < fewest) {
         fewest = flips;
@@ -112,10 +113,10 @@ bool NoDragTrace(Form1& form) {
 }
 
 bool Unconnected(Form1& form) {
-  return form.State.Connected == 0 && form.Connection->PeerSock == 0 &&
+  return !form.game().State.Connected && form.game().Connection->PeerSock == 0 &&
          form.mnuServer->isEnabled() && form.mnuClient->isEnabled() &&
          !form.mnuClose->isEnabled() && !form.Command1->isEnabled() &&
-         !form.Command5->isEnabled() && net::TimerInterval(form.Timer1) == 0;
+         !form.Command5->isEnabled() && mainwindow::TimerInterval(form.Timer1) == 0;
 }
 
 // A copy that serves and one that connects to it.
@@ -123,7 +124,7 @@ struct Table {
   Player a, b;
 
   bool Painted() {
-    return QTest::qWaitFor([this] { return a->Painted != 0 && b->Painted != 0; }, kWait);
+    return QTest::qWaitFor([this] { return a->Painted && b->Painted; }, kWait);
   }
   bool Connect(bool aServes = true) {
     Player& server = aServes ? a : b;
@@ -131,23 +132,24 @@ struct Table {
     server->mnuServer->trigger();
     client->Combo1->setEditText("127.0.0.1");
     client->mnuClient->trigger();
-    return QTest::qWaitFor([this] { return a->State.Connected == -1 && b->State.Connected == -1; },
-                           kWait);
+    return QTest::qWaitFor(
+        [this] { return a->game().State.Connected && b->game().State.Connected; }, kWait);
   }
 };
 
 // One stone from the player to move, in that player's colour, taken over by
 // the other copy.
 bool Play(Player& mover, Player& other) {
-  const std::string koma = mover->State.MyKoma.toStdString();
-  const auto cell = LegalMove(mover->Ban.BanCells, mover->State.MyKoma);
-  if (!cell || mover->State.MyTurn != -1) return false;
-  const int before = Count(mover->Ban.BanCells, koma);
-  const int move = mover->State.TeCount + 1;
+  const std::string koma = mover->game().State.MyKoma.toStdString();
+  const auto cell = LegalMove(mover->game().Ban.BanCells, mover->game().State.MyKoma);
+  if (!cell || !mover->game().State.MyTurn) return false;
+  const int before = Count(mover->game().Ban.BanCells, koma);
+  const int move = mover->game().State.TeCount + 1;
   mover.Move(*cell);
-  if (mover->State.TeCount != move || Count(mover->Ban.BanCells, koma) < before + 2) return false;
+  if (mover->game().State.TeCount != move || Count(mover->game().Ban.BanCells, koma) < before + 2)
+    return false;
   return QTest::qWaitFor(
-      [&] { return other->State.TeCount == move && other->State.MyTurn == -1; }, kWait);
+      [&] { return other->game().State.TeCount == move && other->game().State.MyTurn; }, kWait);
 }
 
 QRgb TrayCentre(Form1& form) {
@@ -164,19 +166,20 @@ QRgb StoneCentre(const char* koma) {
 void ExpectSides(Player& black, Player& white, int move) {
   QCOMPARE(black->windowTitle(), Title("先手", move));
   QCOMPARE(white->windowTitle(), Title("後手", move));
-  QCOMPARE(black->State.MyKoma, QString("bl1"));
-  QCOMPARE(white->State.MyKoma, QString("wh2"));
+  QCOMPARE(black->game().State.MyKoma, QString("bl1"));
+  QCOMPARE(white->game().State.MyKoma, QString("wh2"));
   QCOMPARE(TrayCentre(*black), StoneCentre("bl1"));
   QCOMPARE(TrayCentre(*white), StoneCentre("wh2"));
-  QCOMPARE(black->State.TeCount, move);
-  QCOMPARE(white->State.TeCount, move);
-  QVERIFY(TurnedHalfRound(black->Ban.BanCells, white->Ban.BanCells));
+  QCOMPARE(black->game().State.TeCount, move);
+  QCOMPARE(white->game().State.TeCount, move);
+  QVERIFY(TurnedHalfRound(black->game().Ban.BanCells, white->game().Ban.BanCells));
 }
 
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
-  p->Sockets.setsockopt(p->Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-  p->Connection->mnuClose_Click();
+  p->game().Sockets.setsockopt(p->game().Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard,
+                               sizeof hard);
+  p->game().Connection->mnuClose_Click();
 }
 
 }  // namespace
@@ -208,17 +211,17 @@ class GameTest : public QObject {
       if (step.pass) {
         mover->Command1->click();
       } else {
-        const auto cell = LegalMove(mover->Ban.BanCells, mover->State.MyKoma);
+        const auto cell = LegalMove(mover->game().Ban.BanCells, mover->game().State.MyKoma);
         QVERIFY(cell);
         mover.Move(*cell);
       }
-      QCOMPARE(mover->State.TeCount, move);
-      QCOMPARE(mover->State.MyTurn, int16_t(0));
+      QCOMPARE(mover->game().State.TeCount, move);
+      QCOMPARE(mover->game().State.MyTurn, false);
       QCOMPARE(mover->Text1->text(), QString::fromUtf8("相手は考え中"));
       QVERIFY(!mover->Command1->isEnabled());
       QTRY_COMPARE_WITH_TIMEOUT(other->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
-      QTRY_COMPARE_WITH_TIMEOUT(other->State.TeCount, move, kWait);
-      QCOMPARE(other->State.MyTurn, int16_t(-1));
+      QTRY_COMPARE_WITH_TIMEOUT(other->game().State.TeCount, move, kWait);
+      QCOMPARE(other->game().State.MyTurn, true);
       QVERIFY(other->Command1->isEnabled());
       if (step.pass) {
         QTRY_COMPARE_WITH_TIMEOUT(other.boxes.count(QString::fromUtf8("PASSです。")), passBoxes + 1,
@@ -228,27 +231,28 @@ class GameTest : public QObject {
       // The first mover keeps black, the other turns white.
       QCOMPARE(t.a->windowTitle(), Title("先手", move));
       QCOMPARE(t.b->windowTitle(), Title("後手", move));
-      QCOMPARE(t.a->State.MyKoma, QString("bl1"));
-      QCOMPARE(t.b->State.MyKoma, QString("wh2"));
-      QVERIFY(TurnedHalfRound(t.a->Ban.BanCells, t.b->Ban.BanCells));
+      QCOMPARE(t.a->game().State.MyKoma, QString("bl1"));
+      QCOMPARE(t.b->game().State.MyKoma, QString("wh2"));
+      QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
       QVERIFY(NoDragTrace(*t.a));
       QVERIFY(NoDragTrace(*t.b));
     }
-    QVERIFY(net::TimerInterval(t.a->Timer1) == 1000 && net::TimerInterval(t.b->Timer1) == 1000);
+    QVERIFY(mainwindow::TimerInterval(t.a->Timer1) == 1000 &&
+            mainwindow::TimerInterval(t.b->Timer1) == 1000);
 
     t.a->mnuToryou->trigger();
     QCOMPARE(t.a->Text2->text(), QString::fromUtf8("あなたの負けです。"));
     QTRY_COMPARE_WITH_TIMEOUT(
         t.b->Text2->text(), QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"),
         kWait);
-    QCOMPARE(net::TimerInterval(t.a->Timer1), 0);
-    QCOMPARE(net::TimerInterval(t.b->Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), 0);
     // The board stays playable after a resignation.
-    const auto cell = LegalMove(t.a->Ban.BanCells, t.a->State.MyKoma);
+    const auto cell = LegalMove(t.a->game().Ban.BanCells, t.a->game().State.MyKoma);
     QVERIFY(cell);
     t.a.Move(*cell);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.TeCount, move + 1, kWait);
-    QVERIFY(TurnedHalfRound(t.a->Ban.BanCells, t.b->Ban.BanCells));
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, move + 1, kWait);
+    QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
   }
 
   // After 初期化 on both copies the player who was white opens the next
@@ -290,8 +294,8 @@ class GameTest : public QObject {
     (byServer ? t.a : t.b)->mnuClose->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*t.a) && Unconnected(*t.b), kWait);
     QVERIFY(t.Connect(aServesAgain));
-    QCOMPARE(t.a->State.TeCount, 3);
-    QCOMPARE(t.b->State.TeCount, 3);
+    QCOMPARE(t.a->game().State.TeCount, 3);
+    QCOMPARE(t.b->game().State.TeCount, 3);
     for (int move = 4; move <= 6; ++move) {
       QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
       ExpectSides(t.a, t.b, move);
@@ -315,19 +319,19 @@ class GameTest : public QObject {
     Player& second = serverFirst ? t.b : t.a;
     // No event is handled between the two drops, so both positions are on
     // the wire before either is read.
-    first.Move(*LegalMove(first->Ban.BanCells, first->State.MyKoma));
-    second.Move(*LegalMove(second->Ban.BanCells, second->State.MyKoma));
-    QCOMPARE(t.a->State.TeCount, 1);
-    QCOMPARE(t.b->State.TeCount, 1);
-    const board::Grid serverBoard = t.a->Ban.BanCells;
+    first.Move(*LegalMove(first->game().Ban.BanCells, first->game().State.MyKoma));
+    second.Move(*LegalMove(second->game().Ban.BanCells, second->game().State.MyKoma));
+    QCOMPARE(t.a->game().State.TeCount, 1);
+    QCOMPARE(t.b->game().State.TeCount, 1);
+    const board::Grid serverBoard = t.a->game().Ban.BanCells;
     // Each lock is released by the acknowledgement of its copy's position,
     // which the other copy sends once it has handled that position.
-    t.a->State.SendLock = -1;
-    t.b->State.SendLock = -1;
-    QTRY_VERIFY_WITH_TIMEOUT(t.a->State.SendLock == 0 && t.b->State.SendLock == 0, kWait);
-    QCOMPARE(t.a->Ban.BanCells, serverBoard);
-    QCOMPARE(t.a->State.MyTurn, int16_t(0));
-    QCOMPARE(t.b->State.MyTurn, int16_t(-1));
+    t.a->game().State.SendLock = true;
+    t.b->game().State.SendLock = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!t.a->game().State.SendLock && !t.b->game().State.SendLock, kWait);
+    QCOMPARE(t.a->game().Ban.BanCells, serverBoard);
+    QCOMPARE(t.a->game().State.MyTurn, false);
+    QCOMPARE(t.b->game().State.MyTurn, true);
     QCOMPARE(t.b->Text1->text(), QString::fromUtf8("あなたの番"));
     ExpectSides(t.a, t.b, 1);
     if (QTest::currentTestFailed()) return;
@@ -343,9 +347,9 @@ class GameTest : public QObject {
     const QString hello = QString::fromUtf8("こんにちは、よろしく（日本語）");
     t.b->Text2->setText(hello);
     t.b->Command5->click();
-    QCOMPARE(t.b->State.SendLock, int16_t(-1));
+    QCOMPARE(t.b->game().State.SendLock, true);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), hello, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.SendLock == 0 && t.b->Command5->isEnabled(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && t.b->Command5->isEnabled(), kWait);
 
     // A chat holding the acknowledgement's word is shown but not answered:
     // the answer would have arrived before the canned text sent after it.
@@ -355,14 +359,14 @@ class GameTest : public QObject {
     t.a->mnuCom[4]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("いや\uFF0D参りました。"),
                               kWait);
-    QCOMPARE(t.b->State.SendLock, int16_t(-1));
+    QCOMPARE(t.b->game().State.SendLock, true);
     QVERIFY(!t.b->Command5->isEnabled());
     // Any other answer releases the lock: here the one to a canned text.
     t.b->mnuKaomoji[6]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(
         t.a->Text2->text(), QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
         kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.SendLock == 0 && t.b->Command5->isEnabled(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && t.b->Command5->isEnabled(), kWait);
 
     t.a->mnuSrtrong[2]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("私の強さは中級クラスです。"),
@@ -375,7 +379,7 @@ class GameTest : public QObject {
 
     // The next connection opens the whole strength menu again.
     t.a->mnuClose->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(t.b->State.Connected == 0, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.Connected, kWait);
     QVERIFY(t.Connect());
     for (QAction* item : t.a->mnuSrtrong) QVERIFY(item->isEnabled() && !item->isChecked());
   }
@@ -399,12 +403,12 @@ class GameTest : public QObject {
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->Ban.BanCells, t.a->State.MyKoma));
+    t.a.Move(*LegalMove(t.a->game().Ban.BanCells, t.a->game().State.MyKoma));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->Ban.BanCells, t.b->State.MyKoma));
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->State.MyTurn, int16_t(-1), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, 1, kWait);
+    t.b.Move(*LegalMove(t.b->game().Ban.BanCells, t.b->game().State.MyKoma));
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->game().State.MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
@@ -412,15 +416,15 @@ class GameTest : public QObject {
     std::optional<board::CellPoint> target;
     if (midDrag) {
       // The player to move holds a stone over the board when the line drops.
-      if (dragger->State.MyTurn != -1) {
-        ender.Move(*LegalMove(ender->Ban.BanCells, ender->State.MyKoma));
-        QTRY_COMPARE_WITH_TIMEOUT(dragger->State.MyTurn, int16_t(-1), kWait);
+      if (!dragger->game().State.MyTurn) {
+        ender.Move(*LegalMove(ender->game().Ban.BanCells, ender->game().State.MyKoma));
+        QTRY_COMPARE_WITH_TIMEOUT(dragger->game().State.MyTurn, true, kWait);
       }
-      target = LegalMove(dragger->Ban.BanCells, dragger->State.MyKoma);
+      target = LegalMove(dragger->game().Ban.BanCells, dragger->game().State.MyKoma);
       QVERIFY(target);
       dragger.Mouse(platform::WM_LBUTTONDOWN, {dragger->Render.Metrics.TrayX + 20, 30});
       dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));
-      QCOMPARE(dragger->DragInfo.Dragging, int16_t(-1));
+      QCOMPARE(dragger->DragInfo.Dragging, true);
     }
 
     if (reset) {
@@ -435,10 +439,10 @@ class GameTest : public QObject {
 
     if (midDrag) {
       // Moves go on without a peer; the drop leaves nothing of the drag image.
-      const int before = dragger->State.TeCount;
+      const int before = dragger->game().State.TeCount;
       dragger.Mouse(platform::WM_LBUTTONUP, dragger.CellCentre(*target));
-      QCOMPARE(dragger->State.TeCount, before + 1);
-      QCOMPARE(dragger->State.MyTurn, int16_t(-1));
+      QCOMPARE(dragger->game().State.TeCount, before + 1);
+      QCOMPARE(dragger->game().State.MyTurn, true);
     }
     QVERIFY(NoDragTrace(*t.a));
     QVERIFY(NoDragTrace(*t.b));

@@ -13,6 +13,7 @@
 #include "board/move_rule.h"
 #include "boards.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
@@ -35,6 +36,7 @@ struct Copy {
   QTemporaryDir dir;
   QStringList boxes;
   std::unique_ptr<Form1> form;
+  int alerts = 0;  // flashes of the window shown
 
   Copy() {
     mainwindow::Form1Options o;
@@ -42,12 +44,13 @@ struct Copy {
     o.messageBox = [this](const QString& t) { boxes << t; };
     o.inputBox = [](const QString&) { return QString(); };
     form = std::make_unique<Form1>(o);
+    form->BanHwnd->SetAlert([this](int) { ++alerts; });
     form->show();
   }
   bool Painted() {
-    return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000);
+    return QTest::qWaitFor([this] { return form->Painted; }, 5000);
   }
-  net::GameState& State() { return form->State; }
+  net::GameState& State() { return form->game().State; }
   QStringList Record() const {
     QFile f(dir.filePath("ChessAll.chs"));
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -82,20 +85,20 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().SendLock = -1;
+    c.State().SendLock = true;
     c.form->Command1->setEnabled(true);
-    c.form->Turns->SendBan();
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().TeCount, 1);
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("先手"));
     QCOMPARE(c.form->windowTitle(), Title("先手", 1));
-    c.form->Turns->SendBan();
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().TeCount, 2);
     QCOMPARE(c.form->windowTitle(), Title("先手", 2));
     QCOMPARE(c.State().OutMsg,
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 2");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 2");
     QCOMPARE(peer.Sent(), QString());
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
-    QCOMPARE(c.State().SendLock, int16_t(0));
+    QCOMPARE(c.State().MyTurn, true);
+    QCOMPARE(c.State().SendLock, false);
     QCOMPARE(c.form->Text1->text(), QString());
     QVERIFY(c.form->Command1->isEnabled());
     QVERIFY(!c.form->Timer1->isActive());
@@ -113,13 +116,13 @@ class TurnsTest : public QObject {
     QFETCH(QString, ending);
     Copy c;
     QVERIFY(c.Painted());
-    c.form->Ban = AfterFirstMove();
+    c.form->game().Ban = AfterFirstMove();
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().TeCount = before;
-    c.form->Turns->SendBan();
-    const QString position = QString::fromStdString(c.form->Ban.BanHexPairs(true));
+    c.form->game().Turns->SendBan();
+    const QString position = QString::fromStdString(c.form->game().Ban.BanHexPairs(true));
     QCOMPARE(position.size(), 191);
     QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + position + ending);
   }
@@ -129,11 +132,11 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
     c.form->Command1->setEnabled(true);
-    c.form->Turns->SendBan();
-    QCOMPARE(c.State().MyTurn, int16_t(0));
+    c.form->game().Turns->SendBan();
+    QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.form->Command1->isEnabled());
     QCOMPARE(c.form->windowTitle(), Title("先手", 1));
@@ -142,8 +145,8 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->Timer1->interval(), 1000);
     // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
-    c.State().MyTurn = -1;
-    c.form->Turns->SendBan();
+    c.State().MyTurn = true;
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
     QCOMPARE(c.form->windowTitle(), Title("後手", 2));
   }
@@ -184,16 +187,17 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     c.State().SideLabel = QString::fromUtf8("先手");
     c.State().TeCount = 5;
-    c.State().MyTurn = 0;
+    c.State().MyTurn = false;
     c.State().ClockSecs = {9, 9};
     c.form->Text1->setText("before");
     c.form->setWindowTitle("before");
-    const board::Grid cells = c.form->Ban.BanCells;
-    const std::string banString = c.form->Ban.BanString;
+    const board::Grid cells = c.form->game().Ban.BanCells;
+    const std::string banString = c.form->game().Ban.BanString;
     const QImage back = c.form->Back().Image().copy();
-    const int flashes = c.form->BanHwnd->FlashCount();
+    const int alerts = c.alerts;
+    const int pending = c.form->BanHwnd->FlashesPending();
 
-    QCOMPARE(c.form->Turns->ReceivePosition(position, number), taken);
+    QCOMPARE(c.form->game().Turns->ReceivePosition(position, number), taken);
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
@@ -201,28 +205,31 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.form->Timer1->isActive());
     if (!taken) {
-      QCOMPARE(c.form->Ban.BanString, banString);
-      QCOMPARE(c.form->Ban.BanCells, cells);
+      QCOMPARE(c.form->game().Ban.BanString, banString);
+      QCOMPARE(c.form->game().Ban.BanCells, cells);
       QCOMPARE(c.form->Back().Image(), back);
       QCOMPARE(c.State().TeCount, 5);
-      QCOMPARE(c.State().MyTurn, int16_t(0));
+      QCOMPARE(c.State().MyTurn, false);
       QCOMPARE(c.form->Text1->text(), QString("before"));
       QCOMPARE(c.form->windowTitle(), QString("before"));
       QVERIFY(!c.form->Command1->isEnabled());
-      QCOMPARE(c.form->BanHwnd->FlashCount(), flashes);
+      QCOMPARE(c.alerts, alerts);
+      QCOMPARE(c.form->BanHwnd->FlashesPending(), pending);
       return;
     }
-    QCOMPARE(c.form->Ban.BanString, position.toStdString());
+    QCOMPARE(c.form->game().Ban.BanString, position.toStdString());
     board::Position sent;
     sent.StoreCodes(*board::ReadPositionCodes(position.toStdString()));
-    QCOMPARE(c.form->Ban.BanCells, sent.BanCells);
+    QCOMPARE(c.form->game().Ban.BanCells, sent.BanCells);
     QCOMPARE(c.State().TeCount, move);
     QCOMPARE(c.form->windowTitle(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.State().MyTurn, true);
     QVERIFY(c.form->Command1->isEnabled());
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
-    QCOMPARE(c.form->BanHwnd->FlashCount(), flashes + 5);
+    // Five flashes: the first at once, four to come.
+    QCOMPARE(c.alerts, alerts + 1);
+    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
   }
 
   // Odd moves are black's, even ones white's: the sender plays the colour of
@@ -251,16 +258,16 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
     c.form->DrawTrayKoma();
     if (sent) {
       c.State().TeCount = move - 1;
-      c.form->Turns->SendBan();
+      c.form->game().Turns->SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
       const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-      QVERIFY(c.form->Turns->ReceivePosition(hex, " " + QString::number(move)));
+      QVERIFY(c.form->game().Turns->ReceivePosition(hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
     QCOMPARE(c.State().SideLabel, side);
@@ -274,8 +281,8 @@ class TurnsTest : public QObject {
     Copy c;
     QVERIFY(c.Painted());
     const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.form->Turns->ReceivePosition(hex, " 2147483646"));
-    c.form->Turns->SendBan();
+    QVERIFY(c.form->game().Turns->ReceivePosition(hex, " 2147483646"));
+    c.form->game().Turns->SendBan();
     QCOMPARE(c.State().TeCount, 2147483647);
     QVERIFY(c.State().OutMsg.endsWith(": 2147483647"));
     // Received move 2147483646 made this copy black; a move tried without a
@@ -291,18 +298,20 @@ class TurnsTest : public QObject {
     QVERIFY(!white.isNull());
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(c.form->Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
+    QVERIFY(c.form->game().Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
+                                                  " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.form->windowTitle(), Title("後手", 1));
-    QVERIFY(TurnedHalfRound(c.form->Ban.BanCells, mover.BanCells));
+    QVERIFY(TurnedHalfRound(c.form->game().Ban.BanCells, mover.BanCells));
     const QRgb tray = TrayCentre(*c.form);
     QVERIFY(tray != black);
     QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
-    QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
-    QCOMPARE(c.form->BanHwnd->FlashCount(), 5);
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
+    QCOMPARE(c.alerts, 1);
+    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
+    QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
     QVERIFY(c.form->Command1->isEnabled());
     // The local clock is the one that runs now.
@@ -313,13 +322,13 @@ class TurnsTest : public QObject {
   void recordingKeepsSentAndReceivedPositions() {
     Copy c;
     QVERIFY(c.Painted());
-    c.State().KifuOn = -1;
-    c.form->Ban = AfterFirstMove();
-    const QString own = QString::fromStdString(c.form->Ban.BanHexPairs(false));
-    c.form->Turns->SendBan();  // not connected: recorded all the same
+    c.State().KifuOn = true;
+    c.form->game().Ban = AfterFirstMove();
+    const QString own = QString::fromStdString(c.form->game().Ban.BanHexPairs(false));
+    c.form->game().Turns->SendBan();  // not connected: recorded all the same
     const QString received = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.form->Turns->ReceivePosition(received, " 2"));
-    QVERIFY(!c.form->Turns->ReceivePosition("03", " 3"));
+    QVERIFY(c.form->game().Turns->ReceivePosition(received, " 2"));
+    QVERIFY(!c.form->game().Turns->ReceivePosition("03", " 3"));
     QCOMPARE(c.Record(), (QStringList{own, received}));
   }
 
@@ -328,16 +337,17 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = -1;
+    c.State().Connected = true;
     c.State().TeCount = 3;
     c.form->Command1->setEnabled(true);
-    const board::Grid cells = c.form->Ban.BanCells;
+    const board::Grid cells = c.form->game().Ban.BanCells;
     c.form->Command1->click();
-    QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) +
-                              ": 4SYOUGI_MSG7:PASS");
-    QCOMPARE(c.form->Ban.BanCells, cells);
+    QCOMPARE(peer.Sent(),
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
+                 ": 4SYOUGI_MSG7:PASS");
+    QCOMPARE(c.form->game().Ban.BanCells, cells);
     QCOMPARE(c.State().TeCount, 4);
-    QCOMPARE(c.State().MyTurn, int16_t(0));
+    QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.form->Command1->isEnabled());
     QCOMPARE(c.form->windowTitle(), Title("後手", 4));
@@ -349,10 +359,10 @@ class TurnsTest : public QObject {
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
     c.State().TeCount = 3;
-    c.form->Turns->Command1_Click();
+    c.form->game().Turns->Command1_Click();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
-    QCOMPARE(c.State().MyTurn, int16_t(-1));
+    QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.form->windowTitle(), QString::fromUtf8("ミョルト"));
   }
 
@@ -367,42 +377,42 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.State().Connected = static_cast<int16_t>(connected);
+    c.State().Connected = (connected != 0);
     c.State().TeCount = 7;
-    c.State().MyTurn = 0;
-    net::SetTimerInterval(c.form->Timer1, 1000);
+    c.State().MyTurn = false;
+    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
     c.form->mnuToryou->trigger();
     QCOMPARE(peer.Sent(),
              QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
     QCOMPARE(c.form->Text2->text(), QString::fromUtf8("あなたの負けです。"));
-    QCOMPARE(net::TimerInterval(c.form->Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 0);
     QCOMPARE(c.State().TeCount, 7);
-    QCOMPARE(c.State().MyTurn, int16_t(0));
-    QCOMPARE(c.State().Connected, static_cast<int16_t>(connected));
+    QCOMPARE(c.State().MyTurn, false);
+    QCOMPARE(c.State().Connected, (connected != 0));
   }
 
   void resetRestoresTheBoardOnly() {
     Copy c;
     QVERIFY(c.Painted());
     const QImage initial = c.form->Back().Image().copy();
-    const board::Grid initialCells = c.form->Ban.BanCells;
+    const board::Grid initialCells = c.form->game().Ban.BanCells;
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
-    c.form->Ban = AfterFirstMove();
-    c.form->Ban.BanString = c.form->Ban.BanDigits();
+    c.form->game().Ban = AfterFirstMove();
+    c.form->game().Ban.BanString = c.form->game().Ban.BanDigits();
     QVERIFY(c.form->BanStart());
     QVERIFY(c.form->Back().Image() != initial);
     net::GameState& s = c.State();
-    s.Connected = -1;
-    s.BanReady = 0;
+    s.Connected = true;
+    s.BanReady = false;
     s.TeCount = 5;
-    s.SendLock = -1;
-    s.MyTurn = 0;
+    s.SendLock = true;
+    s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
     c.form->DrawTrayKoma();
     s.ClockSecs = {7, 8};
-    net::SetTimerInterval(c.form->Timer1, 1000);
+    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
     c.form->Text1->setText("t1");
     c.form->Text2->setText("t2");
     c.form->Command1->setEnabled(true);
@@ -411,31 +421,31 @@ class TurnsTest : public QObject {
 
     c.form->mnuInit->trigger();
 
-    QCOMPARE(c.form->Ban.BanString, board::kInitialPosition);
-    QCOMPARE(c.form->Ban.BanCells, initialCells);
+    QCOMPARE(c.form->game().Ban.BanString, board::kInitialPosition);
+    QCOMPARE(c.form->game().Ban.BanCells, initialCells);
     QCOMPARE(c.form->Back().Image(), initial);
-    QCOMPARE(s.BanReady, int16_t(-1));
-    QCOMPARE(s.SendLock, int16_t(0));
+    QCOMPARE(s.BanReady, true);
+    QCOMPARE(s.SendLock, false);
     QCOMPARE(s.TeCount, 0);
     QCOMPARE(peer.Sent(), QString());
-    QCOMPARE(s.Connected, int16_t(-1));
-    QCOMPARE(s.MyTurn, int16_t(0));
+    QCOMPARE(s.Connected, true);
+    QCOMPARE(s.MyTurn, false);
     QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
     // Whoever moves first in the new game moves black; the picture compared
     // above holds the black stone on the tray again.
     QCOMPARE(s.MyKoma, QString("bl1"));
     QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
-    QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
     QCOMPARE(c.form->Text1->text(), QString("t1"));
     QCOMPARE(c.form->Text2->text(), QString("t2"));
     QVERIFY(c.form->Command1->isEnabled());
     QVERIFY(c.form->Command5->isEnabled());
     QCOMPARE(c.form->windowTitle(), QString("title"));
     // The next move is a first move again.
-    s.MyTurn = -1;
-    c.form->Turns->SendBan();
+    s.MyTurn = true;
+    c.form->game().Turns->SendBan();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->Ban.BanHexPairs(true)) + ": 1");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 1");
   }
 };
 

@@ -29,11 +29,11 @@ class WirePeer {
     ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::listen(listener, 1);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
-    const platform::SOCKET s = form.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.Sockets.connect(s, addr);  // blocking: the socket has no registration
+    const platform::SOCKET s = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    form.game().Sockets.connect(s, addr);  // blocking: the socket has no registration
     fd_ = ::accept(listener, nullptr, nullptr);
     ::close(listener);
-    form.Connection->PeerSock = s;
+    form.game().Connection->PeerSock = s;
   }
   ~WirePeer() { ::close(fd_); }
   bool Ok() const { return fd_ >= 0; }
@@ -41,8 +41,8 @@ class WirePeer {
   // Everything the copy has sent since the last call.
   QString Sent() {
     const QString marker = QStringLiteral("#END#");
-    form_.State.OutMsg = marker;
-    form_.Messaging->SendMsg();
+    form_.game().State.OutMsg = marker;
+    form_.game().Messaging->SendMsg();
     QString text;
     QElapsedTimer clock;
     clock.start();

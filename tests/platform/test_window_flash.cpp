@@ -11,24 +11,32 @@ class TestWindowFlash : public QObject {
     platform::ClientWindow w;
     w.resize(100, 100);
     w.show();
+    QList<int> alerts;
+    w.SetAlert([&](int ms) { alerts << ms; });
     w.FlashWindow(5, 40);
-    QCOMPARE(w.FlashCount(), 5);
+    QCOMPARE(alerts, QList<int>{20});
     QCOMPARE(w.FlashesPending(), 4);
     QElapsedTimer t;
     t.start();
     QTRY_COMPARE_WITH_TIMEOUT(w.FlashesPending(), 0, 2000);
     // Four further flashes, one per interval: not all at once.
     QVERIFY(t.elapsed() >= 4 * 40 - 20);
+    QCOMPARE(alerts, (QList<int>{20, 20, 20, 20, 20}));
+    QTest::qWait(100);
+    QCOMPARE(alerts.size(), 5);  // and then it stops
   }
 
   void aNewRequestRestartsTheCount() {
     platform::ClientWindow w;
+    int alerts = 0;
+    w.SetAlert([&](int) { ++alerts; });
     w.FlashWindow(5, 10000);
     w.FlashWindow(3, 10000);
-    QCOMPARE(w.FlashCount(), 8);
+    QCOMPARE(alerts, 2);  // each request flashes at once
     QCOMPARE(w.FlashesPending(), 2);
     w.FlashWindow(0, 10000);
     QCOMPARE(w.FlashesPending(), 0);
+    QCOMPARE(alerts, 2);
   }
 };
 

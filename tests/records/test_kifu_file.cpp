@@ -47,8 +47,12 @@ QString AfterFirstMove() {
 struct Bench {
   explicit Bench(const QString& programDir, QStringList* sink = nullptr)
       : boxSink(sink ? sink : &boxes),
-        kifu(records::RecordsContext{state, &mnuVSave, programDir,
-                                     [this](const QString& t) { *boxSink << t; },
+        kifu(records::RecordsContext{state.KifuOn,
+                                     [&mnuVSave = mnuVSave] {
+                                       mnuVSave.setChecked(true);
+                                       mnuVSave.setEnabled(false);
+                                     },
+                                     programDir, [this](const QString& t) { *boxSink << t; },
                                      [this](const QString& p) {
                                        prompts << p;
                                        return answer;
@@ -79,7 +83,7 @@ class KifuFileTest : public QObject {
     o.inputBox = [](const QString&) { return QString(); };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -99,7 +103,7 @@ class KifuFileTest : public QObject {
     QCOMPARE(Contents(record()), QByteArray("left by an earlier run\r\n"));
 
     form->mnuVSave->trigger();
-    QCOMPARE(form->State.KifuOn, net::kTrue);
+    QCOMPARE(form->game().State.KifuOn, true);
     QVERIFY(form->mnuVSave->isChecked());
     QVERIFY(!form->mnuVSave->isEnabled());
     QCOMPARE(Contents(record()), QByteArray());
@@ -134,14 +138,14 @@ class KifuFileTest : public QObject {
     QString last;
     for (int i = 0; i < events.size(); ++i) {
       if (events[i] == 'M') {
-        QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
-        form->Turns->SendBan();
+        QVERIFY(form->CheckMove({5, 3}, "bl1"));
+        form->game().Turns->SendBan();
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
         last = PeerPosition(40 + i);
-        QVERIFY(form->Turns->ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
+        QVERIFY(form->game().Turns->ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
       } else {
-        form->Turns->SendBan();  // the board is unchanged, so is its line
+        form->game().Turns->SendBan();  // the board is unchanged, so is its line
       }
       expected += last.toLatin1() + "\r\n";
     }
@@ -161,10 +165,10 @@ class KifuFileTest : public QObject {
     form->mnuVSave->trigger();
     QVERIFY(QFile::remove(record()));
     QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
-    QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
-    form->Turns->SendBan();
+    QVERIFY(form->CheckMove({5, 3}, "bl1"));
+    form->game().Turns->SendBan();
     QVERIFY(boxes_.isEmpty());
-    QCOMPARE(form->State.TeCount, 1);
+    QCOMPARE(form->game().State.TeCount, 1);
     QVERIFY(form->windowTitle().contains(QString::fromUtf8("先手")));
     QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 5000);
     QVERIFY(boxes_[0].startsWith(QString::fromUtf8("棋譜を記録できませんでした。")));
@@ -232,7 +236,7 @@ class KifuFileTest : public QObject {
   void recordFileThatCannotBeWrittenIsReported() {
     Bench b(dir_->filePath("gone"));
     b.kifu.mnuVSave_Click();
-    QCOMPARE(b.state.KifuOn, net::kTrue);
+    QCOMPARE(b.state.KifuOn, true);
     QCOMPARE(b.boxes.size(), 1);
     QVERIFY(b.boxes[0].startsWith(QString::fromUtf8("棋譜ファイルを空にできませんでした。")));
 
@@ -253,7 +257,7 @@ class KifuFileTest : public QObject {
     QStringList boxes;
     {
       Bench b(dir_->filePath("gone"), &boxes);
-      b.state.KifuOn = net::kTrue;
+      b.state.KifuOn = true;
       b.kifu.AppendKifu("ChessAll.chs", PeerPosition(1));
     }
     QCoreApplication::processEvents();

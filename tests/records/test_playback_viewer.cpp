@@ -35,6 +35,7 @@ struct FakeHost : net::GameHost {
   void SetWindowTitle(const QString&) override {}
   void FlashWindow() override {}
   void MessageBox(const QString& text) override { boxes << text; }
+  QString InputBox(const QString&) override { return QString(); }
 };
 
 QString Line(int i) { return QStringLiteral("line %1").arg(i + 1); }

@@ -65,7 +65,7 @@ class PlayerFilesTest : public QObject {
     };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -142,8 +142,12 @@ class PlayerFilesTest : public QObject {
     mnuVSave.setCheckable(true);
     QStringList boxes;
     records::KifuFile kifu(
-        records::RecordsContext{state, &mnuVSave, program.path(),
-                                [&](const QString& t) { boxes << t; },
+        records::RecordsContext{state.KifuOn,
+                                [&mnuVSave = mnuVSave] {
+                                  mnuVSave.setChecked(true);
+                                  mnuVSave.setEnabled(false);
+                                },
+                                program.path(), [&](const QString& t) { boxes << t; },
                                 [](const QString&) { return QStringLiteral("kept"); }},
         readOnly);
     QCOMPARE(kifu.Files().recordDir, recordDir);
@@ -174,7 +178,7 @@ class PlayerFilesTest : public QObject {
     auto form = makeForm(program.path());
     QVERIFY(form);
     form->Combo1->clear();
-    form->Connection->ComboFile(program.path(), readOnly);
+    form->game().Connection->ComboFile(program.path(), readOnly);
     const QStringList expected = listFrom == "config" ? QStringList{"10.0.0.2"}
                                                       : QStringList{"10.0.0.1", "10.0.0.3"};
     QStringList items;
@@ -190,10 +194,15 @@ class PlayerFilesTest : public QObject {
     net::GameState state;
     QAction mnuVSave;
     QStringList boxes;
-    records::KifuFile kifu(records::RecordsContext{state, &mnuVSave, program.path(),
-                                                   [&](const QString& t) { boxes << t; },
-                                                   [](const QString&) { return QString(); }},
-                           [](const QString&) { return true; });
+    records::KifuFile kifu(
+        records::RecordsContext{state.KifuOn,
+                                [&mnuVSave = mnuVSave] {
+                                  mnuVSave.setChecked(true);
+                                  mnuVSave.setEnabled(false);
+                                },
+                                program.path(), [&](const QString& t) { boxes << t; },
+                                [](const QString&) { return QString(); }},
+        [](const QString&) { return true; });
     QVERIFY(!QFileInfo::exists(DataDir()));
     kifu.mnuVSave_Click();
     QVERIFY(QFileInfo(DataDir()).isDir());
@@ -276,8 +285,8 @@ class PlayerFilesTest : public QObject {
     QVERIFY(form);
     QCOMPARE(form->Combo1->currentText(), QString("10.0.0.2"));
     form->mnuVSave->trigger();
-    QVERIFY(form->CheckMove({5, 3}, "bl1") != 0);
-    form->Turns->SendBan();
+    QVERIFY(form->CheckMove({5, 3}, "bl1"));
+    form->game().Turns->SendBan();
     const QByteArray line = Contents(QDir(DataDir()).filePath("ChessAll.chs"));
     QCOMPARE(line.size(), 191 + 2);
     form->mnuSave->trigger();

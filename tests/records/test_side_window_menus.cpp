@@ -95,7 +95,7 @@ class SideWindowMenusTest : public QObject {
     };
     auto form = std::make_unique<Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -134,7 +134,7 @@ class SideWindowMenusTest : public QObject {
     QStringList labels;
     onViewer_ = [&](records::Form2& v) {
       labels << v.Label1->text();
-      QCOMPARE(form->Ban.At(0, 0), board::kBlack);  // the first position, already drawn
+      QCOMPARE(form->game().Ban.At(0, 0), board::kBlack);  // the first position, already drawn
       v.Command3->click();
       labels << v.Label1->text();
     };
@@ -143,8 +143,8 @@ class SideWindowMenusTest : public QObject {
     QCOMPARE(shown_, (QStringList{"Form3", "Form2"}));
     QCOMPARE(labels, (QStringList{"1", "2"}));
     // The board keeps the last position shown after the viewer has closed.
-    QCOMPARE(form->Ban.At(1, 1), board::kBlack);
-    QCOMPARE(form->Ban.At(0, 0), board::kEmpty);
+    QCOMPARE(form->game().Ban.At(1, 1), board::kBlack);
+    QCOMPARE(form->game().Ban.At(0, 0), board::kEmpty);
     QCOMPARE(form->SideWindows.ExFile, dir_->filePath("g.chs"));
     QVERIFY(boxes_.isEmpty());
 
@@ -153,7 +153,7 @@ class SideWindowMenusTest : public QObject {
     onViewer_ = [&](records::Form2& v) { labels << v.windowTitle(); };
     form->mnuPlay->trigger();
     QCOMPARE(labels.last(), "PLAY:" + dir_->filePath("g.chs"));
-    QCOMPARE(form->Ban.At(0, 0), board::kBlack);
+    QCOMPARE(form->game().Ban.At(0, 0), board::kBlack);
   }
 
   // The windows as the player meets them: shown by the toolkit's own modal loops.
@@ -163,7 +163,7 @@ class SideWindowMenusTest : public QObject {
     o.messageBox = [this](const QString& t) { boxes_ << t; };
     Form1 form(o);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
     writeRecord("g.chs", {0, 9, 63});
     QFile note(dir_->filePath("n.txt"));
     QVERIFY(note.open(QIODevice::WriteOnly));
@@ -213,7 +213,7 @@ class SideWindowMenusTest : public QObject {
     }
     QCOMPARE(labelAfterStep, QString("2"));
     QVERIFY(modalAfterStep);
-    QCOMPARE(form.Ban.At(1, 1), board::kBlack);
+    QCOMPARE(form.game().Ban.At(1, 1), board::kBlack);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(boxes_.isEmpty());
   }
@@ -229,7 +229,7 @@ class SideWindowMenusTest : public QObject {
   void playbackIsRefusedWhileConnected() {
     auto form = makeForm();
     QVERIFY(form);
-    form->State.Connected = net::kTrue;
+    form->game().State.Connected = true;
     form->mnuPlay->trigger();
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("通信を切断しなければ実行できません。")});
     QVERIFY(shown_.isEmpty());
@@ -242,7 +242,7 @@ class SideWindowMenusTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("one\r\ntwo\r\n");
     f.close();
-    form->State.Connected = net::kTrue;  // allowed during a game
+    form->game().State.Connected = true;  // allowed during a game
     onChooser_ = [this](records::Form3& c) {
       QString error;
       QVERIFY(c.Dir1->SetPath(dir_->path(), &error));

@@ -57,7 +57,7 @@ class Match {
   static QString Q(const std::string& s) { return QString::fromStdString(s); }
   void Drop(Position& p, board::CellPoint c, const std::string& mover) {
     MoveRule rule(p, nullptr);
-    if (p.At(c.x, c.y) != board::kEmpty || rule.CheckMove(c, mover) == 0) allLegal = false;
+    if (p.At(c.x, c.y) != board::kEmpty || !rule.CheckMove(c, mover)) allLegal = false;
   }
   static void Receive(Position& p, QStringList& record, const std::string& text) {
     p.BanString = text;
@@ -149,7 +149,7 @@ class TranscriptTest : public QObject {
     };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted != 0; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -259,14 +259,14 @@ class TranscriptTest : public QObject {
     const Records r = Play();
     writeFile("g.chs", r.black);
     choose("g.chs");
-    const std::string board = form->Ban.BanDigits();
-    form->State.Connected = net::kTrue;  // the board is not touched, so a game may go on
+    const std::string board = form->game().Ban.BanDigits();
+    form->game().State.Connected = true;  // the board is not touched, so a game may go on
     form->mnuExport->trigger();
     const QString written = dir_->filePath("g.txt");
     QCOMPARE(ReadBytes(written), QByteArray("f5d6c3d3c4\r\nf5d6f4d3d7\r\n"));
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("棋譜を書き出しました。\n") +
                                  QDir::toNativeSeparators(written)});
-    QCOMPARE(form->Ban.BanDigits(), board);
+    QCOMPARE(form->game().Ban.BanDigits(), board);
     QCOMPARE(form->MnuFlag, 1);
     // The viewer's next record is not the exported one.
     QCOMPARE(form->SideWindows.ExFile, QString());

@@ -1,16 +1,18 @@
 #pragma once
-// Window layouts are given in twips, 15 to the pixel, and the side windows'
-// controls use the main window's Mincho face.
+// Window layouts are given in twips, 15 to the pixel, and the windows'
+// controls use the Mincho face.
 
 #include <QFont>
 #include <QWidget>
 
-namespace records {
+namespace platform {
 
 constexpr int Px(int twips) { return twips / 15; }
 
-inline void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
+template <typename Control>
+Control* PlaceTwips(Control* control, int left, int top, int width, int height) {
   control->setGeometry(Px(left), Px(top), Px(width), Px(height));
+  return control;
 }
 
 inline QFont MinchoFont(double points) {
@@ -19,4 +21,4 @@ inline QFont MinchoFont(double points) {
   return font;
 }
 
-}  // namespace records
+}  // namespace platform

@@ -1,0 +1,70 @@
+// Which controls and menus show each thing the game wants shown. A menu that
+// holds items is enabled through its menuAction().
+#include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
+
+namespace mainwindow {
+
+void Form1::SetStatusText(const QString& text) { Text1->setText(text); }
+
+void Form1::SetMessageLine(const QString& text) { Text2->setText(text); }
+
+void Form1::ClearMessageLine() { Text2->clear(); }
+
+QString Form1::MessageLine() const { return Text2->text(); }
+
+QString Form1::ServerAddress() const { return Combo1->currentText(); }
+
+// A missing or empty list leaves the box empty, ready for an address to be typed.
+void Form1::SetServerList(const QStringList& items) {
+  if (items.isEmpty()) Combo1->setEditText(QString());
+  for (int i = 0; i < items.size(); ++i) {
+    if (i == 0) Combo1->setEditText(items[i]);
+    Combo1->addItem(items[i]);
+  }
+}
+
+void Form1::EnablePass(bool on) { Command1->setEnabled(on); }
+
+void Form1::EnableSend(bool on) { Command5->setEnabled(on); }
+
+void Form1::SetConnectionMenus(bool canConnect) {
+  mnuServer->setEnabled(canConnect);
+  mnuClient->setEnabled(canConnect);
+  mnuClose->setEnabled(!canConnect);
+}
+
+void Form1::EnableMessageMenu() { mnuM->menuAction()->setEnabled(true); }
+
+void Form1::EnableResignMenu() { mnuTEnd->menuAction()->setEnabled(true); }
+
+void Form1::EnableStrengthMenu() { mnuStrong->menuAction()->setEnabled(true); }
+
+void Form1::ResetStrengthItem(int index) {
+  QAction* item = mnuSrtrong.at(static_cast<size_t>(index));
+  item->setChecked(false);
+  item->setEnabled(true);
+}
+
+bool Form1::StrengthChosen(int index) const {
+  return mnuSrtrong.at(static_cast<size_t>(index))->isChecked();
+}
+
+void Form1::ChooseStrength(int index) {
+  QAction* chosen = mnuSrtrong.at(static_cast<size_t>(index));
+  chosen->setChecked(true);
+  for (QAction* item : mnuSrtrong) {
+    if (item != chosen) item->setEnabled(false);
+  }
+}
+
+void Form1::ShowRecordingOn() {
+  mnuVSave->setChecked(true);
+  mnuVSave->setEnabled(false);
+}
+
+void Form1::StartClock() { SetTimerInterval(Timer1, 1000); }
+
+void Form1::StopClock() { SetTimerInterval(Timer1, 0); }
+
+}  // namespace mainwindow

@@ -1,0 +1,52 @@
+#pragma once
+// What the game wants shown, said as intents: the window decides which of
+// its controls and menus carry each one. The game reads back only what the
+// player typed or chose there.
+
+#include <QString>
+#include <QStringList>
+
+namespace net {
+
+// The strength menu has one item for each level word, 0 to 5.
+constexpr int kStrengthItems = 6;
+
+class GameView {
+ public:
+  virtual ~GameView() = default;
+
+  // The status box: own address, whose turn it is, the disconnect.
+  virtual void SetStatusText(const QString& text) = 0;
+  // The message line: connection texts, received chat, the result.
+  virtual void SetMessageLine(const QString& text) = 0;
+  // Empties the message line as the player's own edit would (the disconnect,
+  // a double click on it).
+  virtual void ClearMessageLine() = 0;
+  // What the player has typed into the message line, to be sent as chat.
+  virtual QString MessageLine() const = 0;
+  // The server address chosen from the list or typed.
+  virtual QString ServerAddress() const = 0;
+  // The list of server addresses; its first item is also the one chosen.
+  virtual void SetServerList(const QStringList& items) = 0;
+
+  virtual void EnablePass(bool on) = 0;
+  virtual void EnableSend(bool on) = 0;
+  // サーバー and クライアント while `canConnect`, 切断 otherwise.
+  virtual void SetConnectionMenus(bool canConnect) = 0;
+  virtual void EnableMessageMenu() = 0;
+  virtual void EnableResignMenu() = 0;
+  virtual void EnableStrengthMenu() = 0;
+  // The item of level `index` unmarked and enabled, for a new declaration.
+  virtual void ResetStrengthItem(int index) = 0;
+  virtual bool StrengthChosen(int index) const = 0;
+  // The item of level `index` marked, every other one disabled.
+  virtual void ChooseStrength(int index) = 0;
+  // Recording is on for the rest of the run: its menu item is marked and off.
+  virtual void ShowRecordingOn() = 0;
+
+  // The one-second clock tick: started afresh, and stopped.
+  virtual void StartClock() = 0;
+  virtual void StopClock() = 0;
+};
+
+}  // namespace net

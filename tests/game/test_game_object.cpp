@@ -1,0 +1,217 @@
+// The game without its window: what each command and event tells the view
+// and asks of the host, read off fakes of the two. Nothing here goes on the
+// network; the sockets' own events are covered where a peer exists.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "fakes/fake_game_view.h"
+#include "game/game.h"
+#include "net/chat.h"
+#include "net/connection.h"
+#include "net/message_kinds.h"
+#include "net/messaging.h"
+#include "net/turn_exchange.h"
+#include "platform/sjis_text.h"
+#include "records/kifu_file.h"
+
+namespace {
+
+// A game in fakes, its board read as the window reads it.
+struct Shown {
+  QTemporaryDir dir;
+  fakes::FakeView view;
+  fakes::FakeHost host;
+  fakes::NotifyWindow window;
+  game::Game game{host, view, window, dir.path(), [](const QString&) { return false; }};
+
+  Shown() {
+    host.banStart = [this] {
+      const auto codes = board::ReadPositionCodes(game.Ban.BanString);
+      if (!codes) return false;
+      game.Ban.StoreCodes(*codes);
+      return true;
+    };
+    game.Ban.BanString = board::kInitialPosition;
+    host.BanStart();
+  }
+};
+
+}  // namespace
+
+class GameObjectTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void serverListGoesToTheView() {
+    Shown s;
+    QVERIFY(platform::WriteText(s.dir.filePath("Shogi.txt"), "10.0.0.1,host.example\n").ok);
+    QVERIFY(s.game.Start());
+    s.game.Connection->ComboFile(s.dir.path(), [](const QString&) { return false; });
+    QCOMPARE(s.view.serverList, (QStringList{"10.0.0.1", "host.example"}));
+    QCOMPARE(s.view.lines, QStringList());  // a started layer shows nothing
+  }
+
+  // Sending while connected hands the turn over; alone it only counts.
+  void sendBan_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::newRow("connected") << true;
+    QTest::newRow("alone") << false;
+  }
+  void sendBan() {
+    QFETCH(bool, connected);
+    Shown s;
+    s.game.State.Connected = connected;
+    s.view.statusText = "before";
+    s.view.pass = true;
+    s.game.Turns->SendBan();
+    QCOMPARE(s.game.State.TeCount, 1);
+    QCOMPARE(s.game.State.MyTurn, !connected);
+    QCOMPARE(s.view.statusText, connected ? QString::fromUtf8("相手は考え中") : QString("before"));
+    QCOMPARE(s.view.pass, !connected);
+    QCOMPARE(s.view.clockStarts, connected ? 1 : 0);
+    QCOMPARE(s.host.titles, QStringList{QString::fromUtf8("通信将棋：あなた=先手:第 1手")});
+    QCOMPARE(s.host.sounds, 0);  // the drop handler plays it, not the send
+  }
+
+  void receivedFirstPositionMakesTheSecondPlayer() {
+    Shown s;
+    s.game.State.MyTurn = false;
+    const QString position = QString::fromStdString(s.game.Ban.BanHexPairs(true));
+    QVERIFY(s.game.Turns->ReceivePosition(position, QStringLiteral(" 1")));
+    QCOMPARE(s.game.State.SideLabel, QString::fromUtf8("後手"));
+    QCOMPARE(s.game.State.MyKoma, QString("wh2"));
+    QCOMPARE(s.game.State.MyTurn, true);
+    QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
+    QVERIFY(s.view.pass);
+    QCOMPARE(s.view.clockStarts, 1);
+    QCOMPARE(s.host.sounds, 1);
+    QCOMPARE(s.host.flashes, 1);
+    QCOMPARE(s.host.titles, QStringList{QString::fromUtf8("通信将棋：あなた=後手:第 1手")});
+    QCOMPARE(s.host.banStarts, 2);  // the first paint's and this one
+  }
+
+  void refusedPositionTellsTheViewNothing() {
+    Shown s;
+    s.game.State.MyTurn = false;
+    const QString unknownCell = "03" + QString::fromStdString(s.game.Ban.BanHexPairs(true)).mid(2);
+    QVERIFY(!s.game.Turns->ReceivePosition(unknownCell, QStringLiteral(" 3")));
+    QCOMPARE(s.view.statusText, QString());
+    QVERIFY(!s.view.pass);
+    QCOMPARE(s.host.sounds, 0);
+    QCOMPARE(s.host.titles, QStringList());
+    QCOMPARE(s.game.State.MyTurn, false);
+  }
+
+  void resignationStopsTheClock() {
+    Shown s;
+    s.view.clockRunning = true;
+    s.game.Turns->mnuToryou_Click();
+    QCOMPARE(s.view.messageLine, QString::fromUtf8("あなたの負けです。"));
+    QVERIFY(!s.view.clockRunning);
+  }
+
+  void receivedTextsGoToTheMessageLine_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("clockRuns");
+    QTest::addColumn<bool>("send");
+    QTest::newRow("chat") << "SYOUGI_MSG4:やあ"
+                          << "やあ" << true << false;
+    QTest::newRow("canned") << "SYOUGI_MSG6:x"
+                            << "x" << true << false;
+    QTest::newRow("resignation") << net::FixedMessage(net::MessageKind::Resign)
+                                 << QString::fromUtf8(
+                                        "投了です。あなたの勝ちです。有り難うございました。")
+                                 << false << false;
+    QTest::newRow("acknowledgement")
+        << net::FixedMessage(net::MessageKind::Ack) << "before" << true << true;
+  }
+  void receivedTextsGoToTheMessageLine() {
+    QFETCH(QString, text);
+    Shown s;
+    s.view.messageLine = "before";
+    s.view.clockRunning = true;
+    s.game.State.SendLock = true;
+    s.game.Messaging->MsgDispatch(text);
+    QTEST(s.view.messageLine, "line");
+    QTEST(s.view.clockRunning, "clockRuns");
+    QTEST(s.view.send, "send");
+    QCOMPARE(s.game.State.SendLock, !s.view.send);
+  }
+
+  void passNoticeIsABoxOfTheHost() {
+    Shown s;
+    s.game.Messaging->MsgDispatch(net::FixedMessage(net::MessageKind::Pass));
+    QCOMPARE(s.view.messageLine, QString("PASS"));
+    QCOMPARE(s.host.boxes, QStringList{QString::fromUtf8("PASSです。@0")});
+  }
+
+  // A connection enables the game's menus and sets the strength items free
+  // up to StrongCount; a declaration then keeps one of them.
+  void gameMenusAndStrength() {
+    Shown s;
+    s.view.strengthChecked = {true, true, false, false, false, true};
+    s.view.strengthEnabled = {false, false, false, false, false, false};
+    s.game.State.StrongCount = 1;
+    s.game.Connection->EnableGameMenus();
+    QVERIFY(s.view.send && s.view.messageMenu && s.view.resignMenu && s.view.strengthMenu);
+    QCOMPARE(s.view.strengthChecked,
+             (std::array<bool, 6>{false, false, false, false, false, true}));
+    QCOMPARE(s.view.strengthEnabled, (std::array<bool, 6>{true, true, false, false, false, false}));
+
+    s.view.strengthChecked = {};
+    s.view.strengthEnabled.fill(true);
+    s.game.ChatSender->mnuSrtrong_Click(2);
+    QCOMPARE(s.view.strengthChecked,
+             (std::array<bool, 6>{false, false, true, false, false, false}));
+    QCOMPARE(s.view.strengthEnabled,
+             (std::array<bool, 6>{false, false, true, false, false, false}));
+    QCOMPARE(s.game.State.StrongCount, 5);
+    const QString sent = s.game.State.OutMsg;
+    QVERIFY(sent.startsWith(net::KindPrefix(net::MessageKind::Canned)));
+    s.game.State.OutMsg.clear();
+    s.game.ChatSender->mnuSrtrong_Click(2);  // already marked: nothing goes out
+    QCOMPARE(s.game.State.OutMsg, QString());
+  }
+
+  void chatTakesTheMessageLine() {
+    Shown s;
+    s.view.messageLine = "hello";
+    s.view.send = true;
+    s.game.ChatSender->Command5_Click();
+    QCOMPARE(s.game.State.OutMsg, QString("SYOUGI_MSG4:hello"));
+    QVERIFY(s.game.State.SendLock);
+    QVERIFY(!s.view.send);
+    s.game.ChatSender->Text2_DblClick();
+    QCOMPARE(s.view.messageLine, QString());
+    QCOMPARE(s.view.clears, 1);
+  }
+
+  void disconnectReturnsTheMenus() {
+    Shown s;
+    s.view.canConnect = false;
+    s.view.pass = s.view.send = s.view.clockRunning = true;
+    s.game.State.Connected = true;
+    s.game.Connection->mnuClose_Click();
+    QVERIFY(s.view.canConnect);
+    QVERIFY(!s.view.pass && !s.view.send && !s.view.clockRunning);
+    QCOMPARE(s.view.statusText, QString::fromUtf8("切断しました"));
+    QCOMPARE(s.view.messageLine, QString());
+    QCOMPARE(s.view.clears, 1);
+    QVERIFY(!s.game.State.Connected);
+  }
+
+  void recordingIsShownOn() {
+    Shown s;
+    s.game.Kifu->mnuVSave_Click();
+    QVERIFY(s.view.recordingOn);
+    QVERIFY(s.game.State.KifuOn);
+    QVERIFY(QFile::exists(s.game.Kifu->PathInRecordDir("ChessAll.chs")));  // emptied
+    s.game.Turns->SendBan();
+    // The line goes through the host, which writes it to the game's record.
+    QCOMPARE(s.host.kifu, QStringList{QString::fromStdString(s.game.Ban.BanHexPairs(false))});
+  }
+};
+
+QTEST_GUILESS_MAIN(GameObjectTest)
+#include "test_game_object.moc"
