@@ -36,17 +36,20 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   const StoneMetrics& m = Render.Metrics;
   const int left = RoundHalfEven(point.x() - m.KomaW / 2.0);
   const int top = RoundHalfEven(point.y() - m.KomaH / 2.0);
-  QImage& back = Back().Image();
-  QImage& save = Render.Surfaces[SaveSurface].Image();
+  platform::Surface& back = Back();
+  platform::Surface& save = Render.Surfaces[SaveSurface];
   const int w = ClientRect.width(), h = ClientRect.height();
   if (!BackSaved) {
-    platform::BitBlt(save, 0, 0, w, h, back, 0, 0);
+    platform::BitBlt(save.Image(), 0, 0, w, h, back.Pixels(), 0, 0);
     BackSaved = net::kTrue;
   }
-  platform::BitBlt(back, 0, 0, w, h, save, 0, 0);
+  // The whole picture is restored, but only the pixels it really changes
+  // (where the last drag image was, and whatever else was drawn since)
+  // count as changed and travel to the window.
+  platform::BitBlt(back, 0, 0, w, h, save.Pixels(), 0, 0);
   QImage& blend = Render.Surfaces[BlendSurface].Image();
   platform::BitBlt(blend, 0, m.KomaH, m.KomaW, m.KomaH, blend, 0, 0);
-  platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Image(),
+  platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Pixels(),
                           m.SpriteX[static_cast<size_t>(board::KomaIndex(name.toStdString()).value_or(0))], 0);
   platform::TransparentBlt(back, left, top, m.KomaW, m.KomaH, blend, 0, m.KomaH, kDragKey);
   if (hwnd != nullptr) hwnd->BlitToWindow(back, 0, 0, w, h, 0, 0);
@@ -54,8 +57,8 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
 
 void Form1::DragCancel(platform::ClientWindow* hwnd) {
   const int w = ClientRect.width(), h = ClientRect.height();
-  if (BackSaved) platform::BitBlt(Back().Image(), 0, 0, w, h, Render.Surfaces[SaveSurface].Image(), 0, 0);
-  if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
+  if (BackSaved) platform::BitBlt(Back(), 0, 0, w, h, Render.Surfaces[SaveSurface].Pixels(), 0, 0);
+  if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
 }
 
 QString Form1::PointToCell(QPoint p) const {
@@ -73,7 +76,7 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
   if (DragInfo.Dragging == net::kTrue) {
     const int w = ClientRect.width(), h = ClientRect.height();
     if (BackSaved) {
-      platform::BitBlt(Back().Image(), 0, 0, w, h, Render.Surfaces[SaveSurface].Image(), 0, 0);
+      platform::BitBlt(Back(), 0, 0, w, h, Render.Surfaces[SaveSurface].Pixels(), 0, 0);
     }
     bool moved = false;
     const QString cell = PointToCell(MousePt);
@@ -86,7 +89,7 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
     }
     if (moved) {
       Turns->SendBan();
-      if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
+      if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
       駒音();
     } else {
       DragCancel(hwnd);

@@ -25,25 +25,62 @@ intptr_t ClientWindow::SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
   return proc_(this, msg, wParam, lParam);
 }
 
-void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy) {
-  if (screen_.size() != size()) {
-    QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(Qt::white);
-    if (!screen_.isNull()) QPainter(&grown).drawImage(0, 0, screen_);
-    screen_ = grown;
-  }
-  BitBlt(screen_, dx, dy, w, h, src, sx, sy);
-  if (!isVisible() || painting_) return;
+bool ClientWindow::FitScreen() {
+  if (screen_.size() == size()) return false;
+  QImage grown(size(), QImage::Format_RGB32);
+  grown.fill(Qt::white);
+  if (!screen_.isNull()) QPainter(&grown).drawImage(0, 0, screen_);
+  screen_ = grown;
+  return true;
+}
+
+void ClientWindow::Show(const QRegion& region) {
+  if (region.isEmpty() || !isVisible() || painting_) return;
   // The child controls stay above the picture: leaving them out of the
   // region spares their repainting, which would cost far more than the copy.
-  QRegion region(QRect(dx, dy, w, h) & rect());
+  QRegion shown = region & rect();
   for (QObject* child : children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget != nullptr && widget->isVisible()) region -= widget->geometry();
+    if (widget != nullptr && widget->isVisible()) shown -= widget->geometry();
   }
+  if (shown.isEmpty()) return;
   flushing_ = true;
-  repaint(region);
+  repaint(shown);
   flushing_ = false;
+}
+
+void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy) {
+  FitScreen();
+  mirrored_ = nullptr;
+  BitBlt(screen_, dx, dy, w, h, src, sx, sy);
+  lastCopied_ = QRegion(QRect(dx, dy, w, h) & screen_.rect());
+  Show(lastCopied_);
+}
+
+void ClientWindow::BlitToWindow(Surface& src, int dx, int dy, int w, int h, int sx, int sy) {
+  const bool fresh = FitScreen();
+  const QRect block = QRect(dx, dy, w, h) & screen_.rect();
+  const QRect whole = src.Pixels().rect() & screen_.rect();
+  const bool atOrigin = dx == 0 && dy == 0 && sx == 0 && sy == 0;
+  QRegion copy;
+  if (atOrigin && block.contains(whole)) {
+    const bool mirrors = !fresh && mirrored_ == &src;
+    // Taken in any case, so that the next copy knows what changed after this one.
+    const QRegion changed = src.TakeChanges(this);
+    copy = mirrors ? changed & whole : QRegion(block);
+    mirrored_ = &src;
+  } else {
+    // A part of the surface, or one placed elsewhere: copied as it stands.
+    // Copied at the origin, it keeps the window equal to the surface.
+    copy = QRegion(block);
+    if (fresh || !atOrigin || mirrored_ != &src) mirrored_ = nullptr;
+  }
+  for (const QRect& r : copy) {
+    BitBlt(screen_, r.x(), r.y(), r.width(), r.height(), src.Pixels(), r.x() - dx + sx,
+           r.y() - dy + sy);
+  }
+  lastCopied_ = copy;
+  Show(copy);
 }
 
 QRect ClientWindow::GetWindowRect() const {
@@ -133,7 +170,7 @@ bool ClientWindow::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-void ClientWindow::paintEvent(QPaintEvent*) {
+void ClientWindow::paintEvent(QPaintEvent* e) {
   if (!flushing_) {
     painting_ = true;
     SendMessage(WM_PAINT, 0, 0);
@@ -142,9 +179,10 @@ void ClientWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (screen_.isNull()) {
     painter.fillRect(rect(), palette().window());
-  } else {
-    painter.drawImage(0, 0, screen_);
+    return;
   }
+  // Only what is to be painted, so that a small change costs a small copy.
+  for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), screen_, r);
 }
 
 }  // namespace platform

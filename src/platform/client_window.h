@@ -11,14 +11,19 @@
 //
 // The window keeps its own pixels: a copy to the window (BitBlt onto the
 // window's drawing context) writes them and shows them at once, without
-// sending a paint message.
+// sending a paint message. A copy of a whole surface carries only what
+// changed in it since it was last copied here; the window still shows the
+// whole surface afterwards.
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 
 namespace platform {
+
+class Surface;
 
 constexpr uint32_t WM_SIZE = 5;
 constexpr uint32_t WM_PAINT = 15;
@@ -60,6 +65,12 @@ class ClientWindow : public QWidget {
   const QImage& Screen() const { return screen_; }
   // Copies a block of `src` onto the window and shows it at once.
   void BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy);
+  // The same for a surface. Where the block is the whole surface at the
+  // window's origin and the window already shows that surface, only the parts
+  // changed since then are copied and handed to the toolkit.
+  void BlitToWindow(Surface& src, int dx, int dy, int w, int h, int sx, int sy);
+  // The window pixels the last copy wrote (client coordinates).
+  const QRegion& LastCopiedRegion() const { return lastCopied_; }
 
   QRect GetClientRect() const { return QRect(0, 0, width(), height()); }
   // Outer rectangle of the top-level window in the original's terms.
@@ -82,9 +93,17 @@ class ClientWindow : public QWidget {
 
  private:
   bool RouteMouse(QEvent* e);
+  // Makes the window's pixels the size of the client area; true when they
+  // had to be made anew.
+  bool FitScreen();
+  void Show(const QRegion& region);
 
   WindowProc proc_ = &ClientWindow::DefaultProc;
   QImage screen_;
+  // The surface the window's pixels equal wherever it has not changed since
+  // its last copy here; null when they may differ anywhere.
+  const Surface* mirrored_ = nullptr;
+  QRegion lastCopied_;
   bool flushing_ = false;
   bool painting_ = false;
   bool sizing_ = false;

@@ -13,10 +13,31 @@ COLORREF MenuColor() { return FromQRgb(QApplication::palette().color(QPalette::W
 void Surface::CreateImage(int width, int height) {
   image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   image_.fill(Qt::black);
+  allChanged_ = true;
 }
 
 void Surface::SelectImage(QImage image) {
   image_ = image.convertToFormat(QImage::Format_RGB32);
+  allChanged_ = true;
+}
+
+QRegion Surface::PendingChanges(const void* consumer) const {
+  if (allChanged_ || consumer != consumer_) return QRegion(image_.rect());
+  return changed_;
+}
+
+QRegion Surface::TakeChanges(const void* consumer) {
+  QRegion taken = PendingChanges(consumer);
+  changed_ = QRegion();
+  allChanged_ = false;
+  consumer_ = consumer;
+  return taken;
+}
+
+void Surface::MarkChanged(const QRect& rect) {
+  if (allChanged_) return;
+  const QRect r = rect & image_.rect();
+  if (!r.isEmpty()) changed_ += r;
 }
 
 namespace {
@@ -35,44 +56,151 @@ bool ClipBlock(const QImage& dst, int& dx, int& dy, int& w, int& h, const QImage
   return w > 0 && h > 0;
 }
 
+// Row access taken once per operation: bits() detaches, scanLine() would
+// check for that on every row.
+struct Rows {
+  uchar* bits;
+  qsizetype stride;
+  QRgb* operator[](int y) const { return reinterpret_cast<QRgb*>(bits + y * stride); }
+};
+struct ConstRows {
+  const uchar* bits;
+  qsizetype stride;
+  const QRgb* operator[](int y) const { return reinterpret_cast<const QRgb*>(bits + y * stride); }
+};
+Rows RowsOf(QImage& img) { return {img.bits(), img.bytesPerLine()}; }
+ConstRows ConstRowsOf(const QImage& img) { return {img.constBits(), img.bytesPerLine()}; }
+
+// Returns the clipped destination block, empty when nothing was drawn.
 template <typename PixelOp>
-void ForEachPixel(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
-                  PixelOp op) {
-  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return;
+QRect ForEachPixel(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
+                   PixelOp op) {
+  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return {};
+  const ConstRows in = ConstRowsOf(src);
+  const Rows out = RowsOf(dst);
   for (int row = 0; row < h; ++row) {
-    const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx;
-    QRgb* out = reinterpret_cast<QRgb*>(dst.scanLine(dy + row)) + dx;
-    for (int col = 0; col < w; ++col) op(out[col], in[col]);
+    const QRgb* s = in[sy + row] + sx;
+    QRgb* d = out[dy + row] + dx;
+    for (int col = 0; col < w; ++col) op(d[col], s[col]);
   }
+  return QRect(dx, dy, w, h);
 }
 
 int Blend128(int s, int d) { return (s * 128 + d * 127 + 127) / 255; }
 
-void FillBlock(QImage& dst, int left, int top, int right, int bottom, QRgb color) {
+QRgb BlendPixel(QRgb in, QRgb out) {
+  return qRgb(Blend128(qRed(in), qRed(out)), Blend128(qGreen(in), qGreen(out)),
+              Blend128(qBlue(in), qBlue(out)));
+}
+
+// One row is filled pixel by pixel, every further row is a copy of it.
+QRect FillBlock(const Rows& rows, int width, int height, int left, int top, int right, int bottom,
+                QRgb color) {
   left = std::max(left, 0);
   top = std::max(top, 0);
-  right = std::min(right, dst.width());
-  bottom = std::min(bottom, dst.height());
-  for (int y = top; y < bottom; ++y) {
-    QRgb* line = reinterpret_cast<QRgb*>(dst.scanLine(y));
-    std::fill(line + left, line + std::max(left, right), color);
-  }
+  right = std::min(right, width);
+  bottom = std::min(bottom, height);
+  if (left >= right || top >= bottom) return {};
+  QRgb* first = rows[top] + left;
+  const int n = right - left;
+  std::fill_n(first, n, color);
+  for (int y = top + 1; y < bottom; ++y) std::memcpy(rows[y] + left, first, n * sizeof(QRgb));
+  return QRect(left, top, n, bottom - top);
 }
+
+QRect CopyBlock(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
+  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return {};
+  const size_t rowBytes = static_cast<size_t>(w) * sizeof(QRgb);
+  const Rows out = RowsOf(dst);
+  if (&dst == &src) {
+    // Overlapping blocks of one image: rows in the order that reads each
+    // before it is overwritten, each row as a move.
+    if (dy <= sy) {
+      for (int row = 0; row < h; ++row) std::memmove(out[dy + row] + dx, out[sy + row] + sx, rowBytes);
+    } else {
+      for (int row = h - 1; row >= 0; --row) std::memmove(out[dy + row] + dx, out[sy + row] + sx, rowBytes);
+    }
+    return QRect(dx, dy, w, h);
+  }
+  const ConstRows in = ConstRowsOf(src);
+  for (int row = 0; row < h; ++row) std::memcpy(out[dy + row] + dx, in[sy + row] + sx, rowBytes);
+  return QRect(dx, dy, w, h);
+}
+
+// Index of the first pixel in which a and b differ, n if none. Blocks of 16
+// pixels are compared as bytes first, which the library does much faster.
+int FirstDifference(const QRgb* a, const QRgb* b, int n) {
+  int i = 0;
+  while (i + 16 <= n && std::memcmp(a + i, b + i, 16 * sizeof(QRgb)) == 0) i += 16;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
+
+// One past the last pixel in which a and b differ, given that one does.
+int EndOfDifference(const QRgb* a, const QRgb* b, int n) {
+  int i = n;
+  while (i >= 16 && std::memcmp(a + i - 16, b + i - 16, 16 * sizeof(QRgb)) == 0) i -= 16;
+  while (i > 0 && a[i - 1] == b[i - 1]) --i;
+  return i;
+}
+
+// Gathers the changed span of each row into rectangles: a row whose span
+// meets the one above joins its rectangle.
+class ChangedSpans {
+ public:
+  void Add(int y, int x0, int x1) {
+    if (open_ && y == current_.bottom() + 1 && x0 <= current_.right() + 1 && x1 >= current_.left()) {
+      current_ = QRect(QPoint(std::min(x0, current_.left()), current_.top()),
+                       QPoint(std::max(x1 - 1, current_.right()), y));
+      return;
+    }
+    Flush();
+    current_ = QRect(x0, y, x1 - x0, 1);
+    open_ = true;
+  }
+  void Flush() {
+    if (open_) region_ += current_;
+    open_ = false;
+  }
+  const QRegion& Region() {
+    Flush();
+    return region_;
+  }
+
+ private:
+  QRegion region_;
+  QRect current_;
+  bool open_ = false;
+};
 
 }  // namespace
 
 void BitBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
-  if (&dst == &src) {  // overlapping copies inside one image go through a copy
-    const QImage copy = src.copy();
-    BitBlt(dst, dx, dy, w, h, copy, sx, sy);
+  CopyBlock(dst, dx, dy, w, h, src, sx, sy);
+}
+
+void BitBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
+  QImage& img = dst.UntrackedImage();
+  if (&img == &src) {
+    dst.MarkChanged(CopyBlock(img, dx, dy, w, h, src, sx, sy));
     return;
   }
-  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return;
+  if (!ClipBlock(img, dx, dy, w, h, src, sx, sy)) return;
+  const Rows out = RowsOf(img);
+  const ConstRows in = ConstRowsOf(src);
   const size_t rowBytes = static_cast<size_t>(w) * sizeof(QRgb);
+  ChangedSpans spans;
   for (int row = 0; row < h; ++row) {
-    std::memcpy(reinterpret_cast<QRgb*>(dst.scanLine(dy + row)) + dx,
-                reinterpret_cast<const QRgb*>(src.constScanLine(sy + row)) + sx, rowBytes);
+    QRgb* d = out[dy + row] + dx;
+    const QRgb* s = in[sy + row] + sx;
+    if (std::memcmp(d, s, rowBytes) == 0) continue;
+    const int first = FirstDifference(d, s, w);
+    const int end = EndOfDifference(d, s, w);
+    std::memcpy(d + first, s + first, static_cast<size_t>(end - first) * sizeof(QRgb));
+    spans.Add(dy + row, dx + first, dx + end);
   }
+  const QRegion& changed = spans.Region();
+  for (const QRect& r : changed) dst.MarkChanged(r);
 }
 
 void TransparentBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
@@ -83,41 +211,77 @@ void TransparentBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src
   });
 }
 
-void AlphaBlend128(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
-  ForEachPixel(dst, dx, dy, w, h, src, sx, sy, [](QRgb& out, QRgb in) {
-    out = qRgb(Blend128(qRed(in), qRed(out)), Blend128(qGreen(in), qGreen(out)),
-               Blend128(qBlue(in), qBlue(out)));
-  });
+void TransparentBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
+                    COLORREF key) {
+  const QRgb k = ToQRgb(key) & 0xFFFFFF;
+  dst.MarkChanged(ForEachPixel(dst.UntrackedImage(), dx, dy, w, h, src, sx, sy, [k](QRgb& out, QRgb in) {
+    if ((in & 0xFFFFFF) != k) out = in | 0xFF000000;
+  }));
 }
 
-void DrawRectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen,
-                   COLORREF fill) {
-  if (dst.isNull()) return;
-  FillBlock(dst, left, top, right, bottom, ToQRgb(fill));
-  if (pen.width <= 0) return;
+void AlphaBlend128(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
+  ForEachPixel(dst, dx, dy, w, h, src, sx, sy, [](QRgb& out, QRgb in) { out = BlendPixel(in, out); });
+}
+
+void AlphaBlend128(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
+  dst.MarkChanged(ForEachPixel(dst.UntrackedImage(), dx, dy, w, h, src, sx, sy,
+                               [](QRgb& out, QRgb in) { out = BlendPixel(in, out); }));
+}
+
+namespace {
+
+QRect Rectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen, COLORREF fill) {
+  if (dst.isNull()) return {};
+  const Rows rows = RowsOf(dst);
+  const int w = dst.width(), h = dst.height();
+  QRect changed = FillBlock(rows, w, h, left, top, right, bottom, ToQRgb(fill));
+  if (pen.width <= 0) return changed;
   // The pen runs along the border pixels (left .. right-1, top .. bottom-1),
   // `out` pixels outside them and `in` inside.
   const int out = pen.width / 2;
   const int in = pen.width - out - 1;
   const QRgb c = ToQRgb(pen.color);
-  FillBlock(dst, left - out, top - out, right + out, top + in + 1, c);
-  FillBlock(dst, left - out, bottom - 1 - in, right + out, bottom + out, c);
-  FillBlock(dst, left - out, top - out, left + in + 1, bottom + out, c);
-  FillBlock(dst, right - 1 - in, top - out, right + out, bottom + out, c);
+  changed |= FillBlock(rows, w, h, left - out, top - out, right + out, top + in + 1, c);
+  changed |= FillBlock(rows, w, h, left - out, bottom - 1 - in, right + out, bottom + out, c);
+  changed |= FillBlock(rows, w, h, left - out, top - out, left + in + 1, bottom + out, c);
+  changed |= FillBlock(rows, w, h, right - 1 - in, top - out, right + out, bottom + out, c);
+  return changed;
+}
+
+QRect Line(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color) {
+  if (dst.isNull()) return {};
+  // The pixels from (x0, y0) up to, not including, (x1, y1), whichever way
+  // the line runs.
+  QRect line;
+  if (x0 == x1 && y0 != y1) {
+    line = y1 > y0 ? QRect(x0, y0, 1, y1 - y0) : QRect(x0, y1 + 1, 1, y0 - y1);
+  } else if (y0 == y1 && x0 != x1) {
+    line = x1 > x0 ? QRect(x0, y0, x1 - x0, 1) : QRect(x1 + 1, y0, x0 - x1, 1);
+  } else {
+    return {};
+  }
+  return FillBlock(RowsOf(dst), dst.width(), dst.height(), line.left(), line.top(),
+                   line.right() + 1, line.bottom() + 1, ToQRgb(color));
+}
+
+}  // namespace
+
+void DrawRectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen,
+                   COLORREF fill) {
+  Rectangle(dst, left, top, right, bottom, pen, fill);
+}
+
+void DrawRectangle(Surface& dst, int left, int top, int right, int bottom, Pen pen,
+                   COLORREF fill) {
+  dst.MarkChanged(Rectangle(dst.UntrackedImage(), left, top, right, bottom, pen, fill));
 }
 
 void DrawLine(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color) {
-  if (dst.isNull()) return;
-  const QRgb c = ToQRgb(color);
-  if (x0 == x1) {
-    const int step = y1 >= y0 ? 1 : -1;
-    for (int y = y0; y != y1; y += step)
-      if (x0 >= 0 && x0 < dst.width() && y >= 0 && y < dst.height()) dst.setPixel(x0, y, c);
-  } else if (y0 == y1) {
-    const int step = x1 >= x0 ? 1 : -1;
-    for (int x = x0; x != x1; x += step)
-      if (x >= 0 && x < dst.width() && y0 >= 0 && y0 < dst.height()) dst.setPixel(x, y0, c);
-  }
+  Line(dst, x0, y0, x1, y1, color);
+}
+
+void DrawLine(Surface& dst, int x0, int y0, int x1, int y1, COLORREF color) {
+  dst.MarkChanged(Line(dst.UntrackedImage(), x0, y0, x1, y1, color));
 }
 
 // The Japanese font the game installs, at a size where the longest clock
@@ -129,8 +293,10 @@ QFont DefaultSurfaceFont() {
   return font;
 }
 
-void DrawText(QImage& dst, int x, int y, const QString& text) {
-  if (dst.isNull()) return;
+namespace {
+
+QRect Text(QImage& dst, int x, int y, const QString& text) {
+  if (dst.isNull()) return {};
   QPainter painter(&dst);
   const QFont font = DefaultSurfaceFont();
   painter.setFont(font);
@@ -140,6 +306,15 @@ void DrawText(QImage& dst, int x, int y, const QString& text) {
   painter.fillRect(box, Qt::white);
   painter.setPen(Qt::black);
   painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+  return box;
+}
+
+}  // namespace
+
+void DrawText(QImage& dst, int x, int y, const QString& text) { Text(dst, x, y, text); }
+
+void DrawText(Surface& dst, int x, int y, const QString& text) {
+  dst.MarkChanged(Text(dst.UntrackedImage(), x, y, text));
 }
 
 }  // namespace platform
