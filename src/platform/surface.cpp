@@ -93,7 +93,9 @@ QRgb BlendPixel(QRgb in, QRgb out) {
               Blend128(qBlue(in), qBlue(out)));
 }
 
-// One row is filled pixel by pixel, every further row is a copy of it.
+// One row is filled pixel by pixel, every further row is a copy of it; a
+// block only a few pixels wide (a vertical line, an outline's side) is
+// written directly, where a copy per row would cost more than the pixels.
 QRect FillBlock(const Rows& rows, int width, int height, int left, int top, int right, int bottom,
                 QRgb color) {
   left = std::max(left, 0);
@@ -101,10 +103,14 @@ QRect FillBlock(const Rows& rows, int width, int height, int left, int top, int 
   right = std::min(right, width);
   bottom = std::min(bottom, height);
   if (left >= right || top >= bottom) return {};
-  QRgb* first = rows[top] + left;
   const int n = right - left;
-  std::fill_n(first, n, color);
-  for (int y = top + 1; y < bottom; ++y) std::memcpy(rows[y] + left, first, n * sizeof(QRgb));
+  if (n <= 8) {
+    for (int y = top; y < bottom; ++y) std::fill_n(rows[y] + left, n, color);
+  } else {
+    QRgb* first = rows[top] + left;
+    std::fill_n(first, n, color);
+    for (int y = top + 1; y < bottom; ++y) std::memcpy(rows[y] + left, first, n * sizeof(QRgb));
+  }
   return QRect(left, top, n, bottom - top);
 }
 

@@ -1,0 +1,187 @@
+// What a copy of the back surface to the window carries: only what changed
+// since the last copy, while the window always ends up showing the whole
+// back surface.
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "mainwindow/form1.h"
+#include "net/messaging.h"
+
+using mainwindow::Form1;
+using platform::MakePointLParam;
+
+namespace {
+
+constexpr int kStone = 40;
+const QRect kClient(0, 0, 511, 447);
+// The board with its 2-pixel outline, half of which lies outside it.
+const QRect kBoardWithOutline(69, 9, 8 * (kStone + 3) + 2, 8 * (kStone + 3) + 2);
+
+QImage Stone(QRgb colour) {
+  QImage img(kStone, kStone, QImage::Format_RGB32);
+  img.fill(qRgb(255, 0, 0));
+  for (int y = 4; y < kStone - 4; ++y)
+    for (int x = 4; x < kStone - 4; ++x) img.setPixel(x, y, colour);
+  return img;
+}
+
+struct Game {
+  QTemporaryDir dir;
+  QString oldCwd = QDir::currentPath();
+  std::unique_ptr<Form1> form;
+
+  Game() {
+    Stone(qRgb(0, 0, 0)).save(dir.filePath("bl1.bmp"), "BMP");
+    Stone(qRgb(255, 255, 255)).save(dir.filePath("wh2.bmp"), "BMP");
+    QDir::setCurrent(dir.path());
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [](const QString&) {};
+    form = std::make_unique<Form1>(o);
+    form->show();
+  }
+  ~Game() {
+    form.reset();
+    QDir::setCurrent(oldCwd);
+  }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000); }
+  void Send(uint32_t msg, QPoint p) {
+    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+  }
+  void PickUp() { Send(platform::WM_LBUTTONDOWN, QPoint(form->Render.Metrics.TrayX + 20, 30)); }
+  void Drag(QPoint p) { Send(platform::WM_MOUSEMOVE, p); }
+  const QRegion& Presented() const { return form->BanHwnd->LastCopiedRegion(); }
+  // Compared without touching the back surface's record of changes.
+  bool WindowShowsBack() const {
+    return form->BanHwnd->Screen().copy(kClient) == form->Back().Pixels();
+  }
+  // The drag image's block for a pointer at p, as far as it lies in the client area.
+  static QRect StoneAt(QPoint p) {
+    return QRect(p.x() - kStone / 2, p.y() - kStone / 2, kStone, kStone) & kClient;
+  }
+  // The part of it that is not the transparent ring.
+  static QRect InnerStoneAt(QPoint p) { return StoneAt(p).adjusted(4, 4, -4, -4); }
+};
+
+QRect Bounds(const QRegion& r) { return r.boundingRect(); }
+
+}  // namespace
+
+class PresentTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void dragFramePresentsTheTwoStonePlaces_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("across the board") << QPoint(100, 200) << QPoint(300, 120);
+    QTest::newRow("one pixel on") << QPoint(200, 200) << QPoint(201, 200);
+    QTest::newRow("over the tray") << QPoint(150, 40) << QPoint(450, 30);
+    QTest::newRow("cut by the corner") << QPoint(3, 3) << QPoint(509, 445);
+    QTest::newRow("below the board") << QPoint(250, 352) << QPoint(250, 420);
+  }
+  void dragFramePresentsTheTwoStonePlaces() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.Drag(from);
+    QVERIFY(g.WindowShowsBack());
+    // The first frame: the clean copy equals the picture, only the stone moves in.
+    QCOMPARE(Bounds(g.Presented()), Game::StoneAt(from));
+    g.Drag(to);
+    QVERIFY(g.WindowShowsBack());
+    const QRegion both = QRegion(Game::StoneAt(from)) | Game::StoneAt(to);
+    QCOMPARE(g.Presented() - both, QRegion());
+    QCOMPARE(QRegion(Game::StoneAt(to)) - g.Presented(), QRegion());
+    // Where the old stone was and the new one is not, the restored picture
+    // has been carried too.
+    const QRegion uncovered = QRegion(Game::InnerStoneAt(from)) - Game::StoneAt(to);
+    if (!uncovered.isEmpty()) QVERIFY(!(g.Presented() & uncovered).isEmpty());
+  }
+
+  void receivedPositionPresentsTheBoard() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->Sound.Send(QStringLiteral("close all"));
+    g.form->PresentBackSurface();
+    QCOMPARE(g.Presented(), QRegion());  // nothing changed, nothing to carry
+    std::string hex = g.form->Ban.BanHexPairs(true);
+    g.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + QString::fromStdString(hex) +
+                                   QStringLiteral(": 2"));
+    g.form->PresentBackSurface();
+    QCOMPARE(Bounds(g.Presented()), kBoardWithOutline);
+    QVERIFY(g.WindowShowsBack());
+  }
+
+  void clockTextDrawnDuringADragIsShownAndTakenAway() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.Drag(QPoint(150, 150));
+    g.form->Timer1_Timer();
+    g.form->PresentBackSurface();
+    QVERIFY(g.WindowShowsBack());
+    QVERIFY(!g.Presented().isEmpty());
+    QCOMPARE(g.Presented() & QRect(0, 0, kBoardWithOutline.right() + 1, 447), QRegion());
+    const QRegion clocks = g.Presented();
+    g.Drag(QPoint(160, 150));  // the clean copy from before the tick comes back
+    QVERIFY(g.WindowShowsBack());
+    QCOMPARE(clocks - g.Presented(), QRegion());
+  }
+
+  // Pixels written straight into the image are not known one by one: the
+  // next copy carries the whole surface.
+  void untrackedWritesPresentTheWholeSurface() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->Back().Image().setPixel(500, 440, qRgb(1, 2, 3));
+    g.form->PresentBackSurface();
+    QCOMPARE(g.Presented(), QRegion(kClient));
+    QVERIFY(g.WindowShowsBack());
+    g.form->PresentBackSurface();
+    QCOMPARE(g.Presented(), QRegion());
+  }
+
+  // A copy of another picture to the window leaves the window no longer
+  // equal to the back surface; the next copy of the back surface is whole.
+  void aForeignCopyMakesTheNextCopyWhole() {
+    Game g;
+    QVERIFY(g.Painted());
+    QImage other(511, 447, QImage::Format_RGB32);
+    other.fill(qRgb(9, 9, 9));
+    g.form->BanHwnd->BlitToWindow(other, 0, 0, 100, 100, 0, 0);
+    g.form->PresentBackSurface();
+    QCOMPARE(g.Presented(), QRegion(kClient));
+    QVERIFY(g.WindowShowsBack());
+  }
+
+  void dropAndCancelLeaveTheWindowEqualToTheBack() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->Sound.Send(QStringLiteral("close all"));
+    g.PickUp();
+    g.Drag(QPoint(200, 200));
+    g.Send(platform::WM_LBUTTONUP, QPoint(450, 30));  // back on the tray: cancelled
+    QVERIFY(g.WindowShowsBack());
+    // The drag image is gone again: only where it was drawn (inside the
+    // stone's red ring) is the picture carried.
+    QCOMPARE(Bounds(g.Presented()), Game::InnerStoneAt(QPoint(200, 200)));
+    // The first cell, row by row, that takes a move.
+    const std::string before = g.form->Ban.BanString;
+    for (int k = 0; k < 64 && g.form->Ban.BanString == before; ++k) {
+      const QPoint centre(70 + (k % 8) * 43 + 21, 10 + (k / 8) * 43 + 21);
+      g.PickUp();
+      g.Drag(centre);
+      g.Send(platform::WM_LBUTTONUP, centre);
+      QVERIFY(g.WindowShowsBack());
+    }
+    QVERIFY(g.form->Ban.BanString != before);
+    QCOMPARE(Bounds(g.Presented()), kBoardWithOutline);
+  }
+};
+
+QTEST_MAIN(PresentTest)
+#include "test_present.moc"
