@@ -50,10 +50,11 @@ void ClientWindow::Show(const QRegion& region) {
 }
 
 void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy) {
-  FitScreen();
+  const bool fresh = FitScreen();
   mirrored_ = nullptr;
-  BitBlt(screen_, dx, dy, w, h, src, sx, sy);
-  lastCopied_ = QRegion(QRect(dx, dy, w, h) & screen_.rect());
+  lastCopied_ = CopyChangedPixels(screen_, dx, dy, w, h, src, sx, sy);
+  // Pixels made anew have never been shown, equal or not.
+  if (fresh) lastCopied_ = QRegion(QRect(dx, dy, w, h) & screen_.rect());
   Show(lastCopied_);
 }
 
@@ -75,12 +76,15 @@ void ClientWindow::BlitToWindow(Surface& src, int dx, int dy, int w, int h, int 
     copy = QRegion(block);
     if (fresh || !atOrigin || mirrored_ != &src) mirrored_ = nullptr;
   }
+  // Of what may have changed, only the pixels that differ from the window's
+  // travel on: a redrawn board differs in the stones that came and flipped.
+  lastCopied_ = QRegion();
   for (const QRect& r : copy) {
-    BitBlt(screen_, r.x(), r.y(), r.width(), r.height(), src.Pixels(), r.x() - dx + sx,
-           r.y() - dy + sy);
+    lastCopied_ += CopyChangedPixels(screen_, r.x(), r.y(), r.width(), r.height(), src.Pixels(),
+                                     r.x() - dx + sx, r.y() - dy + sy);
   }
-  lastCopied_ = copy;
-  Show(copy);
+  if (fresh) lastCopied_ = QRegion(block);
+  Show(lastCopied_);
 }
 
 QRect ClientWindow::GetWindowRect() const {

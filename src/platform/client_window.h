@@ -67,9 +67,11 @@ class ClientWindow : public QWidget {
   void BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy);
   // The same for a surface. Where the block is the whole surface at the
   // window's origin and the window already shows that surface, only the parts
-  // changed since then are copied and handed to the toolkit.
+  // changed since then are compared and copied. Either way only pixels that
+  // differ from the window's are handed to the toolkit.
   void BlitToWindow(Surface& src, int dx, int dy, int w, int h, int sx, int sy);
-  // The window pixels the last copy wrote (client coordinates).
+  // The window pixels the last copy changed and handed to the toolkit
+  // (client coordinates).
   const QRegion& LastCopiedRegion() const { return lastCopied_; }
 
   QRect GetClientRect() const { return QRect(0, 0, width(), height()); }

@@ -86,6 +86,10 @@ QRect ForEachPixel(QImage& dst, int dx, int dy, int w, int h, const QImage& src,
   return QRect(dx, dy, w, h);
 }
 
+// A select rather than a branch: the stone images' edges would make a
+// branch a poor guess on every other pixel.
+QRgb Keyed(QRgb in, QRgb out, QRgb key) { return (in & 0xFFFFFF) != key ? in | 0xFF000000 : out; }
+
 int Blend128(int s, int d) { return (s * 128 + d * 127 + 127) / 255; }
 
 QRgb BlendPixel(QRgb in, QRgb out) {
@@ -185,14 +189,11 @@ void BitBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx
   CopyBlock(dst, dx, dy, w, h, src, sx, sy);
 }
 
-void BitBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
-  QImage& img = dst.UntrackedImage();
-  if (&img == &src) {
-    dst.MarkChanged(CopyBlock(img, dx, dy, w, h, src, sx, sy));
-    return;
-  }
-  if (!ClipBlock(img, dx, dy, w, h, src, sx, sy)) return;
-  const Rows out = RowsOf(img);
+QRegion CopyChangedPixels(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx,
+                          int sy) {
+  if (&dst == &src) return QRegion(CopyBlock(dst, dx, dy, w, h, src, sx, sy));
+  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return {};
+  const Rows out = RowsOf(dst);
   const ConstRows in = ConstRowsOf(src);
   const size_t rowBytes = static_cast<size_t>(w) * sizeof(QRgb);
   ChangedSpans spans;
@@ -205,24 +206,25 @@ void BitBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int s
     std::memcpy(d + first, s + first, static_cast<size_t>(end - first) * sizeof(QRgb));
     spans.Add(dy + row, dx + first, dx + end);
   }
-  const QRegion& changed = spans.Region();
+  return spans.Region();
+}
+
+void BitBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
+  const QRegion changed = CopyChangedPixels(dst.UntrackedImage(), dx, dy, w, h, src, sx, sy);
   for (const QRect& r : changed) dst.MarkChanged(r);
 }
 
 void TransparentBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
                     COLORREF key) {
   const QRgb k = ToQRgb(key) & 0xFFFFFF;
-  ForEachPixel(dst, dx, dy, w, h, src, sx, sy, [k](QRgb& out, QRgb in) {
-    if ((in & 0xFFFFFF) != k) out = in | 0xFF000000;
-  });
+  ForEachPixel(dst, dx, dy, w, h, src, sx, sy, [k](QRgb& out, QRgb in) { out = Keyed(in, out, k); });
 }
 
 void TransparentBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
                     COLORREF key) {
   const QRgb k = ToQRgb(key) & 0xFFFFFF;
-  dst.MarkChanged(ForEachPixel(dst.UntrackedImage(), dx, dy, w, h, src, sx, sy, [k](QRgb& out, QRgb in) {
-    if ((in & 0xFFFFFF) != k) out = in | 0xFF000000;
-  }));
+  dst.MarkChanged(ForEachPixel(dst.UntrackedImage(), dx, dy, w, h, src, sx, sy,
+                               [k](QRgb& out, QRgb in) { out = Keyed(in, out, k); }));
 }
 
 void AlphaBlend128(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {

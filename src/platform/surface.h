@@ -92,6 +92,10 @@ void BitBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int s
 void TransparentBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
                     COLORREF key);
 void AlphaBlend128(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy);
+// The exact copy of a block that writes only the pixels whose value differs,
+// returning those (as rectangles covering each row's changed span).
+QRegion CopyChangedPixels(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx,
+                          int sy);
 
 // Fills (left, top)-(right, bottom), right and bottom excluded, and outlines it
 // with the pen centred on the border, as the original's Rectangle does.

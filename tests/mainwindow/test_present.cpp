@@ -51,6 +51,17 @@ struct Game {
   }
   void PickUp() { Send(platform::WM_LBUTTONDOWN, QPoint(form->Render.Metrics.TrayX + 20, 30)); }
   void Drag(QPoint p) { Send(platform::WM_MOUSEMOVE, p); }
+  // Drops a stone on the first cell, row by row, that takes a move.
+  void MoveSomewhere() {
+    const std::string before = form->Ban.BanString;
+    for (int k = 0; k < 64 && form->Ban.BanString == before; ++k) {
+      const QPoint centre(70 + (k % 8) * 43 + 21, 10 + (k / 8) * 43 + 21);
+      PickUp();
+      Drag(centre);
+      Send(platform::WM_LBUTTONUP, centre);
+    }
+    QVERIFY(form->Ban.BanString != before);
+  }
   const QRegion& Presented() const { return form->BanHwnd->LastCopiedRegion(); }
   // Compared without touching the back surface's record of changes.
   bool WindowShowsBack() const {
@@ -60,11 +71,28 @@ struct Game {
   static QRect StoneAt(QPoint p) {
     return QRect(p.x() - kStone / 2, p.y() - kStone / 2, kStone, kStone) & kClient;
   }
-  // The part of it that is not the transparent ring.
-  static QRect InnerStoneAt(QPoint p) { return StoneAt(p).adjusted(4, 4, -4, -4); }
+  // The part of it inside the transparent ring: the pixels the drag image
+  // really draws, all of which differ from what lies under them.
+  static QRect InnerStoneAt(QPoint p) {
+    return QRect(p.x() - kStone / 2 + 4, p.y() - kStone / 2 + 4, kStone - 8, kStone - 8) & kClient;
+  }
 };
 
 QRect Bounds(const QRegion& r) { return r.boundingRect(); }
+
+int Area(const QRegion& r) {
+  int area = 0;
+  for (const QRect& rect : r) area += rect.width() * rect.height();
+  return area;
+}
+
+// Every pixel in which a and b differ lies inside `region`.
+bool Covers(const QRegion& region, const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y) && !region.contains(QPoint(x, y))) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -90,30 +118,44 @@ class PresentTest : public QObject {
     g.Drag(from);
     QVERIFY(g.WindowShowsBack());
     // The first frame: the clean copy equals the picture, only the stone moves in.
-    QCOMPARE(Bounds(g.Presented()), Game::StoneAt(from));
+    QCOMPARE(g.Presented(), QRegion(Game::InnerStoneAt(from)));
     g.Drag(to);
     QVERIFY(g.WindowShowsBack());
     const QRegion both = QRegion(Game::StoneAt(from)) | Game::StoneAt(to);
     QCOMPARE(g.Presented() - both, QRegion());
-    QCOMPARE(QRegion(Game::StoneAt(to)) - g.Presented(), QRegion());
+    QCOMPARE(QRegion(Game::InnerStoneAt(to)) - g.Presented(), QRegion());
     // Where the old stone was and the new one is not, the restored picture
     // has been carried too.
     const QRegion uncovered = QRegion(Game::InnerStoneAt(from)) - Game::StoneAt(to);
     if (!uncovered.isEmpty()) QVERIFY(!(g.Presented() & uncovered).isEmpty());
   }
 
-  void receivedPositionPresentsTheBoard() {
+  // A received position redraws the whole board; of it, the window takes
+  // the pixels that differ: the stones that came, went or flipped.
+  void receivedPositionPresentsWhatChangedOnTheBoard() {
     Game g;
     QVERIFY(g.Painted());
     g.form->Sound.Send(QStringLiteral("close all"));
+    const QString initial = QString::fromStdString(g.form->Ban.BanHexPairs(true));
     g.form->PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());  // nothing changed, nothing to carry
-    std::string hex = g.form->Ban.BanHexPairs(true);
-    g.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + QString::fromStdString(hex) +
+    g.MoveSomewhere();
+    const QImage moved = g.form->BanHwnd->Screen().copy(kClient);
+    // The position on the screen again, as the peer would send it (its own
+    // board is turned round): redrawn, but not a pixel differs.
+    g.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") +
+                                   QString::fromStdString(g.form->Ban.BanHexPairs(false)) +
                                    QStringLiteral(": 2"));
     g.form->PresentBackSurface();
-    QCOMPARE(Bounds(g.Presented()), kBoardWithOutline);
+    QCOMPARE(g.Presented(), QRegion());
+    g.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
+    g.form->PresentBackSurface();
     QVERIFY(g.WindowShowsBack());
+    QVERIFY(!g.Presented().isEmpty());
+    QCOMPARE(g.Presented() - kBoardWithOutline, QRegion());
+    QVERIFY(Covers(g.Presented(), moved, g.form->Back().Pixels()));
+    // A move changes a few cells, not the board.
+    QVERIFY(Area(g.Presented()) <= 4 * (kStone * kStone));
   }
 
   void clockTextDrawnDuringADragIsShownAndTakenAway() {
@@ -133,28 +175,29 @@ class PresentTest : public QObject {
   }
 
   // Pixels written straight into the image are not known one by one: the
-  // next copy carries the whole surface.
-  void untrackedWritesPresentTheWholeSurface() {
+  // next copy compares the whole surface, and finds them.
+  void untrackedWritesAreFoundByTheNextCopy() {
     Game g;
     QVERIFY(g.Painted());
     g.form->Back().Image().setPixel(500, 440, qRgb(1, 2, 3));
     g.form->PresentBackSurface();
-    QCOMPARE(g.Presented(), QRegion(kClient));
+    QCOMPARE(g.Presented(), QRegion(500, 440, 1, 1));
     QVERIFY(g.WindowShowsBack());
     g.form->PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());
   }
 
   // A copy of another picture to the window leaves the window no longer
-  // equal to the back surface; the next copy of the back surface is whole.
-  void aForeignCopyMakesTheNextCopyWhole() {
+  // equal to the back surface; the next copy of the back surface puts it right.
+  void aForeignCopyIsPutRightByTheNextCopy() {
     Game g;
     QVERIFY(g.Painted());
     QImage other(511, 447, QImage::Format_RGB32);
     other.fill(qRgb(9, 9, 9));
     g.form->BanHwnd->BlitToWindow(other, 0, 0, 100, 100, 0, 0);
+    QCOMPARE(g.Presented(), QRegion(0, 0, 100, 100));
     g.form->PresentBackSurface();
-    QCOMPARE(g.Presented(), QRegion(kClient));
+    QCOMPARE(g.Presented(), QRegion(0, 0, 100, 100));
     QVERIFY(g.WindowShowsBack());
   }
 
@@ -169,17 +212,12 @@ class PresentTest : public QObject {
     // The drag image is gone again: only where it was drawn (inside the
     // stone's red ring) is the picture carried.
     QCOMPARE(Bounds(g.Presented()), Game::InnerStoneAt(QPoint(200, 200)));
-    // The first cell, row by row, that takes a move.
-    const std::string before = g.form->Ban.BanString;
-    for (int k = 0; k < 64 && g.form->Ban.BanString == before; ++k) {
-      const QPoint centre(70 + (k % 8) * 43 + 21, 10 + (k / 8) * 43 + 21);
-      g.PickUp();
-      g.Drag(centre);
-      g.Send(platform::WM_LBUTTONUP, centre);
-      QVERIFY(g.WindowShowsBack());
-    }
-    QVERIFY(g.form->Ban.BanString != before);
-    QCOMPARE(Bounds(g.Presented()), kBoardWithOutline);
+    const QImage before = g.form->Back().Pixels().copy();
+    g.MoveSomewhere();
+    QVERIFY(g.WindowShowsBack());
+    QVERIFY(!g.Presented().isEmpty());
+    QCOMPARE(g.Presented() - kBoardWithOutline, QRegion());
+    QVERIFY(Covers(g.Presented(), before, g.form->Back().Pixels()));
   }
 };
 
