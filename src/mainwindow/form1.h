@@ -78,6 +78,8 @@ class Form1 : public QMainWindow, public net::GameHost {
   void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
   void DragCancel(platform::ClientWindow* hwnd);
+  // Puts the clean copy taken at the start of the drag back into the back surface.
+  void RestoreCleanCopy();
   QString PointToCell(QPoint point) const;
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }

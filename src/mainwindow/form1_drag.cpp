@@ -40,13 +40,13 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   platform::Surface& save = Render.Surfaces[SaveSurface];
   const int w = ClientRect.width(), h = ClientRect.height();
   if (!BackSaved) {
-    platform::BitBlt(save.Image(), 0, 0, w, h, back.Pixels(), 0, 0);
+    platform::BitBlt(save, 0, 0, w, h, back.Pixels(), 0, 0);
     BackSaved = net::kTrue;
+    // From here on each follows what changes in the other.
+    back.TakeChanges(&save);
+    save.TakeChanges(&back);
   }
-  // The whole picture is restored, but only the pixels it really changes
-  // (where the last drag image was, and whatever else was drawn since)
-  // count as changed and travel to the window.
-  platform::BitBlt(back, 0, 0, w, h, save.Pixels(), 0, 0);
+  RestoreCleanCopy();
   QImage& blend = Render.Surfaces[BlendSurface].Image();
   platform::BitBlt(blend, 0, m.KomaH, m.KomaW, m.KomaH, blend, 0, 0);
   platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Pixels(),
@@ -55,9 +55,25 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   if (hwnd != nullptr) hwnd->BlitToWindow(back, 0, 0, w, h, 0, 0);
 }
 
+// The whole picture as it was before the drag. Outside what changed in
+// either surface since the clean copy was taken (the last drag image, a
+// clock text drawn meanwhile) the two are equal already, so only that part
+// is copied; every other pixel would be copied onto its own value.
+void Form1::RestoreCleanCopy() {
+  platform::Surface& back = Back();
+  platform::Surface& save = Render.Surfaces[SaveSurface];
+  const QRegion differs = back.TakeChanges(&save) | save.TakeChanges(&back);
+  const QRect client(0, 0, ClientRect.width(), ClientRect.height());
+  for (const QRect& r : differs & client) {
+    platform::BitBlt(back, r.x(), r.y(), r.width(), r.height(), save.Pixels(), r.x(), r.y());
+  }
+  // The restore's own changes are the clean copy's content: nothing to follow.
+  back.TakeChanges(&save);
+}
+
 void Form1::DragCancel(platform::ClientWindow* hwnd) {
   const int w = ClientRect.width(), h = ClientRect.height();
-  if (BackSaved) platform::BitBlt(Back(), 0, 0, w, h, Render.Surfaces[SaveSurface].Pixels(), 0, 0);
+  if (BackSaved) RestoreCleanCopy();
   if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
 }
 
@@ -75,9 +91,7 @@ QString Form1::PointToCell(QPoint p) const {
 void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
   if (DragInfo.Dragging == net::kTrue) {
     const int w = ClientRect.width(), h = ClientRect.height();
-    if (BackSaved) {
-      platform::BitBlt(Back(), 0, 0, w, h, Render.Surfaces[SaveSurface].Pixels(), 0, 0);
-    }
+    if (BackSaved) RestoreCleanCopy();
     bool moved = false;
     const QString cell = PointToCell(MousePt);
     if (!cell.isEmpty()) {

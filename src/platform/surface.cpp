@@ -13,31 +13,51 @@ COLORREF MenuColor() { return FromQRgb(QApplication::palette().color(QPalette::W
 void Surface::CreateImage(int width, int height) {
   image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   image_.fill(Qt::black);
-  allChanged_ = true;
+  MarkAllChanged();
 }
 
 void Surface::SelectImage(QImage image) {
   image_ = image.convertToFormat(QImage::Format_RGB32);
-  allChanged_ = true;
+  MarkAllChanged();
+}
+
+const Surface::Record* Surface::Find(const void* consumer) const {
+  for (const Record& r : records_)
+    if (r.consumer == consumer && consumer != nullptr) return &r;
+  return nullptr;
 }
 
 QRegion Surface::PendingChanges(const void* consumer) const {
-  if (allChanged_ || consumer != consumer_) return QRegion(image_.rect());
-  return changed_;
+  const Record* r = Find(consumer);
+  if (r == nullptr || r->all) return QRegion(image_.rect());
+  return r->changed;
 }
 
 QRegion Surface::TakeChanges(const void* consumer) {
   QRegion taken = PendingChanges(consumer);
-  changed_ = QRegion();
-  allChanged_ = false;
-  consumer_ = consumer;
+  Record* r = const_cast<Record*>(Find(consumer));
+  if (r == nullptr) {
+    r = records_[0].lastTaken <= records_[1].lastTaken ? &records_[0] : &records_[1];
+    r->consumer = consumer;
+  }
+  r->changed = QRegion();
+  r->all = false;
+  r->lastTaken = ++takes_;
   return taken;
 }
 
 void Surface::MarkChanged(const QRect& rect) {
-  if (allChanged_) return;
-  const QRect r = rect & image_.rect();
-  if (!r.isEmpty()) changed_ += r;
+  const QRect clipped = rect & image_.rect();
+  if (clipped.isEmpty()) return;
+  for (Record& r : records_)
+    if (!r.all) r.changed += clipped;
+}
+
+void Surface::MarkAllChanged() {
+  for (Record& r : records_) {
+    r.all = true;
+    r.changed = QRegion();
+  }
 }
 
 namespace {

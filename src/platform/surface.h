@@ -38,7 +38,7 @@ class Surface {
  public:
   bool HasImage() const { return !image_.isNull(); }
   QImage& Image() {
-    allChanged_ = true;
+    MarkAllChanged();
     return image_;
   }
   const QImage& Image() const { return image_; }
@@ -51,25 +51,35 @@ class Surface {
   void SelectImage(QImage image);
   void Release() {
     image_ = QImage();
-    allChanged_ = true;
+    MarkAllChanged();
   }
 
   // The parts changed since the last TakeChanges by the same consumer (a
-  // window); for any other consumer, or after untracked writes, the whole
-  // surface. Either way the record starts afresh, owned by `consumer`.
+  // window, or a surface that keeps a copy); for a consumer not met before,
+  // or after untracked writes, the whole surface. Either way the consumer's
+  // record starts afresh. Two consumers are followed at a time; a third
+  // takes the place of the one heard from least recently.
   QRegion TakeChanges(const void* consumer);
   // What the next TakeChanges by `consumer` would return, the record kept.
   QRegion PendingChanges(const void* consumer) const;
   void MarkChanged(const QRect& rect);
+  void MarkAllChanged();
   // For drawing code that writes the image directly: the pixels, without
   // counting the whole surface as changed; the caller marks what it wrote.
   QImage& UntrackedImage() { return image_; }
 
  private:
+  struct Record {
+    const void* consumer = nullptr;
+    QRegion changed;
+    bool all = true;
+    unsigned lastTaken = 0;
+  };
+  const Record* Find(const void* consumer) const;
+
   QImage image_;
-  QRegion changed_;
-  bool allChanged_ = true;
-  const void* consumer_ = nullptr;
+  Record records_[2];
+  unsigned takes_ = 0;
 };
 
 // A solid pen; width 0 means no outline at all.

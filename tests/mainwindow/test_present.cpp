@@ -174,6 +174,25 @@ class PresentTest : public QObject {
     QCOMPARE(clocks - g.Presented(), QRegion());
   }
 
+  // The next drag frame puts back the clean copy wherever the picture was
+  // changed meanwhile, by drawing or by a write straight into the image.
+  void dragFrameRestoresWhatWasWrittenMeanwhile() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.PickUp();
+    g.Drag(QPoint(150, 150));
+    const QImage clean = g.form->Render.Surfaces[mainwindow::SaveSurface].Pixels().copy(kClient);
+    g.form->Back().Image().setPixel(5, 440, qRgb(1, 2, 3));
+    g.form->Timer1_Timer();
+    g.Drag(QPoint(300, 300));
+    QVERIFY(g.WindowShowsBack());
+    QCOMPARE(g.form->Back().Pixels().pixel(5, 440), clean.pixel(5, 440));
+    const QRect stone = Game::StoneAt(QPoint(300, 300));
+    for (int y = 0; y < 447; ++y)
+      for (int x = 0; x < 511; ++x)
+        if (!stone.contains(x, y)) QCOMPARE(g.form->Back().Pixels().pixel(x, y), clean.pixel(x, y));
+  }
+
   // Pixels written straight into the image are not known one by one: the
   // next copy compares the whole surface, and finds them.
   void untrackedWritesAreFoundByTheNextCopy() {
