@@ -242,6 +242,7 @@ BENCHMARK(BM_ReceiptToAcknowledgement)->UseRealTime();
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::PrepareWindowSystem();  // as the game does
   QApplication app(argc, argv);
   // The stone images are opened by bare name, and the build puts them beside
   // the executable.

@@ -50,6 +50,14 @@ struct WindowPlacement {
   QRect normalPosition;  // outer rectangle in screen coordinates
 };
 
+// To be called before the application object is made. Every copy to the
+// window is small (two stone-sized rectangles per pointer move), and X
+// shared memory makes the toolkit wait, before it paints into that memory
+// again, until the X server has read the last copy out of it: a round trip
+// per pointer move that costs more than sending the few pixels over the X
+// connection. A choice the user made in the environment stands.
+void PrepareWindowSystem();
+
 class ClientWindow : public QWidget {
  public:
   explicit ClientWindow(QWidget* parent = nullptr);
