@@ -5,7 +5,6 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace platform {
 
@@ -118,6 +117,46 @@ QRgb BlendPixel(QRgb in, QRgb out) {
               Blend128(qBlue(in), qBlue(out)));
 }
 
+// One row is filled pixel by pixel, every further row is a copy of it; a
+// block only a few pixels wide (a vertical line, an outline's side) is
+// written directly, where a copy per row would cost more than the pixels.
+QRect FillBlock(const Rows& rows, int width, int height, int left, int top, int right, int bottom,
+                QRgb color) {
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width);
+  bottom = std::min(bottom, height);
+  if (left >= right || top >= bottom) return {};
+  const int n = right - left;
+  if (n <= 8) {
+    for (int y = top; y < bottom; ++y) std::fill_n(rows[y] + left, n, color);
+  } else {
+    QRgb* first = rows[top] + left;
+    std::fill_n(first, n, color);
+    for (int y = top + 1; y < bottom; ++y) std::memcpy(rows[y] + left, first, n * sizeof(QRgb));
+  }
+  return QRect(left, top, n, bottom - top);
+}
+
+QRect CopyBlock(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
+  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return {};
+  const size_t rowBytes = static_cast<size_t>(w) * sizeof(QRgb);
+  const Rows out = RowsOf(dst);
+  if (&dst == &src) {
+    // Overlapping blocks of one image: rows in the order that reads each
+    // before it is overwritten, each row as a move.
+    if (dy <= sy) {
+      for (int row = 0; row < h; ++row) std::memmove(out[dy + row] + dx, out[sy + row] + sx, rowBytes);
+    } else {
+      for (int row = h - 1; row >= 0; --row) std::memmove(out[dy + row] + dx, out[sy + row] + sx, rowBytes);
+    }
+    return QRect(dx, dy, w, h);
+  }
+  const ConstRows in = ConstRowsOf(src);
+  for (int row = 0; row < h; ++row) std::memcpy(out[dy + row] + dx, in[sy + row] + sx, rowBytes);
+  return QRect(dx, dy, w, h);
+}
+
 // Index of the first pixel in which a and b differ, n if none. Blocks of 16
 // pixels are compared as bytes first, which the library does much faster.
 int FirstDifference(const QRgb* a, const QRgb* b, int n) {
@@ -163,78 +202,6 @@ class ChangedSpans {
   QRect current_;
   bool open_ = false;
 };
-
-// One row is filled pixel by pixel, every further row is a copy of it; a
-// block only a few pixels wide (a vertical line, an outline's side) is
-// written directly, where a copy per row would cost more than the pixels.
-//
-// With `spans`, only pixels not already of the colour are written, and their
-// rows' spans gathered: a board filled again over itself changes just where
-// stones were, and only that is to be shown again.
-QRect FillBlock(const Rows& rows, int width, int height, int left, int top, int right, int bottom,
-                QRgb color, ChangedSpans* spans = nullptr) {
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, width);
-  bottom = std::min(bottom, height);
-  if (left >= right || top >= bottom) return {};
-  const int n = right - left;
-  if (spans != nullptr) {
-    if (n <= 8) {
-      for (int y = top; y < bottom; ++y) {
-        QRgb* line = rows[y] + left;
-        int first = n, end = 0;
-        for (int i = 0; i < n; ++i) {
-          if (line[i] != color) {
-            first = std::min(first, i);
-            end = i + 1;
-            line[i] = color;
-          }
-        }
-        if (first < end) spans->Add(y, left + first, left + end);
-      }
-    } else {
-      const std::vector<QRgb> row(static_cast<size_t>(n), color);
-      const size_t rowBytes = static_cast<size_t>(n) * sizeof(QRgb);
-      for (int y = top; y < bottom; ++y) {
-        QRgb* line = rows[y] + left;
-        if (std::memcmp(line, row.data(), rowBytes) == 0) continue;
-        const int first = FirstDifference(line, row.data(), n);
-        const int end = EndOfDifference(line, row.data(), n);
-        std::fill(line + first, line + end, color);
-        spans->Add(y, left + first, left + end);
-      }
-    }
-    return QRect(left, top, n, bottom - top);
-  }
-  if (n <= 8) {
-    for (int y = top; y < bottom; ++y) std::fill_n(rows[y] + left, n, color);
-  } else {
-    QRgb* first = rows[top] + left;
-    std::fill_n(first, n, color);
-    for (int y = top + 1; y < bottom; ++y) std::memcpy(rows[y] + left, first, n * sizeof(QRgb));
-  }
-  return QRect(left, top, n, bottom - top);
-}
-
-QRect CopyBlock(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {
-  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return {};
-  const size_t rowBytes = static_cast<size_t>(w) * sizeof(QRgb);
-  const Rows out = RowsOf(dst);
-  if (&dst == &src) {
-    // Overlapping blocks of one image: rows in the order that reads each
-    // before it is overwritten, each row as a move.
-    if (dy <= sy) {
-      for (int row = 0; row < h; ++row) std::memmove(out[dy + row] + dx, out[sy + row] + sx, rowBytes);
-    } else {
-      for (int row = h - 1; row >= 0; --row) std::memmove(out[dy + row] + dx, out[sy + row] + sx, rowBytes);
-    }
-    return QRect(dx, dy, w, h);
-  }
-  const ConstRows in = ConstRowsOf(src);
-  for (int row = 0; row < h; ++row) std::memcpy(out[dy + row] + dx, in[sy + row] + sx, rowBytes);
-  return QRect(dx, dy, w, h);
-}
 
 }  // namespace
 
@@ -291,26 +258,25 @@ void AlphaBlend128(Surface& dst, int dx, int dy, int w, int h, const QImage& src
 
 namespace {
 
-QRect Rectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen, COLORREF fill,
-                ChangedSpans* spans) {
+QRect Rectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen, COLORREF fill) {
   if (dst.isNull()) return {};
   const Rows rows = RowsOf(dst);
   const int w = dst.width(), h = dst.height();
-  QRect drawn = FillBlock(rows, w, h, left, top, right, bottom, ToQRgb(fill), spans);
-  if (pen.width <= 0) return drawn;
+  QRect changed = FillBlock(rows, w, h, left, top, right, bottom, ToQRgb(fill));
+  if (pen.width <= 0) return changed;
   // The pen runs along the border pixels (left .. right-1, top .. bottom-1),
   // `out` pixels outside them and `in` inside.
   const int out = pen.width / 2;
   const int in = pen.width - out - 1;
   const QRgb c = ToQRgb(pen.color);
-  drawn |= FillBlock(rows, w, h, left - out, top - out, right + out, top + in + 1, c, spans);
-  drawn |= FillBlock(rows, w, h, left - out, bottom - 1 - in, right + out, bottom + out, c, spans);
-  drawn |= FillBlock(rows, w, h, left - out, top - out, left + in + 1, bottom + out, c, spans);
-  drawn |= FillBlock(rows, w, h, right - 1 - in, top - out, right + out, bottom + out, c, spans);
-  return drawn;
+  changed |= FillBlock(rows, w, h, left - out, top - out, right + out, top + in + 1, c);
+  changed |= FillBlock(rows, w, h, left - out, bottom - 1 - in, right + out, bottom + out, c);
+  changed |= FillBlock(rows, w, h, left - out, top - out, left + in + 1, bottom + out, c);
+  changed |= FillBlock(rows, w, h, right - 1 - in, top - out, right + out, bottom + out, c);
+  return changed;
 }
 
-QRect Line(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color, ChangedSpans* spans) {
+QRect Line(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color) {
   if (dst.isNull()) return {};
   // The pixels from (x0, y0) up to, not including, (x1, y1), whichever way
   // the line runs.
@@ -323,35 +289,27 @@ QRect Line(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color, ChangedS
     return {};
   }
   return FillBlock(RowsOf(dst), dst.width(), dst.height(), line.left(), line.top(),
-                   line.right() + 1, line.bottom() + 1, ToQRgb(color), spans);
-}
-
-void MarkSpans(Surface& dst, ChangedSpans& spans) {
-  for (const QRect& r : spans.Region()) dst.MarkChanged(r);
+                   line.right() + 1, line.bottom() + 1, ToQRgb(color));
 }
 
 }  // namespace
 
 void DrawRectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen,
                    COLORREF fill) {
-  Rectangle(dst, left, top, right, bottom, pen, fill, nullptr);
+  Rectangle(dst, left, top, right, bottom, pen, fill);
 }
 
 void DrawRectangle(Surface& dst, int left, int top, int right, int bottom, Pen pen,
                    COLORREF fill) {
-  ChangedSpans spans;
-  Rectangle(dst.UntrackedImage(), left, top, right, bottom, pen, fill, &spans);
-  MarkSpans(dst, spans);
+  dst.MarkChanged(Rectangle(dst.UntrackedImage(), left, top, right, bottom, pen, fill));
 }
 
 void DrawLine(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color) {
-  Line(dst, x0, y0, x1, y1, color, nullptr);
+  Line(dst, x0, y0, x1, y1, color);
 }
 
 void DrawLine(Surface& dst, int x0, int y0, int x1, int y1, COLORREF color) {
-  ChangedSpans spans;
-  Line(dst.UntrackedImage(), x0, y0, x1, y1, color, &spans);
-  MarkSpans(dst, spans);
+  dst.MarkChanged(Line(dst.UntrackedImage(), x0, y0, x1, y1, color));
 }
 
 // The Japanese font the game installs, at a size where the longest clock
