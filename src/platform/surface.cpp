@@ -5,6 +5,9 @@
 #include <QPalette>
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -157,19 +160,34 @@ QRect CopyBlock(QImage& dst, int dx, int dy, int w, int h, const QImage& src, in
   return QRect(dx, dy, w, h);
 }
 
-// Index of the first pixel in which a and b differ, n if none. Blocks of 16
-// pixels are compared as bytes first, which the library does much faster.
+// Index of the first pixel in which a and b differ, n if none; four pixels
+// at a time where the processor has SSE2 (every x86-64 one does).
 int FirstDifference(const QRgb* a, const QRgb* b, int n) {
   int i = 0;
-  while (i + 16 <= n && std::memcmp(a + i, b + i, 16 * sizeof(QRgb)) == 0) i += 16;
+#ifdef __SSE2__
+  for (; i + 4 <= n; i += 4) {
+    const __m128i eq = _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+    const int mask = _mm_movemask_epi8(eq);
+    if (mask != 0xFFFF) return i + __builtin_ctz(~mask & 0xFFFF) / 4;
+  }
+#endif
   while (i < n && a[i] == b[i]) ++i;
   return i;
 }
 
-// One past the last pixel in which a and b differ, given that one does.
+// One past the last pixel in which a and b differ, 0 if none.
 int EndOfDifference(const QRgb* a, const QRgb* b, int n) {
   int i = n;
-  while (i >= 16 && std::memcmp(a + i - 16, b + i - 16, 16 * sizeof(QRgb)) == 0) i -= 16;
+#ifdef __SSE2__
+  for (; i >= 4; i -= 4) {
+    const __m128i eq =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i - 4)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i - 4)));
+    const int mask = _mm_movemask_epi8(eq);
+    if (mask != 0xFFFF) return i - 4 + (31 - __builtin_clz(~mask & 0xFFFF)) / 4 + 1;
+  }
+#endif
   while (i > 0 && a[i - 1] == b[i - 1]) --i;
   return i;
 }
@@ -234,17 +252,47 @@ void BitBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int s
   for (const QRect& r : changed) dst.MarkChanged(r);
 }
 
+namespace {
+
+// The keyed copy of one block, four pixels at a time where possible.
+QRect KeyedCopy(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
+                COLORREF key) {
+  const QRgb k = ToQRgb(key) & 0xFFFFFF;
+#ifdef __SSE2__
+  if (!ClipBlock(dst, dx, dy, w, h, src, sx, sy)) return {};
+  const ConstRows in = ConstRowsOf(src);
+  const Rows out = RowsOf(dst);
+  const __m128i rgb = _mm_set1_epi32(0xFFFFFF), alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u)),
+                keys = _mm_set1_epi32(static_cast<int>(k));
+  for (int row = 0; row < h; ++row) {
+    const QRgb* s = in[sy + row] + sx;
+    QRgb* d = out[dy + row] + dx;
+    int col = 0;
+    for (; col + 4 <= w; col += 4) {
+      const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + col));
+      const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + col));
+      const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(p, rgb), keys);
+      const __m128i v = _mm_or_si128(_mm_and_si128(skip, q), _mm_andnot_si128(skip, _mm_or_si128(p, alpha)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + col), v);
+    }
+    for (; col < w; ++col) d[col] = Keyed(s[col], d[col], k);
+  }
+  return QRect(dx, dy, w, h);
+#else
+  return ForEachPixel(dst, dx, dy, w, h, src, sx, sy, [k](QRgb& out, QRgb in) { out = Keyed(in, out, k); });
+#endif
+}
+
+}  // namespace
+
 void TransparentBlt(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
                     COLORREF key) {
-  const QRgb k = ToQRgb(key) & 0xFFFFFF;
-  ForEachPixel(dst, dx, dy, w, h, src, sx, sy, [k](QRgb& out, QRgb in) { out = Keyed(in, out, k); });
+  KeyedCopy(dst, dx, dy, w, h, src, sx, sy, key);
 }
 
 void TransparentBlt(Surface& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy,
                     COLORREF key) {
-  const QRgb k = ToQRgb(key) & 0xFFFFFF;
-  dst.MarkChanged(ForEachPixel(dst.UntrackedImage(), dx, dy, w, h, src, sx, sy,
-                               [k](QRgb& out, QRgb in) { out = Keyed(in, out, k); }));
+  dst.MarkChanged(KeyedCopy(dst.UntrackedImage(), dx, dy, w, h, src, sx, sy, key));
 }
 
 void AlphaBlend128(QImage& dst, int dx, int dy, int w, int h, const QImage& src, int sx, int sy) {

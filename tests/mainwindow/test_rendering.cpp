@@ -359,6 +359,40 @@ class RenderingTest : public QObject {
     QCOMPARE(s.TakeChanges(&changed), QRegion(0, 0, 511, 447));  // another window: all of it
   }
 
+  // The keyed copy, four pixels at a time, against the plain rule for every
+  // pixel: a block of any width, clipped or not, the key exact to the bit.
+  void keyedCopyMatchesThePlainRule_data() {
+    QTest::addColumn<QRect>("block");  // target position and size
+    QTest::newRow("stone") << QRect(71, 11, 40, 40);
+    QTest::newRow("odd width") << QRect(5, 7, 39, 3);
+    QTest::newRow("narrower than four") << QRect(9, 9, 3, 5);
+    QTest::newRow("cut at the left") << QRect(-7, 20, 40, 40);
+    QTest::newRow("cut at the right") << QRect(90, 60, 40, 40);
+  }
+  void keyedCopyMatchesThePlainRule() {
+    QFETCH(QRect, block);
+    QImage src = Noise(60, 60, 11);
+    for (int y = 0; y < 60; y += 2)
+      for (int x = y % 3; x < 60; x += 3) src.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(254, 0, 0));
+    const QImage dst = Noise(110, 100, 2);
+    QImage expected = dst.copy();
+    for (int y = 0; y < block.height(); ++y)
+      for (int x = 0; x < block.width(); ++x) {
+        const QPoint t(block.x() + x, block.y() + y);
+        if (expected.rect().contains(t) && (src.pixel(x, y) & 0xFFFFFF) != Rgb(255, 0, 0))
+          expected.setPixel(t, src.pixel(x, y));
+      }
+    QImage plain = dst.copy();
+    platform::TransparentBlt(plain, block.x(), block.y(), block.width(), block.height(), src, 0, 0, RGB(255, 0, 0));
+    QCOMPARE(plain, expected);
+    platform::Surface s;
+    s.SelectImage(dst);
+    s.TakeChanges(this);
+    platform::TransparentBlt(s, block.x(), block.y(), block.width(), block.height(), src, 0, 0, RGB(255, 0, 0));
+    QCOMPARE(s.Pixels(), expected);
+    QVERIFY(Covers(s.PendingChanges(this), dst, expected));
+  }
+
   // One image copied onto itself behaves as a move: the rows are read before
   // they are overwritten, whichever way the blocks overlap.
   void overlappingCopyInsideOneImage_data() {
