@@ -25,7 +25,9 @@ StoneMetrics StoneMetrics::ForStone(int width, int height) {
 }
 
 void BoardRenderer::LoadMetrics(const QString& stoneFile) {
-  const QImage stone(stoneFile);
+  // Read as what the files are, bitmaps: left to guess, the reader would
+  // load every image plugin to ask it.
+  const QImage stone(stoneFile, "BMP");
   Metrics = StoneMetrics::ForStone(stone.width(), stone.height());
 }
 
@@ -33,12 +35,14 @@ void BoardRenderer::LoadSprites() {
   if (SpritesLoaded) return;
   const StoneMetrics& m = Metrics;
   Surfaces[SpriteStrip].CreateImage(3 * m.KomaW, m.KomaH);
-  Surfaces[SaveSurface].CreateImage(2 * m.BanW, 2 * m.BanH);
+  // Only the client area's part of the save image is ever written or read,
+  // and only once a stone is dragged: its memory is not touched before.
+  Surfaces[SaveSurface].CreateUntouchedImage(2 * m.BanW, 2 * m.BanH);
   int offset = 0;
   for (const std::string& name : board::KomaList) {
     if (name == board::kEmpty) continue;
     Surface& load = Surfaces[LoadSurface];
-    load.SelectImage(QImage(QString::fromStdString(name) + ".bmp"));
+    load.SelectImage(QImage(QString::fromStdString(name) + ".bmp", "BMP"));
     if (load.HasImage()) {
       platform::BitBlt(Surfaces[SpriteStrip].Image(), offset, 0, m.KomaW, m.KomaH, load.Image(), 0, 0);
     }

@@ -90,8 +90,10 @@ int SoundCommands::play(const QStringList& words) {
   if (!fromStart) return kBadArguments;
   const auto it = devices_.find(words[1].toLower());
   if (it == devices_.end()) return kUnknownAlias;
-  it->second.playedAt = clock_();
+  // The clock starts once the output has the sound: the first play also
+  // opens the output's stream, which takes a moment.
   it->second.output->play();
+  it->second.playedAt = clock_();
   return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -16,6 +17,20 @@ COLORREF MenuColor() { return FromQRgb(QApplication::palette().color(QPalette::W
 void Surface::CreateImage(int width, int height) {
   image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
   image_.fill(Qt::black);
+  MarkAllChanged();
+}
+
+void Surface::CreateUntouchedImage(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == 0 || height == 0) {
+    CreateImage(width, height);
+    return;
+  }
+  const qsizetype stride = static_cast<qsizetype>(width) * 4;
+  // calloc hands out large blocks as fresh zero pages of the system.
+  void* bits = std::calloc(static_cast<size_t>(stride) * static_cast<size_t>(height), 1);
+  image_ = QImage(static_cast<uchar*>(bits), width, height, stride, QImage::Format_RGB32, std::free, bits);
   MarkAllChanged();
 }
 

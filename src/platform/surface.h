@@ -48,6 +48,10 @@ class Surface {
   int Height() const { return image_.height(); }
   // A new image of the given size, replacing any earlier one.
   void CreateImage(int width, int height);
+  // The same, all pixels 0, in memory the system provides only as it is
+  // first written: a large image that may never be used in full costs no
+  // memory until then.
+  void CreateUntouchedImage(int width, int height);
   void SelectImage(QImage image);
   void Release() {
     image_ = QImage();

@@ -88,20 +88,26 @@ std::unique_ptr<SoundOutput> WavePlayer::Open(const PcmSound& sound) {
 }
 
 WavePlayer::WavePlayer(const QAudioDevice& device, const PcmSound& sound)
-    : samples_(sound.samples) {
+    : device_(device), format_(sound.format), samples_(sound.samples) {}
+
+// The thread and the audio stream are made when the sound is first played:
+// until then a game that is only looked at, or never moves, holds no
+// stream on the sound server and no thread.
+void WavePlayer::Start() {
+  if (worker_ != nullptr) return;
   thread_.setObjectName(QStringLiteral("sound"));
   thread_.start();
   worker_ = new QObject;
   worker_->moveToThread(&thread_);
-  const QAudioFormat format = sound.format;
-  QMetaObject::invokeMethod(worker_, [this, device, format] {
+  QMetaObject::invokeMethod(worker_, [this] {
     buffer_ = new QBuffer(&samples_, worker_);
     buffer_->open(QIODevice::ReadOnly);
-    sink_ = new QAudioSink(device, format, worker_);
+    sink_ = new QAudioSink(device_, format_, worker_);
   }, Qt::BlockingQueuedConnection);
 }
 
 WavePlayer::~WavePlayer() {
+  if (worker_ == nullptr) return;
   QMetaObject::invokeMethod(worker_, [this] {
     sink_->stop();
     delete worker_;
@@ -111,6 +117,7 @@ WavePlayer::~WavePlayer() {
 }
 
 void WavePlayer::play() {
+  Start();
   QMetaObject::invokeMethod(worker_, [this] {
     sink_->stop();
     buffer_->seek(0);

@@ -6,6 +6,7 @@
 // goes on while the thread that asked for it is blocked: the move sound is waited for in a busy
 // loop on the UI thread, where no event of ours would be delivered until it has finished.
 
+#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 
-class QAudioDevice;
 class QAudioSink;
 class QBuffer;
 
@@ -41,13 +41,17 @@ class SoundOutput {
 class WavePlayer final : public SoundOutput {
  public:
   // Null when there is no audio output (no sound server) or it cannot take the sound's format.
+  // The output stream itself is opened at the first play.
   static std::unique_ptr<SoundOutput> Open(const PcmSound& sound);
   ~WavePlayer() override;  // stops the sound
   void play() override;
 
  private:
   WavePlayer(const QAudioDevice& device, const PcmSound& sound);
+  void Start();
 
+  QAudioDevice device_;
+  QAudioFormat format_;
   QThread thread_;
   QObject* worker_ = nullptr;  // lives in thread_ and owns the two below, which live there too
   QBuffer* buffer_ = nullptr;
