@@ -144,7 +144,9 @@ void BM_PositionMessage(benchmark::State& state) {
   size_t next = 0;
   net::MessageFramer framer;
   for (auto _ : state) {
-    for (const QString& message : framer.Feed(messages[next])) s.form->Messaging->MsgDispatch(message);
+    for (const QString& message : framer.Feed(messages[next], int64_t{s.form->State.TeCount} + 1)) {
+      s.form->Messaging->MsgDispatch(message);
+    }
     next ^= 1;
   }
   state.SetBytesProcessed(state.iterations() * messages[0].size());

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-multimedia-dev libgl-dev
+  qt6-base-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
   fonts-ipafont-mincho
 )
 if [ "${1:-}" = "--bench" ]; then
@@ -13,7 +13,8 @@ if [ "${1:-}" = "--bench" ]; then
 fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3
-             libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils)
+             libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils
+             dpkg-dev appstream file mount weston qt6-wayland)
 fi
 
 missing=()

@@ -28,13 +28,18 @@ MoveRule::MoveRule(Position& position, std::function<void()> banStart)
 }
 
 int16_t MoveRule::CheckMove(CellPoint target, const std::string& mover) {
+  const int16_t result = MarkFlips(target, mover);
+  ApplyFlips();
+  return result;
+}
+
+int16_t MoveRule::MarkFlips(CellPoint target, const std::string& mover) {
   ClearFlips();
   const std::string directions = FindDirections(target, mover);
   int16_t result = 0;
   for (auto it = directions.rbegin(); it != directions.rend(); ++it) {
     if (FlipLine(target, *it - '0', mover) > 0) result = -1;
   }
-  ApplyFlips();
   return result;
 }
 

@@ -32,6 +32,10 @@ class MoveRule {
   // -1 when at least one run was closed and flipped, 0 otherwise. The target
   // must hold "Dummy"; it is never looked at.
   int16_t CheckMove(CellPoint target, const std::string& mover);
+  // The check of CheckMove without its merge: FlipCells is emptied and then
+  // holds the flips the drop would make; the board is not touched. -1 when at
+  // least one run closes, 0 otherwise. The target must hold "Dummy".
+  int16_t MarkFlips(CellPoint target, const std::string& mover);
 
   // The codes of the directions worth scanning, ascending, no separators.
   std::string FindDirections(CellPoint target, const std::string& mover) const;

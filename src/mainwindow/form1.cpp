@@ -7,6 +7,10 @@
 #include <QIcon>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include "net/chat.h"
 #include "net/connection.h"
@@ -20,6 +24,11 @@ namespace {
 
 const char* const kAppTitle = "ミョルト";
 const char* const kPositionUnreadable = "局面を読み込めませんでした。";
+
+// The states in which the desktop would give the window another size.
+constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool OnWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 void RegisterFontSubstitutes() {
   QFont::insertSubstitutions(QString::fromUtf8("ＭＳ 明朝"),
@@ -61,6 +70,9 @@ Form1::Form1(Form1Options options)
                               [this](const QString& p) { return InputBox(p); }});
   ConnectMenus();
   FormLoad();
+  // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
+  // window starts with the keyboard on the board, where the menus have them.
+  client->setFocus();
 }
 
 Form1::~Form1() { FileExit(); }
@@ -148,6 +160,9 @@ void Form1::OnSockNotify(platform::ClientWindow*, uintptr_t wParam, intptr_t lPa
   // A connection reset by the peer, or found gone by a send, is the peer's
   // close too: otherwise the copy would stay "connected" and lose every move.
   if ((event & 0xFFFF) == platform::FD_CLOSE && forPeer) Connection->OnClose();
+  if ((event & 0xFFFF) == platform::FD_CONNECT && forPeer) {
+    Connection->OnConnectFailed(static_cast<int>(platform::WSAGETSELECTERROR(event)));
+  }
 }
 
 void Form1::OnSize(platform::ClientWindow* hwnd) {
@@ -257,6 +272,77 @@ void Form1::mnuEnd_Click() {
 void Form1::closeEvent(QCloseEvent* e) {
   FileExit();
   e->accept();
+}
+
+void Form1::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  if (!stateWatched_ && windowHandle() != nullptr) {
+    stateWatched_ = true;
+    connect(windowHandle(), &QWindow::windowStateChanged, this,
+            [this](Qt::WindowState state) { OnStateRequested(state); });
+  }
+}
+
+// A maximized or full-screen state, asked for by the program, the title bar
+// or the desktop, is undone: the window keeps its fixed size. The undo waits
+// for the event loop, since a request taken back before the desktop has
+// answered it would not reach the desktop at all.
+//
+// A Wayland compositor disconnects a client whose maximized window does not
+// fill exactly the size it configured, and Qt holds a fixed-size window at its
+// bounds: a maximize ended the program. Qt's own title bar sends the request
+// before any code of ours runs, so the native window's upper bound is lifted
+// the moment the request is made; the window fills the maximized size for
+// one frame and the bound returns with the fixed size (resizeEvent). A
+// full-screen window may stay smaller than the screen and needs no lift.
+void Form1::OnStateRequested(Qt::WindowState state) {
+  if (!(state & kLargeStates)) return;
+  if (state == Qt::WindowMaximized && !sizeBoundLifted_ && OnWayland()) {
+    sizeBoundLifted_ = true;
+    windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
+  QTimer::singleShot(0, this, [this] { BackToNormalState(); });
+}
+
+void Form1::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && (windowState() & kLargeStates)) {
+    QTimer::singleShot(0, this, [this] { BackToNormalState(); });
+  }
+}
+
+// On Wayland asked of the native window alone: the widget's own restore
+// would resize at once, before the desktop has left the maximized state, and
+// the compositor takes that for a wrong maximized size; its answer brings the
+// fixed size back. Elsewhere the widget's own state goes back with it (an X
+// server without a window manager reports no state at all).
+void Form1::BackToNormalState() {
+  QWindow* native = windowHandle();
+  if (native == nullptr) return;
+  if ((windowState() & kLargeStates) && !OnWayland()) {
+    setWindowState(windowState() & ~kLargeStates);
+    return;
+  }
+  const Qt::WindowStates states = (native->windowStates() | windowState()) & ~Qt::WindowActive;
+  if (states & kLargeStates) native->setWindowStates(states & ~kLargeStates);
+}
+
+// A window manager that maximizes a window against its size hints, or any
+// other client, may resize it from outside: the fixed size comes back.
+void Form1::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (windowState() & kLargeStates) return;
+  if (sizeBoundLifted_) {
+    if (size() != maximumSize()) return;
+    sizeBoundLifted_ = false;
+    windowHandle()->setMaximumSize(maximumSize());
+    return;
+  }
+  if (isVisible() && minimumSize() == maximumSize() && size() != maximumSize()) {
+    QTimer::singleShot(0, this, [this] {
+      if (!(windowState() & kLargeStates) && size() != maximumSize()) resize(maximumSize());
+    });
+  }
 }
 
 void Form1::FileExit() {

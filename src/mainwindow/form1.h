@@ -132,6 +132,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   std::array<QAction*, 7> mnuKaomoji{};
   QMenu* mnuKifu = nullptr;
   QAction* mnuPlay = nullptr;
+  QAction* mnuExport = nullptr;  // "書き出し(&E)...": a record's moves as a transcript
   QAction* mnuV = nullptr;
 
   platform::SocketLayer Sockets;
@@ -144,6 +145,9 @@ class Form1 : public QMainWindow, public net::GameHost {
 
  protected:
   void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
 
  private:
   void BuildControls();
@@ -156,7 +160,10 @@ class Form1 : public QMainWindow, public net::GameHost {
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
+  void mnuExport_Click();
   void nmuFileOpen_Click();
+  void OnStateRequested(Qt::WindowState state);
+  void BackToNormalState();
 
   Form1Options options_;
   std::unique_ptr<net::NetContext> netContext_;
@@ -164,6 +171,10 @@ class Form1 : public QMainWindow, public net::GameHost {
   QString programDir_;
   platform::WindowProc PrevWndProc;
   bool socketsStarted_ = false;
+  // Whether the native window's upper size bound is lifted while a maximized
+  // state asked of the desktop is being undone (see OnStateRequested).
+  bool sizeBoundLifted_ = false;
+  bool stateWatched_ = false;
 };
 
 }  // namespace mainwindow

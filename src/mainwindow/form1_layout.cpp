@@ -106,6 +106,8 @@ void Form1::BuildMenus() {
 
   mnuKifu = bar->addMenu(QString::fromUtf8("棋譜再生"));
   mnuPlay = AddItem(mnuKifu, QString::fromUtf8("起動"));
+  mnuExport = AddItem(mnuKifu, QString::fromUtf8("書き出し(&E)..."));
+  connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
 
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
 }

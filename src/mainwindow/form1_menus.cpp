@@ -1,7 +1,5 @@
 // What each menu item and button of the main window runs.
 #include <QEvent>
-#include <QKeyEvent>
-#include <QMenuBar>
 #include <QMouseEvent>
 
 #include "mainwindow/form1.h"
@@ -28,37 +26,6 @@ class DoubleClickFilter : public QObject {
 
  private:
   std::function<void()> onDoubleClick_;
-};
-
-// A text box would take Ctrl+C and Ctrl+A for copying and selecting; the
-// menus' shortcuts come first, as the window's own keys do over its controls.
-// A disabled item leaves the key to the box.
-class MenuKeysFirst : public QObject {
- public:
-  MenuKeysFirst(QObject* parent, QMenuBar* bar) : QObject(parent), bar_(bar) {}
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::ShortcutOverride) {
-      const QKeySequence keys(static_cast<QKeyEvent*>(e)->keyCombination());
-      if (IsEnabledShortcut(bar_->actions(), keys)) {
-        e->ignore();  // not taken by the box: the shortcut runs
-        return true;
-      }
-    }
-    return QObject::eventFilter(watched, e);
-  }
-
- private:
-  static bool IsEnabledShortcut(const QList<QAction*>& actions, const QKeySequence& keys) {
-    for (QAction* a : actions) {
-      if (a->menu() != nullptr && IsEnabledShortcut(a->menu()->actions(), keys)) return true;
-      if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == keys) return true;
-    }
-    return false;
-  }
-
-  QMenuBar* bar_;
 };
 
 template <size_t N, typename Handler>
@@ -100,11 +67,6 @@ void Form1::ConnectMenus() {
   connect(Command1, &QPushButton::clicked, this, [this] { Turns->Command1_Click(); });
   connect(Command5, &QPushButton::clicked, this, [this] { ChatSender->Command5_Click(); });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { ChatSender->Text2_DblClick(); }));
-  auto* menuKeys = new MenuKeysFirst(this, menuBar());
-  for (QWidget* box : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
-                       static_cast<QWidget*>(Combo1)}) {
-    box->installEventFilter(menuKeys);
-  }
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
 

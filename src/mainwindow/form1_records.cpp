@@ -1,8 +1,12 @@
 // The side windows opened from the main window's menus: the file chooser,
 // and through it the memo pad or the playback viewer.
+#include <QDir>
+
 #include "mainwindow/form1.h"
 #include "records/form2.h"
 #include "records/form3.h"
+#include "records/transcript.h"
+#include "records/kifu_file.h"
 
 namespace mainwindow {
 
@@ -16,9 +20,11 @@ records::SideWindowHost SideHost(Form1& form) {
 
 }  // namespace
 
+// Both choosers start where the record file is, so that a record saved under
+// a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
-  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this);
+  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, Kifu->Files().startDir);
   ShowModal(chooser);
 }
 
@@ -29,12 +35,35 @@ void Form1::mnuPlay_Click() {
   }
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this, Kifu->Files().startDir);
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;
   records::Form2 viewer(SideWindows, Ban, *this, this);
   ShowModal(viewer);
+}
+
+// Picks a record as "起動" does, but only reads it: the board is not touched,
+// so it is allowed during a game, and the viewer's ExFile keeps the record
+// it will play next.
+void Form1::mnuExport_Click() {
+  const QString played = SideWindows.ExFile;
+  SideWindows.ExFile.clear();
+  MnuFlag = 1;
+  {
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this);
+    ShowModal(chooser);
+  }
+  const QString record = SideWindows.ExFile;
+  SideWindows.ExFile = played;
+  if (record.isEmpty()) return;
+  const records::TranscriptResult written = records::WriteTranscriptFile(record);
+  if (!written.ok) {
+    MessageBox(QStringLiteral("棋譜を書き出せませんでした。\n") + written.error);
+    return;
+  }
+  MessageBox(QStringLiteral("棋譜を書き出しました。\n") +
+             QDir::toNativeSeparators(written.path));
 }
 
 }  // namespace mainwindow

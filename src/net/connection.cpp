@@ -31,6 +31,12 @@ sockaddr_in GameAddress(uint32_t address) {
 
 platform::SOCKET NoneIfInvalid(platform::SOCKET s) { return s == platform::INVALID_SOCKET ? 0 : s; }
 
+bool AtInitialPosition(const board::Position& position) {
+  board::Position initial;
+  initial.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+  return position.BanCells == initial.BanCells;
+}
+
 }  // namespace
 
 bool Connection::Startup() {
@@ -59,7 +65,18 @@ void Connection::mnuServer_Click() {
   c_.controls.mnuClient->setEnabled(false);
   c_.controls.mnuClose->setEnabled(true);
   SetSERVER();
+  StartNumbering();
+}
+
+void Connection::StartNumbering() {
+  // A game cut off by a dropped connection goes on where it stopped, with
+  // its numbers and so its colours; only a fresh board starts a new game.
+  if (!AtInitialPosition(c_.position)) return;
   c_.state.TeCount = 0;
+  if (c_.state.MyKoma != QString::fromStdString(board::kBlack)) {
+    c_.state.MyKoma = QString::fromStdString(board::kBlack);
+    c_.host.DrawTrayKoma();
+  }
 }
 
 void Connection::SetSERVER() {
@@ -96,12 +113,13 @@ void Connection::mnuClient_Click() {
   k.mnuClient->setEnabled(false);
   k.mnuClose->setEnabled(true);
   const QString addressText = k.Combo1->currentText();
-  // Failures here are not shown: the copy stays "connecting" until 切断.
+  // A failure to connect is shown when its connect event comes; the copy
+  // stays "connecting" until 切断.
   PeerSock = NoneIfInvalid(c_.sockets.socket(AF_INET, SOCK_STREAM, 0));
   c_.sockets.WSAAsyncSelect(PeerSock, &c_.window, platform::SOCK_NOTIFY,
                             platform::FD_READ | platform::FD_CONNECT | platform::FD_CLOSE);
   c_.sockets.connect(PeerSock, GameAddress(platform::ResolveHost(addressText)));
-  c_.state.TeCount = 0;
+  StartNumbering();
 }
 
 void Connection::mnuClose_Click() {
@@ -140,6 +158,7 @@ void Connection::OnAccept() {
   c_.sockets.WSAAsyncSelect(PeerSock, &c_.window, platform::SOCK_NOTIFY,
                             platform::FD_READ | platform::FD_CLOSE);
   c_.state.Connected = kTrue;
+  c_.state.Served = true;
   EnableGameMenus();
 }
 
@@ -147,7 +166,13 @@ void Connection::OnConnect() {
   c_.controls.Text2->setText(QString::fromUtf8("サーバーと接続が完了しました。"));
   c_.controls.Command1->setEnabled(true);
   c_.state.Connected = kTrue;
+  c_.state.Served = false;
   EnableGameMenus();
+}
+
+void Connection::OnConnectFailed(int code) {
+  // Without a word the player could not tell a refused address from a slow one.
+  c_.controls.Text2->setText(platform::WsaErrorText(code));
 }
 
 void Connection::OnClose() {
@@ -181,10 +206,10 @@ void Connection::EnableGameMenus() {
   k.mnuStrong->menuAction()->setEnabled(true);
 }
 
-void Connection::ComboFile(const QString& programDir) {
+void Connection::ComboFile(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {
   // A missing or empty list leaves the box empty, ready for an address to be typed.
   const QStringList items =
-      platform::ReadItems(QDir(programDir).filePath(QStringLiteral("Shogi.txt")));
+      platform::ReadItems(platform::LocatePlayerFiles(programDir, readOnly).serverList);
   if (items.isEmpty()) c_.controls.Combo1->setEditText(QString());
   for (int i = 0; i < items.size(); ++i) {
     if (i == 0) c_.controls.Combo1->setEditText(items[i]);

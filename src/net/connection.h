@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "net/game_context.h"
+#include "platform/player_files.h"
 #include "platform/winsock.h"
 
 namespace net {
@@ -29,11 +30,16 @@ class Connection {
   void SetSERVER();
   void OnAccept();
   void OnConnect();
+  // The connect event with an error: the reason is shown, and the copy stays
+  // as the client command left it until 切断.
+  void OnConnectFailed(int code);
   // The peer's close; also a reset and a send that found the connection gone.
   void OnClose();
   void EnableGameMenus();
-  // Fills Combo1 from Shogi.txt in the program's directory.
-  void ComboFile(const QString& programDir);
+  // Fills Combo1 from Shogi.txt in the program's directory, or from the
+  // player's own one when the program's directory cannot be written.
+  void ComboFile(const QString& programDir,
+                 const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly);
 
   platform::SOCKET PeerSock = 0;    // 0: none
   platform::SOCKET ListenSock = 0;  // 0: none
@@ -41,6 +47,9 @@ class Connection {
 
  private:
   void ShowSocketError(int code);
+  // Move numbers for the coming connection: from 1 on a fresh board, else on
+  // from the game in progress.
+  void StartNumbering();
 
   NetContext& c_;
 };

@@ -40,6 +40,9 @@ struct GameState {
   QString OutMsg;
   QString InMsg;
   int32_t AckPos = 0;
+  // This copy accepted its peer rather than connected to it: on a crossing
+  // of two equal move numbers the server's move stands.
+  bool Served = false;
 };
 
 // The controls of the main window that connection, messages, turns and chat

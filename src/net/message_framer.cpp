@@ -1,6 +1,6 @@
 #include "net/message_framer.h"
 
-#include <QVector>
+#include <algorithm>
 
 namespace net {
 
@@ -11,30 +11,41 @@ const char16_t kPassMessage[] = u"SYOUGI_MSG7:PASS";
 namespace {
 
 const QString kKindStem = QStringLiteral("SYOUGI_MSG");
-constexpr int kKindWithColon = 12;  // "SYOUGI_MSGd:"
+const QByteArray kStemBytes = EncodeUtf16Le(kKindStem);
+constexpr qsizetype kKindBytes = 24;  // "SYOUGI_MSGd:"
 
-bool IsKindDigit(QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('7'); }
+bool IsKindDigit(char c) { return c >= '1' && c <= '7'; }
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-bool KindWithColonAt(const QString& text, int i) {
-  return i + kKindWithColon <= text.size() && text.mid(i, 10) == kKindStem &&
-         IsKindDigit(text[i + 10]) && text[i + 11] == QLatin1Char(':');
-}
-
-// The start of every kind word that is followed by a colon.
-QVector<int> MessageStarts(const QString& text) {
-  QVector<int> starts;
-  for (int i = text.indexOf(kKindStem); i >= 0; i = text.indexOf(kKindStem, i + 1)) {
-    if (KindWithColonAt(text, i)) starts << i;
+// Whether bytes [i, i + n) match the start of a kind word and its colon.
+bool MatchesKind(const QByteArray& b, qsizetype i, qsizetype n) {
+  for (qsizetype k = 0; k < n; ++k) {
+    const char c = b[i + k];
+    const bool ok = k < kStemBytes.size() ? c == kStemBytes[k]
+                    : k == 20             ? IsKindDigit(c)
+                    : k == 22             ? c == ':'
+                                          : c == '\0';
+    if (!ok) return false;
   }
-  return starts;
+  return true;
 }
 
-// A non-empty proper prefix of "SYOUGI_MSG" + digit + ":".
-bool IsKindPrefix(const QString& s) {
-  if (s.isEmpty() || s.size() >= kKindWithColon) return false;
-  if (!kKindStem.startsWith(s.left(10))) return false;
-  return s.size() <= 10 || IsKindDigit(s[10]);
+// The first kind word with its colon at or after `from`, at either byte
+// alignment; -1 when there is none.
+qsizetype NextKind(const QByteArray& b, qsizetype from) {
+  for (qsizetype i = b.indexOf(kStemBytes, from); i >= 0; i = b.indexOf(kStemBytes, i + 1)) {
+    if (i + kKindBytes <= b.size() && MatchesKind(b, i, kKindBytes)) return i;
+  }
+  return -1;
+}
+
+// Where the shortest tail of `b` from `from` on that may still grow into a
+// kind word begins; b.size() when none may.
+qsizetype KindPrefixFrom(const QByteArray& b, qsizetype from) {
+  for (qsizetype i = std::max(from, b.size() - (kKindBytes - 1)); i < b.size(); ++i) {
+    if (MatchesKind(b, i, b.size() - i)) return i;
+  }
+  return b.size();
 }
 
 QString FixedText(QChar digit) {
@@ -50,16 +61,10 @@ QString FixedText(QChar digit) {
   }
 }
 
-// `m` begins with a kind word and its colon.
-bool IsIncomplete(const QString& m) {
-  const QChar digit = m[10];
-  if (digit == QLatin1Char('2')) return m.size() < kShortestPosition;
-  const QString fixed = FixedText(digit);
-  return !fixed.isEmpty() && m.size() < fixed.size() && fixed.startsWith(m);
-}
-
-// Where a message of known form ends inside `m`, or -1 when its end cannot be
-// known (free text, or not of the form its kind word promises).
+// Where a message of known form ends inside `m`, which begins with a kind
+// word; -1 when its end cannot be known (free text, or a text not of the
+// form its kind word promises, or not all of it yet). A position ends after
+// the digits of its move number.
 int KnownEnd(const QString& m) {
   const QChar digit = m[10];
   if (digit == QLatin1Char('2')) {
@@ -76,39 +81,99 @@ int KnownEnd(const QString& m) {
   return !fixed.isEmpty() && m.startsWith(fixed) ? static_cast<int>(fixed.size()) : -1;
 }
 
-// How much of the last piece, [from, text end), goes out now; the rest waits.
-int DeliverableEnd(const QString& text, int from, int kindAt) {
-  const int end = static_cast<int>(text.size());
-  if (kindAt < 0) return IsKindPrefix(text.mid(from)) ? from : end;
-  const QString m = text.mid(kindAt);
-  if (IsIncomplete(m)) return from;
-  const int known = KnownEnd(m);
-  if (known >= 0 && IsKindPrefix(m.mid(known))) return kindAt + known;
-  return end;
+// KnownEnd of the last message of what has arrived, or -1 while more of it
+// may yet come: a move number that is a proper prefix of the expected one.
+int CertainEnd(const QString& m, int64_t expectedMove) {
+  const int end = KnownEnd(m);
+  if (end < 0 || end < m.size() || m[10] != QLatin1Char('2')) return end;
+  const QString expected = QString::number(expectedMove);
+  const QStringView digits = QStringView(m).mid(kShortestPosition - 1);
+  return digits.size() < expected.size() && expected.startsWith(digits) ? -1 : end;
+}
+
+void Deliver(QStringList& out, const QString& m) {
+  if (!m.isEmpty() && m.size() <= kMaxMessageUnits) out << m;
 }
 
 }  // namespace
 
 QString KindWord(int kind) { return kKindStem + QString::number(kind); }
 
-QStringList MessageFramer::Feed(const QByteArray& bytes) {
-  bytes_.append(bytes);
-  const QString text = DecodeUtf16Le(bytes_);
-  const QVector<int> starts = MessageStarts(text);
+void MessageFramer::Clear() {
+  bytes_.clear();
+  lead_.clear();
+  firstReceipt_ = 0;
+}
 
+void MessageFramer::SkipTo(qsizetype at) { bytes_.remove(0, at); }
+
+// Takes the message whose kind word is at `at` and which runs to `end`, up
+// to where its form ends.
+void MessageFramer::TakeMessage(qsizetype at, qsizetype end, QStringList& out) {
+  const QString m = DecodeUtf16Le(bytes_.mid(at, end - at));
+  const int known = KnownEnd(m);
+  Deliver(out, lead_ + (known >= 0 ? m.left(known) : m));
+  lead_.clear();
+}
+
+QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
   QStringList out;
-  auto deliver = [&out](const QString& m) {
-    if (!m.isEmpty() && m.size() <= kMaxMessageUnits) out << m;
-  };
-  int from = 0;
-  for (int k = 1; k < starts.size(); ++k) {
-    deliver(text.mid(from, starts[k] - from));
-    from = starts[k];
+  if (bytes.isEmpty()) return out;
+  if (firstReceipt_ == 0) firstReceipt_ = bytes.size();
+  bytes_.append(bytes);
+
+  if (firstReceipt_ > 0) {
+    // The connection's first bytes, none of which has been taken yet.
+    const qsizetype k = NextKind(bytes_, 0);
+    if (k < 0 && bytes_.size() / 2 <= kMaxMessageUnits) return out;
+    if (k >= 0 && k < firstReceipt_) {
+      lead_ = DecodeUtf16Le(bytes_.left(k));
+    } else if (k >= 0) {
+      Deliver(out, DecodeUtf16Le(bytes_.left(k)));
+    }
+    firstReceipt_ = -1;
+    SkipTo(k >= 0 ? k : KindPrefixFrom(bytes_, 0));
   }
-  const int kindAt = starts.isEmpty() ? -1 : starts.last();
-  const int held = DeliverableEnd(text, from, kindAt);
-  deliver(text.mid(from, held - from));
-  bytes_.remove(0, 2 * static_cast<qsizetype>(held));
+
+  qsizetype at = NextKind(bytes_, 0);
+  if (at < 0) {
+    SkipTo(KindPrefixFrom(bytes_, 0));
+    return out;
+  }
+  for (qsizetype next; (next = NextKind(bytes_, at + kKindBytes)) >= 0; at = next) {
+    TakeMessage(at, next, out);
+  }
+
+  // The last message: taken only when its end is certain.
+  const qsizetype size = bytes_.size() - at;
+  if (size / 2 + lead_.size() > kMaxMessageUnits) {
+    lead_.clear();
+    SkipTo(KindPrefixFrom(bytes_, at + 1));
+    return out;
+  }
+  const QString m = size % 2 == 0 ? DecodeUtf16Le(bytes_.mid(at)) : QString();
+  const int end = size % 2 == 0 ? CertainEnd(m, expectedMove) : -1;
+  if (end < 0) {
+    SkipTo(at);
+    return out;
+  }
+  Deliver(out, lead_ + m.left(end));
+  lead_.clear();
+  SkipTo(KindPrefixFrom(bytes_, at + 2 * static_cast<qsizetype>(end)));
+  return out;
+}
+
+QStringList MessageFramer::TakeHeld() {
+  QStringList out;
+  if (firstReceipt_ > 0) {
+    Deliver(out, DecodeUtf16Le(bytes_));
+  } else {
+    const qsizetype at = NextKind(bytes_, 0);
+    if (at >= 0) TakeMessage(at, bytes_.size(), out);
+  }
+  bytes_.clear();
+  lead_.clear();
+  firstReceipt_ = -1;
   return out;
 }
 

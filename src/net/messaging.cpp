@@ -10,7 +10,17 @@
 // Every message whose payload does not contain "SEND_OK" is answered with one
 // acknowledgement, also one that could not be acted on; so a malformed text
 // is ignored without leaving its sender waiting.
+//
+// Each read event reads everything the socket has, so that a backlog is cut
+// only where the network cut it; the framer takes the messages it is sure
+// of and holds a tail that may be incomplete, which the hold timer takes as
+// it stands if nothing more comes. The messages wait in one queue and are
+// handled from its front, also by a read event handled inside the modal pass
+// notice, so none overtakes another.
 #include "net/messaging.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include "net/connection.h"
 #include "net/turn_exchange.h"
@@ -19,8 +29,33 @@ namespace net {
 
 namespace {
 
-constexpr int kReceiveLimit = 1999;
-constexpr int kBufferSize = 2001;
+constexpr int kReadChunk = 64 * 1024;
+// A long queue gives the event loop its turn after at least this many
+// messages and this much time; a game never has more than a few queued.
+constexpr int kSliceMessages = 64;
+constexpr int kSliceMs = 20;
+// A peer that sends faster than it can be read still lets the window run;
+// what is left is read at the next read event, which comes at once.
+constexpr int kReadEventLimit = 4 << 20;
+
+class QtHoldTimer : public HoldTimer {
+ public:
+  QtHoldTimer() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (expired_) expired_();
+    });
+  }
+  void Start(int ms, std::function<void()> expired) override {
+    expired_ = std::move(expired);
+    timer_.start(ms);
+  }
+  void Stop() override { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+  std::function<void()> expired_;
+};
 
 int MessageKind(const QString& text) {
   for (int kind = 1; kind <= 7; ++kind) {
@@ -30,6 +65,25 @@ int MessageKind(const QString& text) {
 }
 
 }  // namespace
+
+Messaging::Messaging(NetContext& context, Connection& connection)
+    : c_(context),
+      connection_(connection),
+      holdTimer_(std::make_unique<QtHoldTimer>()),
+      resume_(std::make_unique<QTimer>()) {
+  resume_->setSingleShot(true);
+  resume_->setInterval(0);
+  QObject::connect(resume_.get(), &QTimer::timeout, [this] {
+    if (connection_.PeerSock == queueSocket_) Drain();
+  });
+}
+
+Messaging::~Messaging() = default;
+
+void Messaging::SetHoldTimer(std::unique_ptr<HoldTimer> timer) {
+  holdTimer_->Stop();
+  holdTimer_ = std::move(timer);
+}
 
 void Messaging::SetTurnExchange(TurnExchange* turns) {
   if (turns == nullptr) {
@@ -53,10 +107,21 @@ void Messaging::SendMsg() {
 
 void Messaging::RecvMsg() {
   c_.state.InMsg.clear();
-  char buffer[kBufferSize] = {};
-  const int n = c_.sockets.recv(connection_.PeerSock, buffer, kReceiveLimit, 0);
-  if (n <= 0) return;
-  for (const QString& message : framer_.Feed(QByteArray(buffer, n))) queue_.push_back(message);
+  QByteArray receipt;
+  QByteArray buffer(kReadChunk, Qt::Uninitialized);
+  while (receipt.size() < kReadEventLimit) {
+    const int n = c_.sockets.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
+    if (n <= 0) break;
+    receipt.append(buffer.constData(), n);
+  }
+  if (receipt.isEmpty()) return;
+  const int64_t expectedMove = int64_t{c_.state.TeCount} + 1;
+  for (const QString& message : framer_.Feed(receipt, expectedMove)) queue_.push_back(message);
+  if (framer_.PendingBytes() > 0) {
+    holdTimer_->Start(kHoldMs, [this] { OnHoldExpired(); });
+  } else {
+    holdTimer_->Stop();
+  }
 }
 
 void Messaging::ReadHandler() {
@@ -64,41 +129,72 @@ void Messaging::ReadHandler() {
     ResetBuffers();
     queueSocket_ = connection_.PeerSock;
   }
-  const platform::SOCKET source = queueSocket_;
   readPending_ = true;
+  Drain();
+}
+
+void Messaging::OnHoldExpired() {
+  if (connection_.PeerSock != queueSocket_) {
+    ResetBuffers();
+    return;
+  }
+  for (const QString& message : framer_.TakeHeld()) queue_.push_back(message);
+  Drain();
+}
+
+void Messaging::Drain() {
+  const platform::SOCKET source = queueSocket_;
   // The pass notice is modal: a read event handled while it is open takes
-  // the messages behind the pass from this same queue, so none overtakes
-  // another, and the pass itself is acknowledged once the notice is closed.
-  // A further pass waits at the front until then, and its bytes and all
-  // behind them stay in the socket, where TCP holds the peer back: a peer
-  // sending passes without pause opens one notice after another, piling up
-  // neither notices on the stack nor bytes in memory. The handler that
-  // opened the notice reads on once it closes.
+  // the messages behind the pass from this same queue, and the pass itself
+  // is acknowledged once the notice is closed. Passes that come while it is
+  // open, and those that waited behind it in the queue, are covered by it,
+  // so a flood of them opens one box, not one after another.
+  //
+  // A flood is taken in slices, with the event loop going round between
+  // them, so that the window stays usable; until the queue is empty nothing
+  // more is read, so the peer is held back by TCP.
+  int handled = 0;
+  QElapsedTimer slice;
+  slice.start();
   while (connection_.PeerSock == source) {
+    if (!queue_.empty() && ++handled > kSliceMessages && slice.elapsed() >= kSliceMs) {
+      resume_->start();
+      return;
+    }
     if (queue_.empty()) {
       if (!readPending_) return;
       readPending_ = false;
       RecvMsg();
       continue;
     }
-    if (passNoticeOpen_ && MessageKind(queue_.front()) == 7) return;
     c_.state.InMsg = queue_.front();
     queue_.pop_front();
+    const bool waitedBehindNotice = coveredAhead_ > 0;
+    if (waitedBehindNotice) --coveredAhead_;
+    const bool covered =
+        (passNoticeOpen_ || waitedBehindNotice) && MessageKind(c_.state.InMsg) == 7;
+    coveringPass_ = covered;
     MsgDispatch(c_.state.InMsg);
-    if (c_.state.AckPos == 0) Acknowledge();
+    coveringPass_ = false;
+    // A pass the open notice covers changes nothing on the board: no copy
+    // of the picture for each one of a flood.
+    if (c_.state.AckPos == 0) Acknowledge(!covered);
   }
   // The peer closed while the notice was open, and has been shown as gone;
   // what it sent before must not act after that.
-  ResetBuffers();
+  if (queueSocket_ == source) ResetBuffers();
 }
 
 void Messaging::ResetBuffers() {
   framer_.Clear();
   queue_.clear();
+  coveredAhead_ = 0;
+  holdTimer_->Stop();
+  resume_->stop();
 }
 
-void Messaging::Acknowledge() {
-  c_.host.PresentBackSurface();
+void Messaging::Acknowledge(bool present) {
+  if (present) c_.host.PresentBackSurface();
   c_.state.OutMsg = QString::fromUtf16(kAckMessage);
   SendMsg();
 }
@@ -153,10 +249,14 @@ void Messaging::OnResignation(const QString& payload) {
 
 void Messaging::OnPass(const QString& payload) {
   c_.controls.Text2->setText(payload);
-  const bool wasOpen = passNoticeOpen_;
+  // A real peer never sends two passes without a position between; more
+  // that arrive while the notice is open are shown by it, and answered.
+  if (passNoticeOpen_ || coveringPass_) return;
   passNoticeOpen_ = true;
   c_.host.MessageBox(payload + QString::fromUtf8("です。"));
-  passNoticeOpen_ = wasOpen;
+  passNoticeOpen_ = false;
+  // Whatever waits in the queue came while the notice was open.
+  coveredAhead_ = queue_.size();
 }
 
 }  // namespace net

@@ -1,8 +1,18 @@
 // Turns are not refereed: each copy clears its own MyTurn when it sends a
-// position and sets it when one arrives, and whoever sends move number 1
-// becomes the first player. The receiver takes the position over unchecked
-// and reads it in normal order, so the sender's reversed board appears turned
-// through 180 degrees.
+// position and sets it when one arrives. The receiver takes the position over
+// unchecked and reads it in normal order, so the sender's reversed board
+// appears turned through 180 degrees.
+//
+// Colours follow the move number, not who happened to move first in the run:
+// odd numbers are black's, even ones white's. A copy that sends move n plays
+// the colour of n, one that receives it the other colour. So a second game
+// after 初期化, begun by either player, and a game taken up again on a new
+// connection, give each player one colour and the two players different ones.
+//
+// Both players may drop their first stone at once, so that two positions
+// with the same number cross on the wire. The server's move stands: it
+// ignores the client's (the acknowledgement still goes back), and the client
+// takes the server's as any other, which leaves both boards the same.
 #include "net/turn_exchange.h"
 
 #include <cstdint>
@@ -40,6 +50,12 @@ std::optional<int32_t> ReadMoveNumber(const QString& field) {
   return static_cast<int32_t>(value);
 }
 
+QString KomaOfMove(int32_t move) {
+  return QString::fromStdString(move % 2 != 0 ? board::kBlack : board::kWhite);
+}
+
+QString SideOfMove(int32_t move) { return QString::fromUtf8(move % 2 != 0 ? kFirst : kSecond); }
+
 QString TurnExchange::Title() const {
   return QString::fromUtf8("通信将棋：あなた=") + c_.state.SideLabel + QString::fromUtf8(":第") +
          QLatin1Char(' ') + QString::number(c_.state.TeCount) + QString::fromUtf8("手");
@@ -48,6 +64,15 @@ QString TurnExchange::Title() const {
 void TurnExchange::StartClocks() {
   c_.state.ClockSecs = {0, 0};
   SetTimerInterval(c_.controls.Timer1, 1000);
+}
+
+void TurnExchange::TakeSideOf(int32_t move) {
+  GameState& s = c_.state;
+  s.SideLabel = SideOfMove(move);
+  const QString koma = KomaOfMove(move);
+  if (s.MyKoma == koma) return;
+  s.MyKoma = koma;
+  c_.host.DrawTrayKoma();
 }
 
 void TurnExchange::SendBan() {
@@ -62,10 +87,12 @@ void TurnExchange::SendBan() {
     s.MyTurn = kFalse;
     c_.controls.Text1->setText(QString::fromUtf8(kWaiting));
     c_.controls.Command1->setEnabled(false);
+    TakeSideOf(s.TeCount);
   } else {
+    // Moves tried alone are counted, but no peer has been told a colour.
     s.SendLock = kFalse;
+    if (s.TeCount == 1) s.SideLabel = QString::fromUtf8(kFirst);
   }
-  if (s.TeCount == 1) s.SideLabel = QString::fromUtf8(kFirst);
   c_.host.SetWindowTitle(Title());
   if (s.KifuOn == kTrue) c_.host.AppendKifu(QString::fromStdString(c_.position.BanHexPairs(false)));
 }
@@ -79,13 +106,11 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   if (!board::ReadPositionCodes(text)) return false;
 
   GameState& s = c_.state;
+  if (s.Served && s.MyTurn == kFalse && *number == s.TeCount) return false;
   c_.position.BanString = text;
   s.TeCount = *number;
-  if (s.TeCount == 1) {
-    s.SideLabel = QString::fromUtf8(kSecond);
-    s.MyKoma = QString::fromStdString(board::kWhite);
-    c_.host.DrawTrayKoma();
-  }
+  // The next move is this copy's: the number after the one received.
+  TakeSideOf(s.TeCount % 2 != 0 ? 2 : 1);
   c_.host.SetWindowTitle(Title());
   c_.host.BanStart();
   c_.host.PlayMoveSound();
@@ -115,6 +140,9 @@ void TurnExchange::mnuToryou_Click() {
 void TurnExchange::mnuInit_Click() {
   c_.position.BanString = board::kInitialPosition;
   c_.host.KomaHaiti();
+  // The new game's first move is black's, whichever player makes it.
+  c_.state.MyKoma = KomaOfMove(1);
+  c_.host.DrawTrayKoma();
   c_.state.BanReady = kTrue;
   c_.host.InvalidateClient();
   c_.state.SendLock = kFalse;

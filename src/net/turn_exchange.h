@@ -17,13 +17,19 @@ class Messaging;
 // number still fits; anything else is nullopt.
 std::optional<int32_t> ReadMoveNumber(const QString& field);
 
+// The side that moves a move number: odd-numbered moves and passes are
+// black's ("bl1", "先手"), even ones white's ("wh2", "後手").
+QString KomaOfMove(int32_t move);
+QString SideOfMove(int32_t move);
+
 class TurnExchange {
  public:
   TurnExchange(NetContext& context, Messaging& messaging) : c_(context), messaging_(messaging) {}
 
   void SendBan();
   // Field 1 (the position) and field 2 (the move number) of a position
-  // message; false when they could not be read (nothing has changed then).
+  // message; false when they could not be read, or when they are the
+  // client's half of a crossing on the server (nothing has changed then).
   bool ReceivePosition(const QString& position, const QString& moveNumber);
   void Command1_Click();   // pass
   void mnuToryou_Click();  // resign
@@ -33,6 +39,8 @@ class TurnExchange {
 
  private:
   void StartClocks();
+  // MyKoma and SideLabel become those of the side that moves `move`.
+  void TakeSideOf(int32_t move);
 
   NetContext& c_;
   Messaging& messaging_;

@@ -17,6 +17,19 @@ void PrepareWindowSystem() {
 ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  // A click on the board takes the keyboard away from the text boxes, so
+  // that Ctrl+C and Ctrl+A reach the menus again rather than a box.
+  setFocusPolicy(Qt::ClickFocus);
+  flashTimer_.setSingleShot(false);
+  QObject::connect(&flashTimer_, &QTimer::timeout, this, [this] {
+    if (flashesLeft_ <= 0) {
+      flashTimer_.stop();
+      return;
+    }
+    --flashesLeft_;
+    // A zero duration would leave the alert until the window is activated.
+    QApplication::alert(window(), qMax(1, flashInterval_ / 2));
+  });
 }
 
 WindowProc ClientWindow::SetWindowProc(WindowProc proc) {
@@ -122,9 +135,17 @@ void ClientWindow::SetWindowText(const QString& text) { window()->setWindowTitle
 // A paint always copies the whole picture, whatever part was invalidated.
 void ClientWindow::InvalidateRect(const QRect&, bool) { update(); }
 
-void ClientWindow::FlashWindow(int count, int) {
+void ClientWindow::FlashWindow(int count, int intervalMs) {
   flashes_ += count;
-  QApplication::alert(window(), 0);
+  flashesLeft_ = qMax(0, count);
+  flashInterval_ = qMax(1, intervalMs);
+  if (flashesLeft_ == 0) {
+    flashTimer_.stop();
+    return;
+  }
+  --flashesLeft_;
+  QApplication::alert(window(), qMax(1, flashInterval_ / 2));
+  flashTimer_.start(flashInterval_);
 }
 
 void ClientWindow::SetActiveWindow() {

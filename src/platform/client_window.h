@@ -17,6 +17,7 @@
 
 #include <QImage>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -91,10 +92,14 @@ class ClientWindow : public QWidget {
   void MoveWindow(int x, int y, int width, int height, bool repaint);
   void SetWindowText(const QString& text);
   void InvalidateRect(const QRect& rect, bool erase);
+  // Flashes the caption and taskbar button `count` times, one every
+  // `intervalMs`, then stops by itself: each flash is an alert that lasts half
+  // an interval. A new request restarts the count.
   void FlashWindow(int count, int intervalMs);
   void SetActiveWindow();
-  // Flashes requested so far, for anyone who needs to know (tests).
+  // Flashes requested so far, and those of the current request still to come.
   int FlashCount() const { return flashes_; }
+  int FlashesPending() const { return flashesLeft_; }
 
  protected:
   bool event(QEvent* e) override;
@@ -119,6 +124,9 @@ class ClientWindow : public QWidget {
   bool sizing_ = false;
   bool filterInstalled_ = false;
   int flashes_ = 0;
+  int flashesLeft_ = 0;
+  int flashInterval_ = 0;
+  QTimer flashTimer_;
 };
 
 }  // namespace platform

@@ -42,12 +42,17 @@ QString Dotted(uint32_t ip, const QString& beforeEach) {
 
 uint32_t ChooseOwnAddress(std::optional<uint32_t> hostEntryFirst,
                           const std::vector<InterfaceAddr>& interfaces) {
-  if (!hostEntryFirst) return kNoAddress;
-  const uint32_t first = *hostEntryFirst;
   const uint32_t loopback = FromBytes({127, 0, 0, 1});
   auto reachable = [](const InterfaceAddr& i) {
     return i.up && !i.loopback && !IsLoopback(i.address);
   };
+  if (!hostEntryFirst) {
+    // A machine whose own name is in no host database can still be reached
+    // on its interfaces; the all-ones address could not even be bound.
+    auto up = std::find_if(interfaces.begin(), interfaces.end(), reachable);
+    return up != interfaces.end() ? up->address : loopback;
+  }
+  const uint32_t first = *hostEntryFirst;
   auto isFirst = [&](const InterfaceAddr& i) { return reachable(i) && i.address == first; };
   if (std::any_of(interfaces.begin(), interfaces.end(), isFirst)) return first;
   auto other = std::find_if(interfaces.begin(), interfaces.end(), reachable);

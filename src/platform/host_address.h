@@ -9,7 +9,8 @@
 // of this machine's host entry, unless that is a loopback address (or one on
 // no interface that is up) while an interface that is up has a non-loopback
 // IPv4 address; then the first such address. With only loopback it is
-// 127.0.0.1.
+// 127.0.0.1. A machine whose name has no host entry takes the same choice
+// among its interfaces.
 
 #include <QString>
 #include <cstdint>
@@ -28,7 +29,7 @@ struct InterfaceAddr {
 
 // The own-address rule over a host entry's first address (none when the
 // host has no entry) and the IPv4 addresses of the interfaces in system
-// order. No host entry gives kNoAddress.
+// order. Never kNoAddress.
 uint32_t ChooseOwnAddress(std::optional<uint32_t> hostEntryFirst,
                           const std::vector<InterfaceAddr>& interfaces);
 

@@ -221,23 +221,45 @@ TextWriteResult CopyFileReplacing(const QString& from, const QString& to) {
 }
 
 QStringList ReadItems(const QString& path, bool* ok) {
-  const TextReadResult read = ReadTextLines(path);
-  if (ok) *ok = read.ok;
+  if (ok) *ok = false;
+  QFile file(path);
+  if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) return {};
+  QByteArray bytes = file.read(kItemFileBytes);
+  if (file.error() != QFileDevice::NoError) return {};
+  // The limit may fall inside a line, even inside a two-byte character.
+  if (!file.atEnd()) bytes.truncate(bytes.lastIndexOf('\n') + 1);
+  file.close();
+  if (!QStringDecoder(kCodePage).isValid()) return {};
+
+  QStringList lines;
+  for (const QByteArray& raw : RawLines(bytes)) {
+    std::optional<QString> line = Decode(raw);
+    if (!line) return {};
+    lines << *line;
+  }
+  if (ok) *ok = true;
+
   QStringList items;
-  for (const QString& line : read.lines) {
+  auto take = [&items](const QString& item) {
+    if (item.size() <= kMaxItemChars) items << item;
+    return items.size() < kMaxItems;
+  };
+  for (const QString& line : lines) {
     int i = 0;
     const int n = line.size();
     for (;;) {
       while (i < n && (line[i] == u' ' || line[i] == u'\t')) ++i;
       int end;
+      bool more;
       if (i < n && line[i] == u'"') {
         const int close = line.indexOf(u'"', i + 1);
-        items << line.mid(i + 1, (close < 0 ? n : close) - i - 1);
+        more = take(line.mid(i + 1, (close < 0 ? n : close) - i - 1));
         end = close < 0 ? n : line.indexOf(u',', close);
       } else {
         end = line.indexOf(u',', i);
-        items << line.mid(i, (end < 0 ? n : end) - i).trimmed();
+        more = take(line.mid(i, (end < 0 ? n : end) - i).trimmed());
       }
+      if (!more) return items;
       if (end < 0 || end >= n) break;
       i = end + 1;
     }

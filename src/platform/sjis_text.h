@@ -48,10 +48,20 @@ TextWriteResult ClearFile(const QString& path);
 // Copies `from` to `to`, replacing `to` the same way WriteText does.
 TextWriteResult CopyFileReplacing(const QString& from, const QString& to);
 
+// How much of an item file is taken. A list of server addresses is read at start-up and shown
+// whole in a drop-down, so a huge or foreign file must cost no more than a short one: only its
+// first kItemFileBytes are read, and a line the limit cuts short is dropped with the rest.
+constexpr qint64 kItemFileBytes = 64 * 1024;
+constexpr int kMaxItems = 1000;
+// No address is longer (a host name has at most 253 characters). A longer item is dropped, not
+// cut: a cut address would be another, wrong address.
+constexpr int kMaxItemChars = 255;
+
 // Items separated by commas or line ends. Blanks around an item are dropped; an item in double
 // quotes keeps its blanks and commas, loses the quotes, and anything after its closing quote up
-// to the next separator is ignored. An empty line is one empty item. A missing or unreadable
-// file gives no items and sets *ok to false.
+// to the next separator is ignored. An empty line is one empty item. At most kMaxItems items of
+// at most kMaxItemChars characters each, from the file's first kItemFileBytes. A missing or
+// unreadable file gives no items and sets *ok to false.
 QStringList ReadItems(const QString& path, bool* ok = nullptr);
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +51,18 @@ bool IsConnectionGone(int err) {
     default:
       return false;
   }
+}
+
+// A peer that vanished without a close (power cut, cable pulled) would
+// otherwise leave the game waiting for a move for ever: after a minute of
+// silence the kernel probes, and a peer that answers none of the probes ends
+// the connection with ETIMEDOUT, which is reported as a close.
+void KeepPeerAlive(int fd) {
+  const int on = 1, idleSecs = 60, intervalSecs = 10, probes = 3;
+  ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleSecs, sizeof idleSecs);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSecs, sizeof intervalSecs);
+  ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
 }
 
 }  // namespace
@@ -164,6 +177,7 @@ SOCKET SocketLayer::accept(SOCKET s, sockaddr_in* peer) {
     return INVALID_SOCKET;
   }
   if (peer) *peer = from;
+  KeepPeerAlive(fd);
   return Adopt(fd, true, sock->nonBlocking);
 }
 
@@ -171,6 +185,7 @@ int SocketLayer::connect(SOCKET s, const sockaddr_in& addr) {
   Socket* sock = Checked(s);
   if (!sock) return SOCKET_ERROR;
   if (sock->state == Socket::State::Connecting) return Fail(WSAEALREADY);
+  KeepPeerAlive(sock->fd);
   if (::connect(sock->fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) {
     sock->state = Socket::State::Connected;
     Post(s, *sock, FD_CONNECT);
@@ -199,10 +214,7 @@ int SocketLayer::send(SOCKET s, const char* data, int len, int flags) {
   if (sock->state != Socket::State::Connected) return Fail(WSAENOTCONN);
   if (sock->broken) return Fail(WSAECONNRESET);
   // Bytes behind a queue must not overtake it.
-  if (!sock->queued.isEmpty()) {
-    sock->queued.append(data, len);
-    return len;
-  }
+  if (!sock->queued.isEmpty()) return QueueForLater(s, *sock, data, len);
   int sent = 0;
   while (sent < len) {
     const ssize_t n = ::send(sock->fd, data + sent, len - sent, flags | MSG_NOSIGNAL);
@@ -219,10 +231,24 @@ int SocketLayer::send(SOCKET s, const char* data, int len, int flags) {
     }
     return Fail(WsaErrorFromErrno(err));
   }
-  if (sent < len) {
-    sock->queued.append(data + sent, len - sent);
-    UpdateNotifiers(*sock);
+  if (sent < len && QueueForLater(s, *sock, data + sent, len - sent) == SOCKET_ERROR) {
+    return SOCKET_ERROR;
   }
+  return len;
+}
+
+// The kernel's buffers are full; a peer that has let the layer's queue too
+// grow past the cap as well is taken to read no more.
+int SocketLayer::QueueForLater(SOCKET s, Socket& sock, const char* data, int len) {
+  if (sock.queued.size() + len > sendQueueLimit_) {
+    sock.broken = true;
+    sock.queued.clear();
+    ReportClose(s, sock, ENOBUFS);
+    UpdateNotifiers(sock);
+    return Fail(WSAENOBUFS);
+  }
+  sock.queued.append(data, len);
+  UpdateNotifiers(sock);
   return len;
 }
 
@@ -253,6 +279,16 @@ int SocketLayer::setsockopt(SOCKET s, int level, int name, const void* value, in
   if (::setsockopt(sock->fd, level, name, value, static_cast<socklen_t>(len)) != 0) {
     return FailErrno();
   }
+  return 0;
+}
+
+int SocketLayer::getsockopt(SOCKET s, int level, int name, void* value, int* len) {
+  Socket* sock = Checked(s);
+  if (!sock) return SOCKET_ERROR;
+  if (!value || !len || *len < 0) return Fail(WSAEFAULT);
+  socklen_t length = static_cast<socklen_t>(*len);
+  if (::getsockopt(sock->fd, level, name, value, &length) != 0) return FailErrno();
+  *len = static_cast<int>(length);
   return 0;
 }
 

@@ -21,7 +21,14 @@
 //
 // send takes every byte it is given: what the kernel does not take at once
 // waits in the layer and goes out, in order, when the socket is writable.
-// Sends never raise SIGPIPE.
+// That queue is capped (1 MiB unless set otherwise): a peer that never reads
+// would otherwise make it grow without bound, so a send that would pass the
+// cap finds the connection gone, exactly as a send into a reset one does: it
+// fails with WSAENOBUFS, the queue is dropped, and FD_CLOSE is reported with
+// that code. Sends never raise SIGPIPE.
+//
+// Accepted and connecting sockets have TCP keepalive (idle a minute), so a
+// peer that vanished without a close ends as FD_CLOSE with an error code.
 //
 // Not thread-safe: one layer per copy of the game, used on its UI thread.
 // Do not delete a layer from inside one of its notifications (use
@@ -107,6 +114,7 @@ class SocketLayer : public QObject {
   // FD_READ whatever the outcome.
   int recv(SOCKET s, char* buf, int len, int flags);
   int setsockopt(SOCKET s, int level, int name, const void* value, int len);
+  int getsockopt(SOCKET s, int level, int name, void* value, int* len);
   int shutdown(SOCKET s, int how);
   // Bytes still queued are given one last non-blocking try, then dropped.
   int closesocket(SOCKET s);
@@ -115,6 +123,9 @@ class SocketLayer : public QObject {
   bool isOpen(SOCKET s) const { return sockets_.count(s) != 0; }
   // Bytes accepted by send but not yet taken by the kernel.
   int pendingSendBytes(SOCKET s) const;
+  static constexpr int kDefaultSendQueueLimit = 1 << 20;
+  // The most bytes one socket may hold unsent; for every socket of the layer.
+  void setSendQueueLimit(int bytes) { sendQueueLimit_ = bytes; }
 
  protected:
   bool event(QEvent* e) override;
@@ -132,6 +143,7 @@ class SocketLayer : public QObject {
   void OnWritable(SOCKET s);
   void FinishConnect(SOCKET s, Socket& sock);
   int Flush(Socket& sock);
+  int QueueForLater(SOCKET s, Socket& sock, const char* data, int len);
   void ReportClose(SOCKET s, Socket& sock, int err);
   void Post(SOCKET s, const Socket& sock, uint32_t event, int wsaError = 0);
   void Close(Socket& sock);
@@ -141,6 +153,7 @@ class SocketLayer : public QObject {
   SOCKET nextHandle_ = 1;
   bool started_ = false;
   int lastError_ = 0;
+  int sendQueueLimit_ = kDefaultSendQueueLimit;
 };
 
 }  // namespace platform

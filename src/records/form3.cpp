@@ -1,21 +1,24 @@
 #include "records/form3.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalBlocker>
 
+#include "platform/player_files.h"
 #include "records/form4.h"
 #include "records/twips.h"
 
 namespace records {
 
-Form3::Form3(int32_t MnuFlag, SideWindowState& state, SideWindowHost host, QWidget* parent)
+Form3::Form3(int32_t MnuFlag, SideWindowState& state, SideWindowHost host, QWidget* parent,
+             const QString& startDir)
     : QDialog(parent), s_(state), host_(std::move(host)) {
   setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                  Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("開く"));
   setFixedSize(Px(7635), Px(4095));
   BuildControls();
-  StartAtWorkingDirectory();
+  StartAt(startDir);
   Form_Load(MnuFlag);
 }
 
@@ -68,15 +71,18 @@ void Form3::BuildControls() {
   File1->onClick = [this](const QString& name) { File1_Click(name); };
 }
 
-void Form3::StartAtWorkingDirectory() {
-  const QString cwd = QDir::currentPath();
+void Form3::StartAt(const QString& startDir) {
+  // An installed copy's records are in a directory made on first use.
+  if (!startDir.isEmpty()) platform::MakeDirectory(startDir);
+  const QString start =
+      startDir.isEmpty() || !QFileInfo(startDir).isDir() ? QDir::currentPath() : startDir;
   const QStringList roots = DriveRoots();
   const QSignalBlocker quiet(Drive1);
   Drive1->addItems(roots);
-  shownDrive_ = static_cast<int>(roots.indexOf(DriveOf(cwd, roots)));
+  shownDrive_ = static_cast<int>(roots.indexOf(DriveOf(start, roots)));
   Drive1->setCurrentIndex(shownDrive_);
   QString error;
-  if (!Dir1->SetPath(cwd, &error)) Dir1->SetPath(QStringLiteral("/"), &error);
+  if (!Dir1->SetPath(start, &error)) Dir1->SetPath(QStringLiteral("/"), &error);
 }
 
 void Form3::Form_Load(int32_t MnuFlag) {

@@ -18,8 +18,11 @@ namespace records {
 
 class Form3 : public QDialog {
  public:
-  // `MnuFlag` is the caller's mode, read once here as the window loads.
-  Form3(int32_t MnuFlag, SideWindowState& state, SideWindowHost host, QWidget* parent = nullptr);
+  // `MnuFlag` is the caller's mode, read once here as the window loads. The
+  // lists start in `startDir`, made if missing, or in the working directory
+  // when it is empty.
+  Form3(int32_t MnuFlag, SideWindowState& state, SideWindowHost host, QWidget* parent = nullptr,
+        const QString& startDir = QString());
 
   // The directory, a separator unless the directory ends with one, the name.
   static QString FullPath(const QString& dir, const QString& name);
@@ -47,7 +50,7 @@ class Form3 : public QDialog {
 
  private:
   void BuildControls();
-  void StartAtWorkingDirectory();
+  void StartAt(const QString& startDir);
   void Form_Load(int32_t MnuFlag);
 
   SideWindowState& s_;

@@ -1,5 +1,6 @@
 #include "records/form4.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -18,6 +19,8 @@ namespace {
 // file's own bytes. Code page 932 has no such mark, so one typed in by hand
 // could not be saved as itself anyway; it is saved as a CR.
 constexpr QChar kLoneCr(0x240D);
+
+const char* const kAppTitle = "ミョルト";
 
 }  // namespace
 
@@ -69,6 +72,7 @@ void Form4::Form_Load() {
   }
   Text1->setPlainText(read.lines.join(u'\n').replace(u'\r', kLoneCr));
   setWindowTitle(Caption(s_.FileN, static_cast<int>(read.lines.size())));
+  savedText_ = Text();
 }
 
 QString Form4::Caption(const QString& fileName, int lineCount) {
@@ -79,6 +83,8 @@ QString Form4::Caption(const QString& fileName, int lineCount) {
 QString Form4::RenamePrompt() {
   return QStringLiteral("ファイル名 \uFF08拡張子は、略すと.chsになります。\uFF09");
 }
+
+QString Form4::SaveQuestion() { return QStringLiteral("変更を保存しますか？"); }
 
 QString Form4::RenameTarget(const QString& answer) {
   return answer.contains(QStringLiteral(".chs")) ? answer : answer + QStringLiteral(".chs");
@@ -100,25 +106,67 @@ bool Form4::IsUnreadOriginal(const QString& path) const {
   return !unreadOriginal_.isEmpty() && QFileInfo(path).absoluteFilePath() == unreadOriginal_;
 }
 
-void Form4::mnuRewrite_Click() {
+bool Form4::Rewrite() {
   if (IsUnreadOriginal(s_.FileN)) {
     host_.messageBox(QStringLiteral("読み込めなかったファイルには上書保存できません。\n") +
                      QDir::toNativeSeparators(s_.FileN));
-    return;
+    return false;
   }
+  const QString text = Text();
   const platform::TextWriteResult written =
-      platform::WriteText(s_.FileN, Text() + QStringLiteral("\r\n"));
-  if (!written.ok) host_.messageBox(QStringLiteral("保存できませんでした。\n") + written.error);
+      platform::WriteText(s_.FileN, text + QStringLiteral("\r\n"));
+  if (!written.ok) {
+    host_.messageBox(QStringLiteral("保存できませんでした。\n") + written.error);
+    return false;
+  }
+  savedText_ = text;
+  return true;
 }
 
-void Form4::nmuNameChangeSave_Click() {
+bool Form4::SaveUnderNewName() {
   const QString answer = host_.inputBox(RenamePrompt());
-  if (answer.isEmpty()) return;
+  if (answer.isEmpty()) return false;
   s_.FileN = RenameTarget(answer);
-  mnuRewrite_Click();
+  return Rewrite();
 }
+
+void Form4::mnuRewrite_Click() { Rewrite(); }
+
+void Form4::nmuNameChangeSave_Click() { SaveUnderNewName(); }
 
 void Form4::mnuQuit_Click() { close(); }
+
+// Compared as text rather than by the document's modified flag, so that an
+// edit undone by hand, or typed back, asks nothing.
+bool Form4::MayClose() {
+  if (Text() == savedText_) return true;
+  switch (Ask(SaveQuestion(), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+      // A file that could not be read is never written over; the text goes
+      // to a new name instead.
+      return s_.FileN.isEmpty() || IsUnreadOriginal(s_.FileN) ? SaveUnderNewName() : Rewrite();
+    case QMessageBox::Discard:
+      return true;
+    default:  // cancelled, or the box closed without an answer
+      return false;
+  }
+}
+
+QMessageBox::StandardButton Form4::Ask(const QString& text, QMessageBox::StandardButtons buttons) {
+  if (host_.question) return host_.question(text, buttons);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle), text, buttons, this);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(QMessageBox::Save);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void Form4::closeEvent(QCloseEvent* event) {
+  if (!MayClose()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
 
 void Form4::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Cancel)) return;

@@ -1,5 +1,6 @@
 #include "records/kifu_file.h"
 
+#include <QDir>
 #include <QTimer>
 
 #include "platform/sjis_text.h"
@@ -23,14 +24,23 @@ void KifuFile::mnuVSave_Click() {
   c_.mnuVSave->setChecked(true);
   c_.mnuVSave->setEnabled(false);
   c_.state.KifuOn = net::kTrue;
-  FileClear(PathInProgramDir(QString::fromLatin1(kRecordName)));
+  MakeRecordDir();
+  FileClear(PathInRecordDir(QString::fromLatin1(kRecordName)));
 }
 
 void KifuFile::mnuSave_Click() {
   const QString answer = c_.inputBox(SaveAsPrompt());
   if (answer.isEmpty()) return;
-  const platform::TextWriteResult copied = platform::CopyFileReplacing(
-      PathInProgramDir(QString::fromLatin1(kRecordName)), SaveAsName(answer));
+  // An installed copy's working directory is the program's own, which the
+  // player cannot write: a copy there would fail, and the chooser, which
+  // starts beside the record, would not show it.
+  QString target = SaveAsName(answer);
+  if (!files_.startDir.isEmpty()) {
+    MakeRecordDir();
+    target = QDir(files_.startDir).filePath(target);
+  }
+  const platform::TextWriteResult copied =
+      platform::CopyFileReplacing(PathInRecordDir(QString::fromLatin1(kRecordName)), target);
   if (!copied.ok) c_.messageBox(CannotCopy() + copied.error);
 }
 
@@ -41,8 +51,9 @@ void KifuFile::FileClear(const QString& path) {
 
 void KifuFile::AppendKifu(const QString& fileName, const QString& line) {
   if (c_.state.KifuOn == net::kFalse) return;
+  MakeRecordDir();
   const platform::TextWriteResult appended =
-      platform::AppendLine(PathInProgramDir(fileName), line);
+      platform::AppendLine(PathInRecordDir(fileName), line);
   if (!appended.ok) ReportLater(CannotAppend() + appended.error);
 }
 
@@ -61,8 +72,13 @@ QString KifuFile::SaveAsName(const QString& answer) {
   return answer.contains(u'.') ? answer : answer + QStringLiteral(".chs");
 }
 
-QString KifuFile::PathInProgramDir(const QString& fileName) const {
-  return c_.programDir + u'/' + fileName;
+QString KifuFile::PathInRecordDir(const QString& fileName) const {
+  return files_.recordDir + u'/' + fileName;
+}
+
+// A failure to make it shows as the failure to write the record itself.
+void KifuFile::MakeRecordDir() {
+  if (!files_.besideProgram) platform::MakeDirectory(files_.recordDir);
 }
 
 }  // namespace records

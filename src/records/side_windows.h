@@ -6,6 +6,7 @@
 // one process keep their own.
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -31,6 +32,10 @@ struct SideWindowHost {
   std::function<void(const QString& text)> messageBox;
   std::function<QString(const QString& prompt)> inputBox;
   std::function<void(QDialog& dialog)> showModal;
+  // A question with the given buttons, answered with one of them. Empty: the
+  // window asking shows a real box of its own; tests set it.
+  std::function<QMessageBox::StandardButton(const QString& text, QMessageBox::StandardButtons buttons)>
+      question = nullptr;
 };
 
 }  // namespace records

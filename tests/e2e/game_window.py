@@ -2,7 +2,9 @@
 
 Positions are given in the game's client coordinates (the area below the menu bar,
 where the board's origin is (70, 10)); where that area lies on the screen is read
-from a screenshot, not assumed.
+from a screenshot, by the board's colours, not assumed. Nothing is found by the look
+of rendered text, which changes with the machine's fonts and theme: controls are
+where the window's layout table puts them, and menus are reached by keyboard.
 """
 
 import os
@@ -15,15 +17,27 @@ from x11_session import Failure, stop_process, wait_for
 ASSETS = ["myoruto", "bl1.bmp", "wh2.bmp", "O.wav", "myoruto.png"]
 BOARD_LEFT, BOARD_TOP = 70, 10
 BOARD_GREEN = (0, 128, 0)
+# The menu bar from left to right; the last title is a plain item that opens no menu.
+# The game's menus are disabled until a game is on, and a disabled title is passed
+# over by the keyboard.
 MENU_TITLES = ["ファイル", "接続", "投了", "メッセージ", "棋譜再生", "バ－ジョン情報"]
+GAME_MENUS = ["投了", "メッセージ"]
+START_MENUS = [t for t in MENU_TITLES[:-1] if t not in GAME_MENUS]
 APP_TITLE = "ミョルト"
 
-# Controls as (left, top, width, height) in client pixels.
-TEXT1 = (120, 416, 89, 25)
-TEXT2 = (8, 376, 393, 25)
-COMBO1 = (8, 416, 97, 20)
-PASS_BUTTON = (424, 88, 65, 25)
-SEND_BUTTON = (408, 376, 57, 25)
+
+
+def twips(left, top, width, height):
+    """A control's place in the window's layout table (twips, 15 to the pixel) as
+    (left, top, width, height) in client pixels: the same for every font and theme."""
+    return tuple(v // 15 for v in (left, top, width, height))
+
+
+TEXT1 = twips(1800, 6240, 1335, 375)
+TEXT2 = twips(120, 5640, 5895, 375)
+COMBO1 = twips(120, 6240, 1455, 300)
+PASS_BUTTON = twips(6360, 1320, 975, 375)
+SEND_BUTTON = twips(6120, 5640, 855, 375)
 COMBO_ARROW_WIDTH = 22
 
 
@@ -52,8 +66,7 @@ class GameWindow:
         self.log = None
         self.window = None
         self.offset = None
-        self.menu_bar_y = None
-        self.menu_x = None
+        self.menu_left = None  # title -> left edge of its open menu on the screen
         self.koma_w, self.koma_h = stone_size(os.path.join(bin_dir, "bl1.bmp"))
         self.cell_w, self.cell_h = self.koma_w + 3, self.koma_h + 3
         self.tray_x = round(self.koma_w / 2 + 8 * self.cell_w + BOARD_LEFT)  # halves to even
@@ -88,7 +101,7 @@ class GameWindow:
             return ""
 
     def locate(self):
-        """Finds the main window, then the client area and the menu titles on the screen."""
+        """Finds the main window, then the client area by the board, then walks the menu bar."""
         ok, windows = wait_for(self.x.visible_windows, lambda ws: len(ws) == 1)
         if not ok:
             raise Failure(f"{self.role}: expected one game window, found {windows}")
@@ -97,7 +110,7 @@ class GameWindow:
         if not ok:
             raise Failure(f"{self.role}: no board was drawn in the window")
         self.offset = found
-        self._find_menu_titles()
+        self._learn_menu_bar()
 
     def _find_board_origin(self):
         geometry = self.x.window_geometry(self.window)
@@ -116,33 +129,19 @@ class GameWindow:
                     return ox, oy
         return None
 
-    def _find_menu_titles(self):
-        geometry = self.x.window_geometry(self.window)
-        if geometry is None:
-            raise Failure(f"{self.role}: the game window has gone")
-        wx, wy, ww, _ = geometry
-        shot = self.x.screenshot()
-        bar_top, bar_bottom = wy, self.offset[1]
-        background = shot.pixel(wx + ww - 3, (bar_top + bar_bottom) // 2)
-
-        def ink(x):
-            for y in range(bar_top + 3, bar_bottom - 3):
-                if sum(abs(a - b) for a, b in zip(shot.pixel(x, y), background)) > 90:
-                    return True
-            return False
-
-        spans = []
-        for x in range(wx, wx + ww):
-            if ink(x):
-                if spans and x - spans[-1][1] <= 10:
-                    spans[-1][1] = x
-                else:
-                    spans.append([x, x])
-        if len(spans) != len(MENU_TITLES):
-            raise Failure(f"{self.role}: expected {len(MENU_TITLES)} menu titles, "
-                          f"found ink at {spans}")
-        self.menu_x = [(a + b) // 2 for a, b in spans]
-        self.menu_bar_y = (bar_top + bar_bottom) // 2
+    def _learn_menu_bar(self):
+        """Walks the menu bar by keyboard; at start only the menus that need no game open."""
+        steps = self._walk_menu_bar()
+        self._close_menus()
+        expected = len(MENU_TITLES) - len(GAME_MENUS)
+        if len(steps) != expected or steps[1] is not None or None in steps[2:] \
+                or "?" in steps:
+            raise Failure(f"{self.role}: at start the menus {START_MENUS} should open and "
+                          f"{MENU_TITLES[-1]} be a plain item; walking the bar leftwards "
+                          f"showed the menus' left edges {steps}")
+        self.menu_left = dict(zip(START_MENUS, [steps[0]] + steps[:1:-1]))
+        if sorted(self.menu_left.values()) != [self.menu_left[t] for t in START_MENUS]:
+            raise Failure(f"{self.role}: the menus open out of order: {self.menu_left}")
 
     # Looking.
 
@@ -231,11 +230,90 @@ class GameWindow:
         self.x.click(*self.screen(*centre(TEXT2)))
         self.x.type_text(text)
 
+    def _menu_shown(self):
+        """The left edge of the one open menu, None when none is open, "?" for more."""
+        popups = self.menu_popups()
+        if len(popups) > 1:
+            return "?"
+        if not popups:
+            return None
+        geometry = self.x.window_geometry(popups[0])
+        return "?" if geometry is None else geometry[0]
+
+    def _step(self, key, before):
+        """Presses a key that moves along the menu bar; returns what opened then.
+
+        A menu that opens counts at once; that none opened is known only when none
+        has shown for a while, since the old menu closes a moment before the next shows.
+        """
+        self.x.key(key)
+        ok, shown = wait_for(self._menu_shown, lambda s: s not in (before, None, "?"), 1.5, 0.05)
+        return shown if ok else self._menu_shown()
+
+    def _pointer_aside(self):
+        """Puts the pointer in the window's bottom-right corner, where no control and no
+        menu lies: a menu that opens under the pointer would follow it. It stays in the
+        window, which has the keyboard only while the pointer is in it (no window manager)."""
+        geometry = self.x.window_geometry(self.window)
+        if geometry is None:
+            raise Failure(f"{self.role}: the game window has gone")
+        wx, wy, ww, wh = geometry
+        self.x.move_pointer(wx + ww - 3, wy + wh - 3)
+
+    def _walk_menu_bar(self):
+        """Opens the first menu by keyboard (Alt, then Down) and steps left round the bar
+        back to it: the left edge of each menu that opens, None for a title that opens
+        none. Disabled titles are passed over. The first menu is left open.
+
+        Leftwards, because Right on a menu whose first item holds a submenu opens that."""
+        self._pointer_aside()
+        self.x.key("Alt_L")
+        first = self._step("Down", None)
+        if first is None or first == "?":
+            raise Failure(f"{self.role}: Alt and Down opened no menu of the menu bar")
+        steps = [first]
+        for _ in range(len(MENU_TITLES)):
+            shown = self._step("Left", steps[-1])
+            if shown == first:
+                return steps
+            steps.append(shown)
+        raise Failure(f"{self.role}: walking the menu bar did not come round to its first "
+                      f"menu: {steps}")
+
+    def _close_menus(self):
+        self.x.key("Escape", "Escape")
+        if not wait_for(self.menu_popups, lambda popups: not popups, 5)[0]:
+            raise Failure(f"{self.role}: the menu did not close on Escape")
+
+    def _open_titles(self, steps):
+        """Names the menus of a leftward walk from the first: those open at start keep
+        their places, and the game's menus open together between 接続 and 棋譜再生."""
+        start = [self.menu_left[t] for t in START_MENUS]
+        # left to right, the plain item last
+        seen = [steps[0]] + steps[:0:-1][:-1] + [steps[1]] if len(steps) > 1 else steps
+        if seen[:-1] == start and seen[-1] is None:
+            return START_MENUS + [MENU_TITLES[-1]], seen
+        if len(seen) == len(MENU_TITLES) and seen[-1] is None and seen[:2] == start[:2] \
+                and seen[4] == start[2] and start[1] < seen[2] < seen[3] < start[2]:
+            return list(MENU_TITLES), seen
+        raise Failure(f"{self.role}: the menu bar showed menus at {seen} from left to right; "
+                      f"at start its menus {START_MENUS} were at {start}")
+
     def choose(self, title, *keys):
-        """Opens a menu of the menu bar with a click and picks an item with the keys."""
-        self.x.click(self.menu_x[MENU_TITLES.index(title)], self.menu_bar_y)
-        if not wait_for(self.menu_popups, bool, 5)[0]:
-            raise Failure(f"{self.role}: the menu {title} did not open")
+        """Opens a menu of the menu bar by keyboard and picks an item with the keys."""
+        titles, seen = self._open_titles(self._walk_menu_bar())
+        if title not in titles:
+            self._close_menus()
+            raise Failure(f"{self.role}: the menu {title} does not open now; open are {titles}")
+        # The shorter way from the first menu; Right never has to pass メッセージ then.
+        target = titles.index(title)
+        right = target <= len(titles) - target
+        path = seen[1:target + 1] if right else seen[target:][::-1]
+        for expected in path:
+            shown = self._step("Right" if right else "Left", self._menu_shown())
+            if shown != expected:
+                raise Failure(f"{self.role}: stepping to the menu {title} showed {shown}, "
+                              f"expected {expected} (menus at {seen})")
         self.x.key(*keys)
         if not wait_for(self.menu_popups, lambda popups: not popups, 5)[0]:
             raise Failure(f"{self.role}: the menu {title} did not close after {keys}")

@@ -168,7 +168,7 @@ def chat(c, server, client):
 
 
 def resign_and_leave(c, server, client):
-    client.choose("投了", "Down", "Return")
+    client.choose("投了", "Return")
     c.expect("client: message line after resigning", client.text2, "あなたの負けです。")
     c.expect("server: message line after the resignation", server.text2, RESIGNED_TEXT)
     server.choose("接続", "a")
@@ -258,7 +258,8 @@ def main():
             game.start()
         for game in games:
             game.locate()
-            c.note(f"{game.role}: window found, client area at screen {game.offset}")
+            c.note(f"{game.role}: window found, client area at screen {game.offset}, "
+                   f"menus open at {game.menu_left}")
         play_the_game(c, *games)
     except Exception as e:  # noqa: BLE001 - any fault ends the game the same way
         if not isinstance(e, Failure):

@@ -145,6 +145,9 @@ class XDisplay:
         self._spaced_press()
         self.xdotool("mousemove", x, y, "click", 1)
 
+    def move_pointer(self, x, y):
+        self.xdotool("mousemove", x, y)
+
     def double_click(self, x, y):
         self._spaced_press()
         self.xdotool("mousemove", x, y, "click", "--repeat", 2, "--delay", 80, 1)

@@ -1,10 +1,21 @@
-// Any bytes arriving from the peer, in receipts cut anywhere: the framer, the
-// decoding and the dispatcher take them without crashing, and the board only
-// ever holds the three piece names.
+// What arrives from the peer, cut into receipts at points the fuzzer
+// chooses.
+//
+// The oracle: the input also describes a stream of the messages the game
+// sends, with stray bytes after those whose end is known, and where to cut
+// it. Cut anywhere, the framer must give exactly the messages that went in,
+// the same as for the stream uncut, as long as the receiver expects the move
+// number each position carries. The raw input, cut the same way, goes
+// through the framer and the dispatcher: nothing crashes, no message is
+// empty or oversize, the held bytes stay bounded and the board only ever
+// holds the three piece names.
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QVector>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <memory>
 
 #include "mainwindow/form1.h"
@@ -41,9 +52,170 @@ bool ValidName(const std::string& name) {
   return name == board::kBlack || name == board::kWhite || name == board::kEmpty;
 }
 
-}  // namespace
+void Fail(const char* what) {
+  std::fprintf(stderr, "fuzz_receive: %s\n", what);
+  std::abort();
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Reads the input from its front for the stream, and from its back for the
+// cuts; each part runs on zeros once the input is spent.
+class Reader {
+ public:
+  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint8_t Next() { return front_ < size_ ? data_[front_++] : 0; }
+  uint8_t Last() { return back_ < size_ ? data_[size_ - 1 - back_++] : 0; }
+  bool MoreAtBack() const { return back_ < size_; }
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t front_ = 0;
+  size_t back_ = 0;
+};
+
+struct Stream {
+  QByteArray bytes;
+  QStringList messages;
+  // Where each position starts in `bytes`, and its move number.
+  QVector<QPair<qsizetype, int64_t>> positions;
+  // Where cuts matter most: each message's start, end, and a position's
+  // move number.
+  QVector<qsizetype> marks;
+};
+
+// Free text without the byte of "S", so that no kind word hides in it at
+// either alignment.
+QString FreeText(Reader& r) {
+  QString text;
+  const int length = r.Next() % 40;
+  for (int k = 0; k < length; ++k) {
+    char16_t c = static_cast<char16_t>(r.Next() | (r.Next() << 8));
+    if ((c & 0xFF) == 'S' || (c >> 8) == 'S') c = u'x';
+    text += QChar(c);
+  }
+  return text;
+}
+
+QByteArray StrayBytes(Reader& r, bool afterPosition) {
+  const QByteArray kindWord = net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG7:"));
+  const uint8_t how = r.Next();
+  QByteArray stray;
+  if (how % 3 == 0) {
+    // A beginning of a kind word that never comes, at either alignment.
+    if (how & 0x10) stray += static_cast<char>(r.Next());
+    stray += kindWord.left(1 + r.Next() % (kindWord.size() - 1));
+  } else {
+    const int length = 1 + how % 5;
+    for (int k = 0; k < length; ++k) stray += static_cast<char>(r.Next());
+  }
+  // A digit right after a move number would be one more digit of it.
+  if (afterPosition && stray[0] >= '0' && stray[0] <= '9') stray[0] = 'x';
+  return stray;
+}
+
+Stream Generate(Reader& r) {
+  static const char* const kCells[] = {"00", "01", "02"};
+  Stream s;
+  int64_t move = 1 + r.Next() % 120;
+  const int count = 1 + r.Next() % 10;
+  for (int k = 0; k < count; ++k) {
+    const uint8_t op = r.Next();
+    QString m;
+    switch (op % 7) {
+      case 0: {
+        QStringList cells;
+        uint32_t seed = r.Next();
+        for (int c = 0; c < 64; ++c) {
+          seed = seed * 1103515245u + 12345u;
+          cells << kCells[(seed >> 16) % 3];
+        }
+        m = "SYOUGI_MSG2:" + cells.join(',') + ": " + QString::number(move);
+        s.positions.append({s.bytes.size(), move});
+        move += 2;  // the receiver's own move comes between
+        break;
+      }
+      case 1:
+        m = QString::fromUtf16(net::kAckMessage);
+        break;
+      case 2:
+        m = "SYOUGI_MSG4:" + FreeText(r);
+        break;
+      case 3:
+        m = QString::fromUtf16(net::kResignMessage);
+        break;
+      case 4:
+        m = "SYOUGI_MSG6:" + FreeText(r);
+        break;
+      case 5:
+        m = "SYOUGI_MSG1:" + FreeText(r);
+        break;
+      default:
+        m = QString::fromUtf16(net::kPassMessage);
+        break;
+    }
+    s.messages << m;
+    s.marks << s.bytes.size();
+    if (op % 7 == 0) s.marks << s.bytes.size() + 2 * (net::kShortestPosition - 1);
+    s.bytes += net::EncodeUtf16Le(m);
+    s.marks << s.bytes.size();
+    const bool endKnown = op % 7 != 2 && op % 7 != 4 && op % 7 != 5;
+    if (endKnown && (op & 0x80)) s.bytes += StrayBytes(r, op % 7 == 0);
+  }
+  return s;
+}
+
+// A receiver that keeps up: it expects the number of the position whose
+// beginning has arrived last.
+int64_t Expected(const Stream& s, qsizetype arrived) {
+  int64_t expected = s.positions.isEmpty() ? 1 : s.positions.first().second;
+  for (const auto& p : s.positions) {
+    if (p.first < arrived) expected = p.second;
+  }
+  return expected;
+}
+
+// Each byte from the back either steps on by up to 64 bytes or goes to a
+// few bytes around the next mark.
+QVector<qsizetype> Cuts(Reader& r, const Stream& s) {
+  const qsizetype size = s.bytes.size();
+  QVector<qsizetype> cuts;
+  for (qsizetype at = 0; r.MoreAtBack() && at < size;) {
+    const uint8_t b = r.Last();
+    qsizetype to = at + 1 + b % 64;
+    if (b & 0x80) {
+      const auto mark = std::upper_bound(s.marks.begin(), s.marks.end(), at);
+      if (mark != s.marks.end()) to = std::max(at + 1, *mark + ((b >> 2) & 7) - 3);
+    }
+    at = std::min(to, size);
+    cuts << at;
+  }
+  if (cuts.isEmpty() || cuts.last() < size) cuts << size;
+  return cuts;
+}
+
+void CheckOracle(Reader& r) {
+  const Stream s = Generate(r);
+  const QVector<qsizetype> cuts = Cuts(r, s);
+
+  net::MessageFramer whole;
+  QStringList uncut = whole.Feed(s.bytes, Expected(s, s.bytes.size()));
+  uncut += whole.TakeHeld();
+
+  net::MessageFramer framer;
+  QStringList cut;
+  qsizetype from = 0;
+  for (qsizetype to : cuts) {
+    cut += framer.Feed(s.bytes.mid(from, to - from), Expected(s, to));
+    from = to;
+  }
+  cut += framer.TakeHeld();
+
+  if (uncut != s.messages) Fail("the uncut stream did not give the messages that went in");
+  if (cut != uncut) Fail("the cut stream gave other messages than the uncut one");
+  if (framer.PendingBytes() != 0) Fail("bytes left after the wait");
+}
+
+void CheckRawBytes(const uint8_t* data, size_t size) {
   mainwindow::Form1* form = Game();
   net::MessageFramer framer;
   // The first byte chooses where the receipts are cut.
@@ -51,13 +223,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = size > 0 ? 1 : 0; at < size; at += step) {
     const QByteArray chunk(reinterpret_cast<const char*>(data + at),
                            static_cast<int>(std::min(step, size - at)));
-    for (const QString& message : framer.Feed(chunk)) {
-      if (message.size() > net::kMaxMessageUnits) std::abort();
+    QStringList messages = framer.Feed(chunk, int64_t{form->State.TeCount} + 1);
+    if (data[at] % 16 == 0) messages += framer.TakeHeld();
+    for (const QString& message : messages) {
+      if (message.isEmpty() || message.size() > net::kMaxMessageUnits) Fail("bad message size");
       form->Messaging->MsgDispatch(message);
     }
+    if (framer.PendingBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   }
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(form->Ban.At(x, y))) std::abort();
+      if (!ValidName(form->Ban.At(x, y))) Fail("bad piece name on the board");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  Reader r(data, size);
+  CheckOracle(r);
+  CheckRawBytes(data, size);
   return 0;
 }

@@ -1,10 +1,12 @@
 // The main window against its layout and menu tables, its first paint and
 // size changes, the routing of socket notifications, its boxes and keys, and
 // shutdown.
+#include <QClipboard>
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 #include "mainwindow/form1.h"
@@ -136,6 +138,7 @@ class Form1Test : public QObject {
         QString::fromUtf8("..(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB||on"),
         "棋譜再生||on",
         ".起動||on",
+        ".書き出し(&E)...||on",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);
@@ -281,8 +284,63 @@ class Form1Test : public QObject {
     QCOMPARE(form.ClientRect, QRect(0, 0, 511, 447));
   }
 
+  // However the desktop is asked to maximize or fill the screen, by the
+  // program or by the title bar (which asks the native window itself), or
+  // resizes the window from outside, the window goes back to its normal state
+  // at its fixed size and runs on. On a
+  // Wayland desktop a wrong maximized size ended the program.
+  void desktopStateRequestsKeepTheFixedSize_data() {
+    QTest::addColumn<QString>("request");
+    QTest::newRow("showMaximized") << "showMaximized";
+    QTest::newRow("showFullScreen") << "showFullScreen";
+    QTest::newRow("title bar maximize") << "native maximized";
+    QTest::newRow("native full screen") << "native full screen";
+    QTest::newRow("maximized, then full screen") << "both";
+    // What a window manager does that maximizes against the size hints.
+    QTest::newRow("resized from outside") << "native resize";
+  }
+  void desktopStateRequestsKeepTheFixedSize() {
+    QFETCH(QString, request);
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted != 0, 5000);
+    const QSize outer = form.size();
+    QCOMPARE(form.minimumSize(), outer);
+    QCOMPARE(form.maximumSize(), outer);
+    QWindow* native = form.windowHandle();
+    QVERIFY(native != nullptr);
+    if (request == "showMaximized") form.showMaximized();
+    if (request == "showFullScreen") form.showFullScreen();
+    if (request == "native maximized" || request == "both") {
+      native->setWindowStates(native->windowStates() ^ Qt::WindowMaximized);
+    }
+    if (request == "native resize") native->resize(1000, 700);
+    if (request == "both") QTest::qWait(50);
+    if (request == "native full screen" || request == "both") {
+      native->setWindowStates(Qt::WindowFullScreen);
+    }
+    // Long enough for a desktop to answer the request and the undo.
+    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!(form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)),
+                             5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form.size(), outer, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(native->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)), 5000);
+    QCOMPARE(native->maximumSize(), outer);
+    QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
+    QVERIFY(form.isVisible());
+    // Still drawing: a later paint reaches the window.
+    form.Back().Image().setPixel(500, 440, qRgb(4, 5, 6));
+    form.InvalidateClient();
+    QTRY_COMPARE_WITH_TIMEOUT(form.BanHwnd->Screen().pixel(500, 440) & 0xFFFFFF,
+                              qRgb(4, 5, 6) & 0xFFFFFF, 5000);
+  }
+
   // The whole event word decides; an error in the high word leaves every
-  // handler out, except that a reset is the peer's close.
+  // handler out, except that a reset is the peer's close and a failed
+  // connect is told.
   void socketNotificationsReachTheirHandler_data() {
     QTest::addColumn<QString>("socket");
     QTest::addColumn<uint>("event");
@@ -292,7 +350,9 @@ class Form1Test : public QObject {
     const QString connected = QString::fromUtf8("サーバーと接続が完了しました。");
     const uint refused = 10061u << 16, reset = 10054u << 16;
     QTest::newRow("connect") << "peer" << platform::FD_CONNECT << connected << 0 << true;
-    QTest::newRow("failed connect") << "peer" << (platform::FD_CONNECT | refused) << "" << 0 << false;
+    // A failed connect tells its reason and stays unconnected.
+    QTest::newRow("failed connect") << "peer" << (platform::FD_CONNECT | refused)
+                                    << QString::fromUtf8("接続が拒否された。") << 0 << false;
     QTest::newRow("connect for the listener") << "listen" << platform::FD_CONNECT << "" << 0 << false;
     QTest::newRow("close") << "peer" << platform::FD_CLOSE << "CLOSE" << 0 << false;
     QTest::newRow("reset") << "peer" << (platform::FD_CLOSE | reset) << "CLOSE" << 0 << false;
@@ -420,32 +480,43 @@ class Form1Test : public QObject {
     QCOMPARE(given, answer);
   }
 
-  // The menus' shortcuts come before a text box's own keys for copying and
-  // selecting; an item that is disabled leaves the key to the box.
-  void menuShortcutsComeBeforeTheTextBoxes_data() {
-    QTest::addColumn<QString>("box");
+  // In the three text boxes Ctrl+A selects all and Ctrl+C copies, as in any
+  // program; the menus' shortcuts act wherever else the keyboard is: on the
+  // board at start-up and after a click on it. Keys the boxes have no use
+  // for reach the menus from the boxes too.
+  void editingKeysInTheBoxesMenuKeysElsewhere_data() {
+    QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
-    QTest::addColumn<bool>("closeEnabled");
-    QTest::addColumn<QString>("item");
-    QTest::newRow("Ctrl+C in Combo1") << "Combo1" << int(Qt::Key_C) << false << "mnuClient";
-    QTest::newRow("Ctrl+C in Text2") << "Text2" << int(Qt::Key_C) << false << "mnuClient";
-    QTest::newRow("Ctrl+C in Text1") << "Text1" << int(Qt::Key_C) << false << "mnuClient";
-    QTest::newRow("Ctrl+A in Text2") << "Text2" << int(Qt::Key_A) << true << "mnuClose";
-    QTest::newRow("Ctrl+A disabled") << "Text2" << int(Qt::Key_A) << false << "";
-    QTest::newRow("Ctrl+S in Text2") << "Text2" << int(Qt::Key_S) << false << "mnuServer";
-    QTest::newRow("Ctrl+F in Combo1") << "Combo1" << int(Qt::Key_F) << false << "nmuFileOpen";
+    QTest::addColumn<QString>("outcome");  // "selected all", "copied" or the menu item
+    const int A = Qt::Key_A, C = Qt::Key_C;
+    QTest::newRow("start-up Ctrl+S") << "start-up" << int(Qt::Key_S) << "mnuServer";
+    QTest::newRow("start-up Ctrl+C") << "start-up" << C << "mnuClient";
+    QTest::newRow("start-up Ctrl+A") << "start-up" << A << "mnuClose";
+    QTest::newRow("start-up Ctrl+F") << "start-up" << int(Qt::Key_F) << "nmuFileOpen";
+    QTest::newRow("start-up Ctrl+Q") << "start-up" << int(Qt::Key_Q) << "mnuEnd";
+    QTest::newRow("Text1 Ctrl+A") << "Text1" << A << "selected all";
+    QTest::newRow("Text1 Ctrl+C") << "Text1" << C << "copied";
+    QTest::newRow("Text2 Ctrl+A") << "Text2" << A << "selected all";
+    QTest::newRow("Text2 Ctrl+C") << "Text2" << C << "copied";
+    QTest::newRow("Combo1 Ctrl+A") << "Combo1" << A << "selected all";
+    QTest::newRow("Combo1 Ctrl+C") << "Combo1" << C << "copied";
+    QTest::newRow("Text2 Ctrl+S") << "Text2" << int(Qt::Key_S) << "mnuServer";
+    QTest::newRow("Combo1 Ctrl+F") << "Combo1" << int(Qt::Key_F) << "nmuFileOpen";
+    QTest::newRow("Text1 Ctrl+Q") << "Text1" << int(Qt::Key_Q) << "mnuEnd";
+    QTest::newRow("board clicked after Text2, Ctrl+C") << "board after Text2" << C << "mnuClient";
+    QTest::newRow("board clicked after Combo1, Ctrl+A") << "board after Combo1" << A << "mnuClose";
   }
-  void menuShortcutsComeBeforeTheTextBoxes() {
-    QFETCH(QString, box);
+  void editingKeysInTheBoxesMenuKeysElsewhere() {
+    QFETCH(QString, focus);
     QFETCH(int, key);
-    QFETCH(bool, closeEnabled);
-    QFETCH(QString, item);
+    QFETCH(QString, outcome);
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     const QMap<QString, QAction*> items = {{"mnuClient", form.mnuClient},
                                            {"mnuClose", form.mnuClose},
                                            {"mnuServer", form.mnuServer},
-                                           {"nmuFileOpen", form.nmuFileOpen}};
+                                           {"nmuFileOpen", form.nmuFileOpen},
+                                           {"mnuEnd", form.mnuEnd}};
     QStringList fired;
     for (auto it = items.begin(); it != items.end(); ++it) {
       // Counted only: the commands themselves would go to the network.
@@ -453,20 +524,46 @@ class Form1Test : public QObject {
       const QString name = it.key();
       QObject::connect(it.value(), &QAction::triggered, &form, [&fired, name] { fired << name; });
     }
-    form.mnuClose->setEnabled(closeEnabled);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
-    QWidget* target = box == "Combo1" ? static_cast<QWidget*>(form.Combo1)
-                      : box == "Text1" ? static_cast<QWidget*>(form.Text1)
-                                       : static_cast<QWidget*>(form.Text2);
+    // As while connected, when Ctrl+A in a box used to drop the connection.
+    form.mnuClose->setEnabled(true);
+    form.Combo1->setEditText("abc");
     form.Text1->setText("abc");
     form.Text2->setText("abc");
-    target->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(target->hasFocus(), 5000);
+    QApplication::clipboard()->setText("before");
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(form.BanHwnd), 5000);
+    QLineEdit* box = nullptr;
+    QWidget* boxWidget = nullptr;
+    const QString boxName = focus.startsWith("board after ") ? focus.mid(12) : focus;
+    if (boxName == "Text1") { box = form.Text1; boxWidget = form.Text1; }
+    if (boxName == "Text2") { box = form.Text2; boxWidget = form.Text2; }
+    if (boxName == "Combo1") { box = form.Combo1->lineEdit(); boxWidget = form.Combo1; }
+    if (boxWidget != nullptr) {
+      boxWidget->setFocus();
+      QTRY_VERIFY_WITH_TIMEOUT(boxWidget->hasFocus(), 5000);
+      box->deselect();
+      if (outcome == "copied") box->selectAll();
+    }
+    if (focus.startsWith("board after ")) {
+      QTest::mouseClick(form.BanHwnd, Qt::LeftButton, {}, QPoint(200, 200));
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(form.BanHwnd),
+                                5000);
+    }
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target != nullptr);
     QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
-    QCOMPARE(fired, item.isEmpty() ? QStringList() : QStringList{item});
-    // Left to the box, the key does what the box does with it.
-    if (item.isEmpty()) QCOMPARE(form.Text2->selectedText(), QString("abc"));
+    if (outcome == "selected all") {
+      QCOMPARE(fired, QStringList());
+      QCOMPARE(box->selectedText(), QString("abc"));
+      QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    } else if (outcome == "copied") {
+      QCOMPARE(fired, QStringList());
+      QCOMPARE(QApplication::clipboard()->text(), QString("abc"));
+    } else {
+      QCOMPARE(fired, QStringList{outcome});
+      QCOMPARE(QApplication::clipboard()->text(), QString("before"));
+    }
   }
 
   void quitReleasesEverythingOnce() {

@@ -368,18 +368,23 @@ class ConnectionTest : public QObject {
     QCOMPARE(PlainConnect(), ECONNREFUSED);
   }
 
+  // The refusal is told in the message line; the menus stay as the client
+  // command left them, so 切断 leads back to the unconnected state.
   void clientWithNobodyListening() {
     Player b;
     Show(b);
+    const QString before = Game(b);
     b->mnuClient->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(b.log.Has(platform::FD_CONNECT, true), kWait);
-    QCOMPARE(b->Text2->text(), QString());
+    QCOMPARE(b->Text2->text(), QString::fromUtf8("接続が拒否された。"));
     QCOMPARE(Menus(b), QString("off/off/on"));
+    QCOMPARE(Game(b), before);
     QCOMPARE(b->State.Connected, net::kFalse);
     QVERIFY(b.boxes.isEmpty());
     b->mnuClose->trigger();
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b.link().PeerSock, 0);
+    QCOMPARE(b->Text2->text(), QString());
   }
 
   // A pass sends its position and the pass notice back to back; the client

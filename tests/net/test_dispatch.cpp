@@ -53,6 +53,27 @@ class FakeHost : public net::GameHost {
   }
 };
 
+// The hold timer, run out by the test.
+class FakeHoldTimer : public net::HoldTimer {
+ public:
+  bool running = false;
+  int ms = 0;
+  void Start(int wait, std::function<void()> expired) override {
+    running = true;
+    ms = wait;
+    expired_ = std::move(expired);
+  }
+  void Stop() override { running = false; }
+  void Fire() {
+    QVERIFY(running);
+    running = false;
+    expired_();
+  }
+
+ private:
+  std::function<void()> expired_;
+};
+
 // One copy's network side with its controls, without a main window.
 struct Rig {
   QLineEdit text1, text2;
@@ -100,6 +121,12 @@ struct Rig {
           if (static_cast<platform::SOCKET>(w) == connection.PeerSock) connection.OnClose();
           break;
         default:
+          // As the main window does: a reset, or a connection a send found
+          // gone, is the peer's close too.
+          if (platform::WSAGETSELECTEVENT(static_cast<uint32_t>(l)) == platform::FD_CLOSE &&
+              static_cast<platform::SOCKET>(w) == connection.PeerSock) {
+            connection.OnClose();
+          }
           break;
       }
       return intptr_t(0);
@@ -111,8 +138,10 @@ struct Rig {
   }
 
   // Joins the rig's peer socket to a plain socket over loopback.
-  bool Connect() {
+  // With `buffers`, the kernel's buffers on both ends are that small.
+  bool Connect(int buffers = 0) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (buffers) ::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &buffers, sizeof buffers);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -124,6 +153,7 @@ struct Rig {
       return false;
     }
     const platform::SOCKET s = sockets.socket(AF_INET, SOCK_STREAM, 0);
+    if (buffers) sockets.setsockopt(s, SOL_SOCKET, SO_SNDBUF, &buffers, sizeof buffers);
     sockets.WSAAsyncSelect(s, &window, platform::SOCK_NOTIFY,
                            platform::FD_READ | platform::FD_CONNECT | platform::FD_CLOSE);
     sockets.connect(s, a);
@@ -305,10 +335,18 @@ class DispatchTest : public QObject {
         << Receipts{U("SYOUGI_MSG4:SEND_OK!")} << 0 << none << "SEND_OK!";
     QTest::newRow("chat containing SYOUGI_MSG3")
         << Receipts{U("SYOUGI_MSG4:SYOUGI_MSG3 x")} << 1 << none << "";
+    // No message starts at a kind word without its colon: at the start of a
+    // connection they are one text, answered once.
     QTest::newRow("kinds 3 to 7 without colon")
         << Receipts{U("SYOUGI_MSG3 x"), U("SYOUGI_MSG4 x"), U("SYOUGI_MSG5 x"), U("SYOUGI_MSG6 x"),
                     U("SYOUGI_MSG7 x")}
-        << 5 << none << "";
+        << 1 << none << "";
+    QTest::newRow("kinds 3 to 7 without colon after a message are skipped")
+        << Receipts{U(kPass), U("SYOUGI_MSG3 x"), U("SYOUGI_MSG5 x"), U("SYOUGI_MSG7 x")} << 1
+        << QStringList{"PASSです。@0"} << "PASS";
+    QTest::newRow("a stray byte shifts nothing")
+        << Receipts{U(kAck) + "x", U("SYOUGI_MSG6:y" + kPass)} << 2
+        << QStringList{"PASSです。@1"} << "PASS";
     QTest::newRow("bad position") << Receipts{U("SYOUGI_MSG2:" + Board("00") + ": x")} << 1 << none
                                   << "";
     QTest::newRow("two messages in one receipt")
@@ -364,38 +402,137 @@ class DispatchTest : public QObject {
     QCOMPARE(rig.Replies(), kAck.repeated(3));
   }
 
-  // Passes sent without pause open one notice after another: a pass that
-  // arrives while a notice is open waits for it, with everything behind it,
-  // and what was left unread then is read once the notice closes.
-  void oneNoticeAtATime() {
+  // A flood of passes: the first opens the notice, and every pass that
+  // comes while it is open is shown by it and answered at once, without a
+  // further box; a pass after the notice has closed opens a new one.
+  void passFloodOpensOneNotice() {
     Rig rig;
     QVERIFY(rig.Connect());
-    constexpr int kFlood = 100;  // more than one receipt holds
-    int depth = 0, deepest = 0, notices = 0;
-    bool readWhileOpen = false;
+    constexpr int kFlood = 5000;  // far more than one receipt held before
+    int depth = 0, deepest = 0;
+    int answeredWhileOpen = -1;
     QString lineWhileOpen;
+    auto answers = [&] { return int(rig.Replies().size() / kAck.size()); };
     rig.host.whileBoxOpen = [&] {
       deepest = std::max(deepest, ++depth);
-      if (++notices == 1) {
-        const int reads = rig.reads;
-        rig.PeerSend(U(kPass.repeated(kFlood) + "SYOUGI_MSG6:c"));
-        // The handler of that read has run by the time the count shows it.
-        readWhileOpen = QTest::qWaitFor([&] { return rig.reads > reads; }, kWait);
-        lineWhileOpen = rig.text2.text();
-      }
+      // The box's own event loop runs until everything behind it is in.
+      QTest::qWaitFor([&] { return rig.text2.text() == "c" && answers() >= kFlood; }, 20000);
+      answeredWhileOpen = answers();
+      lineWhileOpen = rig.text2.text();
       --depth;
     };
-    rig.PeerSend(U(kPass));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, kFlood + 2, kWait);
-    QVERIFY(readWhileOpen);
-    QCOMPARE(lineWhileOpen, QString("PASS"));
+    rig.PeerSend(U(kPass.repeated(kFlood) + "SYOUGI_MSG6:c"));
+    QTRY_COMPARE_WITH_TIMEOUT(answers(), kFlood + 1, 20000);
     QCOMPARE(deepest, 1);
-    // Each notice opens once the pass before it has been answered.
-    QStringList expected;
-    for (int k = 0; k <= kFlood; ++k) expected << QStringLiteral("PASSです。@%1").arg(k);
-    QCOMPARE(rig.host.boxes, expected);
-    QCOMPARE(rig.text2.text(), QString("c"));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), kAck.repeated(kFlood + 2), kWait);
+    QCOMPARE(rig.host.boxes, QStringList{"PASSです。@0"});
+    // Every covered pass and the canned text, but not yet the first pass.
+    QCOMPARE(answeredWhileOpen, kFlood);
+    QCOMPARE(lineWhileOpen, QString("c"));
+    QCOMPARE(rig.Replies(), kAck.repeated(kFlood + 1));
+
+    rig.host.whileBoxOpen = nullptr;
+    rig.PeerSend(U(kPass));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.host.boxes.size(), 2, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(answers(), kFlood + 2, kWait);
+
+    // Closed at once, as soon as it opens: the passes that waited behind it
+    // in the queue are covered all the same.
+    rig.PeerSend(U(kPass.repeated(2000)));
+    QTRY_COMPARE_WITH_TIMEOUT(answers(), kFlood + 2002, kWait);
+    QCOMPARE(rig.host.boxes.size(), 3);
+  }
+
+  // A peer that floods and never reads: the answers pile up until the
+  // socket layer's cap, and the connection then ends as a close does.
+  void peerThatNeverReadsIsClosed() {
+    Rig rig;
+    QVERIFY(rig.Connect(4096));
+    rig.sockets.setSendQueueLimit(8192);
+    rig.command1.setEnabled(true);
+    const QByteArray flood = U(kPass.repeated(500));
+    for (int round = 0; round < 100 && rig.connection.PeerSock != 0; ++round) {
+      const int reads = rig.reads;
+      rig.PeerSend(flood);
+      QTest::qWaitFor([&] { return rig.reads > reads || rig.connection.PeerSock == 0; }, kWait);
+    }
+    QCOMPARE(rig.connection.PeerSock, platform::SOCKET(0));
+    QCOMPARE(rig.text2.text(), QString("CLOSE"));
+    QVERIFY(!rig.command1.isEnabled());
+    QVERIFY(rig.mnuServer.isEnabled());
+    QCOMPARE(rig.state.Connected, net::kFalse);
+  }
+
+  // The wait for the rest of a held tail, through a timer the test fires:
+  // a tail completed in time is taken whole, one the peer really sent as it
+  // is taken when the wait ends, each exactly once.
+  void heldTailWaitsForItsRest_data() {
+    QTest::addColumn<Receipts>("receipts");
+    QTest::addColumn<int>("fireAfter");  // the timer runs out after this receipt; -1 never
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("answers");
+    const QString board = Board("00");
+    const QString pos12 = "SYOUGI_MSG2:" + board + ": 12";
+    const QStringList none;
+    QTest::newRow("move number completed in time")
+        << Receipts{U(pos12.left(206)), U(pos12.mid(206))} << -1 << QStringList{board + "| 12"}
+        << "" << 1;
+    QTest::newRow("move number taken as it stands")
+        << Receipts{U(pos12.left(206))} << 0 << QStringList{board + "| 1"} << "" << 1;
+    QTest::newRow("chat taken when the wait ends")
+        << Receipts{U("SYOUGI_MSG4:hello")} << 0 << none << "hello" << 1;
+    QTest::newRow("chat completed in time")
+        << Receipts{U("SYOUGI_MSG4:hel"), U("lo")} << 1 << none << "hello" << 1;
+    QTest::newRow("chat ending in an odd byte")
+        << Receipts{U("SYOUGI_MSG4:hello").left(33)} << 0 << none << "hell" << 1;
+    QTest::newRow("chat, then a kind word cut")
+        << Receipts{U("SYOUGI_MSG4:hello" + QString("SYOU")), U("GI_MSG6:x")} << 1 << none << "x"
+        << 2;
+    QTest::newRow("bare prefix of a kind word after a message")
+        << Receipts{U(kPass + "SYOUGI")} << 0 << none << "PASS" << 1;
+    QTest::newRow("nothing held, nothing to wait for")
+        << Receipts{U(kResign)} << -1 << none << kResign.mid(12) << 1;
+  }
+  void heldTailWaitsForItsRest() {
+    QFETCH(Receipts, receipts);
+    QFETCH(int, fireAfter);
+    Rig rig;
+    auto* timer = new FakeHoldTimer;
+    rig.messaging.SetHoldTimer(std::unique_ptr<net::HoldTimer>(timer));
+    rig.state.TeCount = 11;
+    QVERIFY(rig.Connect());
+    for (int k = 0; k < receipts.size(); ++k) {
+      const int reads = rig.reads;
+      rig.PeerSend(receipts[k]);
+      QTRY_VERIFY_WITH_TIMEOUT(rig.reads > reads, kWait);
+      // Whatever is held waits for the timer, and for nothing else.
+      QCOMPARE(timer->running, rig.messaging.HeldBytes() > 0);
+      if (timer->running) QCOMPARE(timer->ms, net::Messaging::kHoldMs);
+      if (k == fireAfter) timer->Fire();
+    }
+    QVERIFY(!timer->running);
+    QTEST(rig.positions, "positions");
+    QTEST(rig.text2.text(), "line");
+    QFETCH(int, answers);
+    QCOMPARE(rig.host.presents, answers);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), kAck.repeated(answers), kWait);
+  }
+
+  // A tail held when the connection closes never acts.
+  void heldTailOfAClosedConnectionNeverActs() {
+    Rig rig;
+    auto* timer = new FakeHoldTimer;
+    rig.messaging.SetHoldTimer(std::unique_ptr<net::HoldTimer>(timer));
+    QVERIFY(rig.Connect());
+    rig.PeerSend(U("SYOUGI_MSG4:late"));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.reads, 1, kWait);
+    QVERIFY(timer->running);
+    ::close(rig.peer);
+    rig.peer = -1;
+    QTRY_COMPARE_WITH_TIMEOUT(rig.connection.PeerSock, platform::SOCKET(0), kWait);
+    timer->Fire();
+    QCOMPARE(rig.text2.text(), QString("CLOSE"));
+    QCOMPARE(rig.host.presents, 0);
   }
 
   // The peer closes while the pass notice is open: what it sent behind the

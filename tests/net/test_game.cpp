@@ -125,14 +125,53 @@ struct Table {
   bool Painted() {
     return QTest::qWaitFor([this] { return a->Painted != 0 && b->Painted != 0; }, kWait);
   }
-  bool Connect() {
-    a->mnuServer->trigger();
-    b->Combo1->setEditText("127.0.0.1");
-    b->mnuClient->trigger();
+  bool Connect(bool aServes = true) {
+    Player& server = aServes ? a : b;
+    Player& client = aServes ? b : a;
+    server->mnuServer->trigger();
+    client->Combo1->setEditText("127.0.0.1");
+    client->mnuClient->trigger();
     return QTest::qWaitFor([this] { return a->State.Connected == -1 && b->State.Connected == -1; },
                            kWait);
   }
 };
+
+// One stone from the player to move, in that player's colour, taken over by
+// the other copy.
+bool Play(Player& mover, Player& other) {
+  const std::string koma = mover->State.MyKoma.toStdString();
+  const auto cell = LegalMove(mover->Ban.BanCells, mover->State.MyKoma);
+  if (!cell || mover->State.MyTurn != -1) return false;
+  const int before = Count(mover->Ban.BanCells, koma);
+  const int move = mover->State.TeCount + 1;
+  mover.Move(*cell);
+  if (mover->State.TeCount != move || Count(mover->Ban.BanCells, koma) < before + 2) return false;
+  return QTest::qWaitFor(
+      [&] { return other->State.TeCount == move && other->State.MyTurn == -1; }, kWait);
+}
+
+QRgb TrayCentre(Form1& form) {
+  const auto& m = form.Render.Metrics;
+  return form.Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
+}
+
+QRgb StoneCentre(const char* koma) {
+  const QImage stone(QString::fromLatin1(koma) + ".bmp");
+  return stone.pixel(stone.width() / 2, stone.height() / 2) & 0xFFFFFF;
+}
+
+// Titles, stones and trays of the two players after `move`, and boards that agree.
+void ExpectSides(Player& black, Player& white, int move) {
+  QCOMPARE(black->windowTitle(), Title("先手", move));
+  QCOMPARE(white->windowTitle(), Title("後手", move));
+  QCOMPARE(black->State.MyKoma, QString("bl1"));
+  QCOMPARE(white->State.MyKoma, QString("wh2"));
+  QCOMPARE(TrayCentre(*black), StoneCentre("bl1"));
+  QCOMPARE(TrayCentre(*white), StoneCentre("wh2"));
+  QCOMPARE(black->State.TeCount, move);
+  QCOMPARE(white->State.TeCount, move);
+  QVERIFY(TurnedHalfRound(black->Ban.BanCells, white->Ban.BanCells));
+}
 
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
@@ -212,6 +251,90 @@ class GameTest : public QObject {
     QVERIFY(TurnedHalfRound(t.a->Ban.BanCells, t.b->Ban.BanCells));
   }
 
+  // After 初期化 on both copies the player who was white opens the next
+  // game: that player is black now and the other white.
+  void newGameOpenedByTheSecondPlayer() {
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    for (int move = 1; move <= 3; ++move) {
+      QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
+      ExpectSides(t.a, t.b, move);
+      if (QTest::currentTestFailed()) return;
+    }
+    t.a->mnuInit->trigger();
+    t.b->mnuInit->trigger();
+    QCOMPARE(TrayCentre(*t.b), StoneCentre("bl1"));
+    for (int move = 1; move <= 4; ++move) {
+      QVERIFY(move % 2 ? Play(t.b, t.a) : Play(t.a, t.b));
+      ExpectSides(t.b, t.a, move);
+      if (QTest::currentTestFailed()) return;
+    }
+  }
+
+  // A game cut off by a lost connection goes on over the next one, with its
+  // move numbers and colours, whichever copy serves.
+  void gameGoesOnAfterReconnecting_data() {
+    QTest::addColumn<bool>("byServer");
+    QTest::addColumn<bool>("aServesAgain");
+    QTest::newRow("server disconnects, same roles") << true << true;
+    QTest::newRow("client disconnects, roles swapped") << false << false;
+  }
+  void gameGoesOnAfterReconnecting() {
+    QFETCH(bool, byServer);
+    QFETCH(bool, aServesAgain);
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    for (int move = 1; move <= 3; ++move) QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
+    (byServer ? t.a : t.b)->mnuClose->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*t.a) && Unconnected(*t.b), kWait);
+    QVERIFY(t.Connect(aServesAgain));
+    QCOMPARE(t.a->State.TeCount, 3);
+    QCOMPARE(t.b->State.TeCount, 3);
+    for (int move = 4; move <= 6; ++move) {
+      QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
+      ExpectSides(t.a, t.b, move);
+      if (QTest::currentTestFailed()) return;
+    }
+  }
+
+  // Both players drop a first stone before either position arrives: the
+  // server's move stands on both boards, and the client plays white.
+  void crossingFirstMoves_data() {
+    QTest::addColumn<bool>("serverFirst");
+    QTest::newRow("server drops first") << true;
+    QTest::newRow("client drops first") << false;
+  }
+  void crossingFirstMoves() {
+    QFETCH(bool, serverFirst);
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    Player& first = serverFirst ? t.a : t.b;
+    Player& second = serverFirst ? t.b : t.a;
+    // No event is handled between the two drops, so both positions are on
+    // the wire before either is read.
+    first.Move(*LegalMove(first->Ban.BanCells, first->State.MyKoma));
+    second.Move(*LegalMove(second->Ban.BanCells, second->State.MyKoma));
+    QCOMPARE(t.a->State.TeCount, 1);
+    QCOMPARE(t.b->State.TeCount, 1);
+    const board::Grid serverBoard = t.a->Ban.BanCells;
+    // Each lock is released by the acknowledgement of its copy's position,
+    // which the other copy sends once it has handled that position.
+    t.a->State.SendLock = -1;
+    t.b->State.SendLock = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(t.a->State.SendLock == 0 && t.b->State.SendLock == 0, kWait);
+    QCOMPARE(t.a->Ban.BanCells, serverBoard);
+    QCOMPARE(t.a->State.MyTurn, int16_t(0));
+    QCOMPARE(t.b->State.MyTurn, int16_t(-1));
+    QCOMPARE(t.b->Text1->text(), QString::fromUtf8("あなたの番"));
+    ExpectSides(t.a, t.b, 1);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(Play(t.b, t.a));
+    ExpectSides(t.a, t.b, 2);
+  }
+
   void talkBetweenTheCopies() {
     Table t;
     QVERIFY(t.Painted());
@@ -277,7 +400,9 @@ class GameTest : public QObject {
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
     t.a.Move(*LegalMove(t.a->Ban.BanCells, t.a->State.MyKoma));
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.MyTurn, int16_t(-1), kWait);
+    // The client may move from the start; it must wait for move 1 to arrive,
+    // or its own would cross it.
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->State.TeCount, 1, kWait);
     t.b.Move(*LegalMove(t.b->Ban.BanCells, t.b->State.MyKoma));
     QTRY_COMPARE_WITH_TIMEOUT(t.a->State.MyTurn, int16_t(-1), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->Text1->text(), QString::fromUtf8("あなたの番"), kWait);

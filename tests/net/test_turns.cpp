@@ -140,65 +140,49 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
     QVERIFY(c.form->Timer1->isActive());
     QCOMPARE(c.form->Timer1->interval(), 1000);
-    // Only the first move starts the clocks afresh.
+    // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
     c.State().MyTurn = -1;
     c.form->Turns->SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
-    QCOMPARE(c.form->windowTitle(), Title("先手", 2));
+    QCOMPARE(c.form->windowTitle(), Title("後手", 2));
   }
 
   void receivedPosition_data() {
     const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
     QTest::addColumn<QString>("position");
     QTest::addColumn<QString>("number");
-    QTest::addColumn<QString>("side");
     QTest::addColumn<bool>("taken");
     QTest::addColumn<int>("move");
-    QTest::newRow("space before the number") << hex << " 7"
-                                             << "先手" << true << 7;
-    QTest::newRow("no space") << hex << "12"
-                              << "先手" << true << 12;
-    QTest::newRow("several spaces") << hex << "   3"
-                                    << "先手" << true << 3;
-    QTest::newRow("digit form") << QString::fromStdString(board::kInitialPosition) << " 4"
-                                << "後手" << true << 4;
-    QTest::newRow("never saw move 1") << hex << " 2"
-                                      << "" << true << 2;
-    QTest::newRow("number missing") << hex << ""
-                                    << "先手" << false << 0;
-    QTest::newRow("blanks only") << hex << "  "
-                                 << "先手" << false << 0;
-    QTest::newRow("letters") << hex << " x"
-                             << "先手" << false << 0;
-    QTest::newRow("letters after digits") << hex << " 5x"
-                                          << "先手" << false << 0;
-    QTest::newRow("negative") << hex << " -1"
-                              << "先手" << false << 0;
-    QTest::newRow("fraction") << hex << " 1.5"
-                              << "先手" << false << 0;
-    QTest::newRow("too large") << hex << " 99999999999"
-                               << "先手" << false << 0;
+    QTest::addColumn<QString>("side");  // after the receipt; 先手 before it
+    QTest::newRow("space before the number") << hex << " 7" << true << 7 << "後手";
+    QTest::newRow("no space") << hex << "12" << true << 12 << "先手";
+    QTest::newRow("several spaces") << hex << "   3" << true << 3 << "後手";
+    QTest::newRow("digit form") << QString::fromStdString(board::kInitialPosition) << " 4" << true
+                                << 4 << "先手";
+    QTest::newRow("number missing") << hex << "" << false << 0 << "先手";
+    QTest::newRow("blanks only") << hex << "  " << false << 0 << "先手";
+    QTest::newRow("letters") << hex << " x" << false << 0 << "先手";
+    QTest::newRow("letters after digits") << hex << " 5x" << false << 0 << "先手";
+    QTest::newRow("negative") << hex << " -1" << false << 0 << "先手";
+    QTest::newRow("fraction") << hex << " 1.5" << false << 0 << "先手";
+    QTest::newRow("too large") << hex << " 99999999999" << false << 0 << "先手";
     // The next move adds 1, which must still fit.
-    QTest::newRow("largest with a next move") << hex << " 2147483646"
-                                              << "先手" << true << 2147483646;
-    QTest::newRow("largest 32-bit number") << hex << " 2147483647"
-                                           << "先手" << false << 0;
-    QTest::newRow("unknown cell code") << "03," + hex.mid(3) << " 7"
-                                       << "先手" << false << 0;
-    QTest::newRow("65 cells") << hex + ",02"
-                              << " 7"
-                              << "先手" << false << 0;
+    QTest::newRow("largest with a next move")
+        << hex << " 2147483646" << true << 2147483646 << "先手";
+    QTest::newRow("largest 32-bit number") << hex << " 2147483647" << false << 0 << "先手";
+    QTest::newRow("unknown cell code") << "03," + hex.mid(3) << " 7" << false << 0 << "先手";
+    QTest::newRow("65 cells") << hex + ",02" << " 7" << false << 0 << "先手";
   }
   void receivedPosition() {
     QFETCH(QString, position);
     QFETCH(QString, number);
-    QFETCH(QString, side);
     QFETCH(bool, taken);
     QFETCH(int, move);
+    QFETCH(QString, side);
     Copy c;
     QVERIFY(c.Painted());
-    c.State().SideLabel = side;
+    c.State().SideLabel = QString::fromUtf8("先手");
     c.State().TeCount = 5;
     c.State().MyTurn = 0;
     c.State().ClockSecs = {9, 9};
@@ -211,9 +195,9 @@ class TurnsTest : public QObject {
 
     QCOMPARE(c.form->Turns->ReceivePosition(position, number), taken);
 
-    // Only move 1 changes side, stone or clocks.
+    // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
-    QCOMPARE(c.State().MyKoma, QString("bl1"));
+    QCOMPARE(c.State().MyKoma, QString(side == QString::fromUtf8("先手") ? "bl1" : "wh2"));
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.form->Timer1->isActive());
     if (!taken) {
@@ -241,6 +225,51 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->BanHwnd->FlashCount(), flashes + 5);
   }
 
+  // Odd moves are black's, even ones white's: the sender plays the colour of
+  // its number, the receiver the other one. Each copy starts with the wrong
+  // stone on its tray, so the tray shows whether it was drawn anew.
+  void colourFollowsTheMoveNumber_data() {
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QString>("koma");
+    QTest::addColumn<QString>("side");
+    QTest::newRow("send 1") << true << 1 << "bl1" << "先手";
+    QTest::newRow("send 2") << true << 2 << "wh2" << "後手";
+    QTest::newRow("send 3") << true << 3 << "bl1" << "先手";
+    QTest::newRow("send 10") << true << 10 << "wh2" << "後手";
+    QTest::newRow("receive 1") << false << 1 << "wh2" << "後手";
+    QTest::newRow("receive 2") << false << 2 << "bl1" << "先手";
+    QTest::newRow("receive 7") << false << 7 << "wh2" << "後手";
+    QTest::newRow("receive 12") << false << 12 << "bl1" << "先手";
+  }
+  void colourFollowsTheMoveNumber() {
+    QFETCH(bool, sent);
+    QFETCH(int, move);
+    QFETCH(QString, koma);
+    QFETCH(QString, side);
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().Connected = -1;
+    c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
+    c.form->DrawTrayKoma();
+    if (sent) {
+      c.State().TeCount = move - 1;
+      c.form->Turns->SendBan();
+      QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
+    } else {
+      const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+      QVERIFY(c.form->Turns->ReceivePosition(hex, " " + QString::number(move)));
+    }
+    QCOMPARE(c.State().MyKoma, koma);
+    QCOMPARE(c.State().SideLabel, side);
+    QCOMPARE(c.form->windowTitle(), Title(side.toUtf8().constData(), move));
+    const QImage stone(koma + ".bmp");
+    QVERIFY(!stone.isNull());
+    QCOMPARE(TrayCentre(*c.form), stone.pixel(stone.width() / 2, stone.height() / 2) & 0xFFFFFF);
+  }
+
   void moveAfterTheLargestReceivedNumber() {
     Copy c;
     QVERIFY(c.Painted());
@@ -249,7 +278,9 @@ class TurnsTest : public QObject {
     c.form->Turns->SendBan();
     QCOMPARE(c.State().TeCount, 2147483647);
     QVERIFY(c.State().OutMsg.endsWith(": 2147483647"));
-    QCOMPARE(c.form->windowTitle(), Title("", 2147483647));
+    // Received move 2147483646 made this copy black; a move tried without a
+    // peer keeps that.
+    QCOMPARE(c.form->windowTitle(), Title("先手", 2147483647));
   }
 
   void firstPositionReceivedMakesTheSecondPlayer() {
@@ -309,7 +340,7 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().MyTurn, int16_t(0));
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.form->Command1->isEnabled());
-    QCOMPARE(c.form->windowTitle(), Title("", 4));
+    QCOMPARE(c.form->windowTitle(), Title("後手", 4));
   }
 
   void passWithoutConnectionDoesNothing() {
@@ -369,6 +400,7 @@ class TurnsTest : public QObject {
     s.MyTurn = 0;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
+    c.form->DrawTrayKoma();
     s.ClockSecs = {7, 8};
     net::SetTimerInterval(c.form->Timer1, 1000);
     c.form->Text1->setText("t1");
@@ -389,7 +421,9 @@ class TurnsTest : public QObject {
     QCOMPARE(s.Connected, int16_t(-1));
     QCOMPARE(s.MyTurn, int16_t(0));
     QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
-    QCOMPARE(s.MyKoma, QString("wh2"));
+    // Whoever moves first in the new game moves black; the picture compared
+    // above holds the black stone on the tray again.
+    QCOMPARE(s.MyKoma, QString("bl1"));
     QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
     QCOMPARE(net::TimerInterval(c.form->Timer1), 1000);
     QCOMPARE(c.form->Text1->text(), QString("t1"));

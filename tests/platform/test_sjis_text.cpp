@@ -298,10 +298,62 @@ class SjisTextTest : public QObject {
     QTest::newRow("empty line") << QByteArray("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
     QTest::newRow("Japanese") << kJapaneseBytes + ",x" << QStringList{kJapaneseText, "x"};
+    QTest::newRow("item of 255 characters kept")
+        << "a, " + QByteArray(255, 'x') + " ,b" << QStringList{"a", QString(255, u'x'), "b"};
+    QTest::newRow("item of 256 characters dropped")
+        << "a," + QByteArray(256, 'x') + ",b\r\n\"" + QByteArray(256, 'y') + "\"\r\nc"
+        << QStringList{"a", "b", "c"};
   }
   void readItems() {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, items);
+    write("Shogi.txt", bytes);
+    bool ok = false;
+    QCOMPARE(ReadItems(path("Shogi.txt"), &ok), items);
+    QVERIFY(ok);
+  }
+
+  // A 10 MiB list: the first items as written, an over-long one left out, and no more than the
+  // limit in all.
+  void readItemsOfHugeFile() {
+    QByteArray bytes = "host00000\r\n" + QByteArray(256, 'a') + "\r\n" + QByteArray(255, 'b') + "\r\n";
+    for (int i = 3; bytes.size() < 10 * 1024 * 1024; ++i) {
+      bytes += QStringLiteral("host%1\r\n").arg(i, 5, 10, QChar(u'0')).toLatin1();
+    }
+    write("Shogi.txt", bytes);
+    bool ok = false;
+    const QStringList items = ReadItems(path("Shogi.txt"), &ok);
+    QVERIFY(ok);
+    QCOMPARE(items.size(), kMaxItems);
+    QCOMPARE(items[0], QString("host00000"));
+    QCOMPARE(items[1], QString(255, u'b'));
+    QCOMPARE(items[2], QString("host00003"));
+    QCOMPARE(items.last(), QString("host01000"));
+  }
+
+  // Nothing past the first kItemFileBytes is read, whole lines after it included; the line the
+  // limit falls in is dropped, even where the limit splits a two-byte character.
+  void readItemsStopsAtTheByteLimit_data() {
+    QTest::addColumn<QByteArray>("lastLine");
+    QTest::addColumn<int>("bytesBeforeLimit");  // of lastLine
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("limit inside a line") << QByteArray("cut.example\r\n") << 3
+                                         << QStringList{"first"};
+    QTest::newRow("limit inside a two-byte character") << kJapaneseBytes + "\r\n" << 1
+                                                       << QStringList{"first"};
+    QTest::newRow("limit at a line end") << QByteArray("edge\r\n") << 6
+                                         << QStringList{"first", "edge"};
+  }
+  void readItemsStopsAtTheByteLimit() {
+    QFETCH(QByteArray, lastLine);
+    QFETCH(int, bytesBeforeLimit);
+    QFETCH(QStringList, items);
+    const QByteArray head = "first\r\n";
+    // One over-long item, itself dropped, fills the space up to the last line.
+    const qsizetype filler = kItemFileBytes - bytesBeforeLimit - head.size();
+    const QByteArray bytes = head + QByteArray(filler - 2, 'x') + "\r\n" + lastLine +
+                             "after\r\n" + QByteArray("late\r\n").repeated(1000);
+    QCOMPARE(bytes.indexOf(lastLine) + bytesBeforeLimit, kItemFileBytes);
     write("Shogi.txt", bytes);
     bool ok = false;
     QCOMPARE(ReadItems(path("Shogi.txt"), &ok), items);

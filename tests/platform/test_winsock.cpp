@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -329,6 +330,51 @@ class TestWinsock : public QObject {
     QCOMPARE(clientWin->notes.size(), size_t(1));
   }
 
+  // A peer that never reads: once the layer holds more unsent bytes than
+  // the cap, the connection is gone, as a send into a reset one finds it.
+  void sendQueuePastItsCapEndsTheConnection() {
+    Connect(4096);
+    QVERIFY(!QTest::currentTestFailed());
+    constexpr int kCap = 16 * 1024;
+    client->setSendQueueLimit(kCap);
+    const QByteArray chunk(1000, 'f');
+    int result = 0, sends = 0, mostQueued = 0;
+    // The kernel's buffers take a few hundred KiB at most before the queue.
+    while (result != SOCKET_ERROR && sends < 100000) {
+      result = client->send(peer, chunk.constData(), chunk.size(), 0);
+      mostQueued = std::max(mostQueued, client->pendingSendBytes(peer));
+      ++sends;
+    }
+    QCOMPARE(result, SOCKET_ERROR);
+    QCOMPARE(client->WSAGetLastError(), WSAENOBUFS);
+    QVERIFY(mostQueued > kCap - chunk.size());
+    QVERIFY(mostQueued <= kCap);
+    QCOMPARE(client->pendingSendBytes(peer), 0);
+    QCOMPARE(client->send(peer, "x", 1, 0), SOCKET_ERROR);
+    QTRY_COMPARE_WITH_TIMEOUT(clientWin->count(FD_CLOSE), 1, kWait);
+    QCOMPARE(clientWin->notes.back(), (Note{peer, WSAMAKESELECTREPLY(FD_CLOSE, WSAENOBUFS)}));
+    Spin();
+    QCOMPARE(clientWin->count(FD_CLOSE), 1);
+    // Closing it as the game does sends nothing more.
+    QCOMPARE(client->shutdown(peer, SD_BOTH), 0);
+    QCOMPARE(client->closesocket(peer), 0);
+  }
+
+  void sendQueueCapDefaultsToOneMebibyte() {
+    QCOMPARE(SocketLayer::kDefaultSendQueueLimit, 1 << 20);
+    Connect(4096);
+    QVERIFY(!QTest::currentTestFailed());
+    const QByteArray big((1 << 20) - 1, 'b');
+    // The queue itself may hold a whole MiB.
+    QCOMPARE(client->send(peer, big.constData(), big.size(), 0), big.size());
+    QVERIFY(client->pendingSendBytes(peer) > 0);
+    QCOMPARE(clientWin->count(FD_CLOSE), 0);
+    int result = 0;
+    for (int i = 0; i < 2000 && result != SOCKET_ERROR; ++i) result = client->send(peer, big.constData(), 1024, 0);
+    QCOMPARE(result, SOCKET_ERROR);
+    QCOMPARE(client->WSAGetLastError(), WSAENOBUFS);
+  }
+
   void queuedBytesMeetingResetReportCloseOnce() {
     Connect(4096);
     QVERIFY(!QTest::currentTestFailed());
@@ -343,6 +389,31 @@ class TestWinsock : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(client->pendingSendBytes(peer), 0, kWait);
     Spin();
     QCOMPARE(clientWin->count(FD_CLOSE), 1);
+  }
+
+  // Both ends of a game's connection probe a silent peer after about a
+  // minute, so a half-open connection does not leave a copy waiting for ever.
+  void peerSocketsKeepAlive_data() {
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("connecting socket") << false;
+    QTest::newRow("accepted socket") << true;
+  }
+  void peerSocketsKeepAlive() {
+    QFETCH(bool, accepted);
+    Connect();
+    SocketLayer& layer = accepted ? *server : *client;
+    const SOCKET s = accepted ? this->accepted : peer;
+    auto option = [&](int level, int name) {
+      int value = -1, length = sizeof value;
+      return layer.getsockopt(s, level, name, &value, &length) == 0 ? value : -1;
+    };
+    QCOMPARE(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    const int idle = option(IPPROTO_TCP, TCP_KEEPIDLE);
+    QVERIFY2(idle >= 30 && idle <= 120, QByteArray::number(idle));
+    const int interval = option(IPPROTO_TCP, TCP_KEEPINTVL);
+    const int probes = option(IPPROTO_TCP, TCP_KEEPCNT);
+    QVERIFY2(interval >= 1 && probes >= 1 && idle + interval * probes <= 180,
+             QByteArray::number(interval) + " x " + QByteArray::number(probes));
   }
 
   void secondBindWhileListeningIsInUse() {

@@ -136,7 +136,14 @@ class TestWsaErrors : public QObject {
     QTest::addColumn<Interfaces>("interfaces");
     QTest::addColumn<uint32_t>("expected");
     const uint32_t lan = Ip(192, 168, 0, 5), wlan = Ip(10, 0, 0, 2), other = Ip(192, 168, 0, 9);
-    QTest::newRow("no host entry") << HostEntry() << Interfaces{kLoopback, Up(lan)} << kNoAddress;
+    // Without a host entry the interfaces decide; never the all-ones address.
+    QTest::newRow("no host entry") << HostEntry() << Interfaces{kLoopback, Up(lan)} << lan;
+    QTest::newRow("no host entry, first up address")
+        << HostEntry() << Interfaces{kLoopback, Down(wlan), Up(lan), Up(other)} << lan;
+    QTest::newRow("no host entry, only loopback")
+        << HostEntry() << Interfaces{kLoopback, Down(lan)} << Ip(127, 0, 0, 1);
+    QTest::newRow("no host entry, interfaces unknown")
+        << HostEntry() << Interfaces{} << Ip(127, 0, 0, 1);
     QTest::newRow("entry on an up interface")
         << HostEntry(lan) << Interfaces{kLoopback, Up(wlan), Up(lan)} << lan;
     QTest::newRow("loopback entry, lan up")

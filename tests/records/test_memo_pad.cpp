@@ -1,8 +1,10 @@
 // The memo pad: files in and out byte for byte, the caption, the two saves
-// and the rename rule, and files that cannot be read or written.
+// and the rename rule, files that cannot be read or written, and closing
+// with and without unsaved changes.
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +38,9 @@ class MemoPadTest : public QObject {
   QStringList prompts_;
   QString answer_;
   int chooserClosed_ = 0;
+  QStringList questions_;
+  QList<QMessageBox::StandardButtons> questionButtons_;
+  QMessageBox::StandardButton questionAnswer_ = QMessageBox::NoButton;
 
   std::unique_ptr<Form4> open(const QString& path) {
     state_.FileN = path;
@@ -44,7 +49,12 @@ class MemoPadTest : public QObject {
                                    prompts_ << p;
                                    return answer_;
                                  },
-                                 [](QDialog&) {}};
+                                 [](QDialog&) {},
+                                 [this](const QString& text, QMessageBox::StandardButtons buttons) {
+                                   questions_ << text;
+                                   questionButtons_ << buttons;
+                                   return questionAnswer_;
+                                 }};
     auto memo = std::make_unique<Form4>(state_, host, [this] { ++chooserClosed_; });
     memo->show();
     return memo;
@@ -61,6 +71,9 @@ class MemoPadTest : public QObject {
     prompts_.clear();
     answer_.clear();
     chooserClosed_ = 0;
+    questions_.clear();
+    questionButtons_.clear();
+    questionAnswer_ = QMessageBox::NoButton;
   }
   void cleanup() { QDir::setCurrent(startDir_); }
 
@@ -222,6 +235,106 @@ class MemoPadTest : public QObject {
     QCOMPARE(boxes_.size(), 1);
     QVERIFY2(boxes_[0].startsWith(QString::fromUtf8("保存できませんでした。")), qPrintable(boxes_[0]));
     QCOMPARE(Contents(path("x.txt")), QByteArray("old\r\n"));
+  }
+
+  // Every way of closing, by the close box or "終了(&Q)": unsaved changes are
+  // asked about, and only a save that reached the file, or a discard, closes.
+  void closing_data() {
+    QTest::addColumn<bool>("closeBox");
+    QTest::addColumn<QString>("edit");  // what happens to "a" before closing
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QByteArray>("file");  // the bytes on disk afterwards
+    const QByteArray before("a\r\n");
+    const QByteArray after("ab\r\n");
+    const auto none = QMessageBox::NoButton;
+    for (const bool closeBox : {true, false}) {
+      const auto row = [closeBox](const char* name) -> QTestData& {
+        return QTest::newRow(qPrintable(QString(closeBox ? "close box, " : "quit, ") + name));
+      };
+      row("unchanged") << closeBox << "" << none << false << false << true << before;
+      row("changed, saved") << closeBox << "b" << QMessageBox::Save << false << true << true << after;
+      row("changed, save fails") << closeBox << "b" << QMessageBox::Save << true << true << false
+                                 << before;
+      row("changed, discarded") << closeBox << "b" << QMessageBox::Discard << false << true << true
+                                << before;
+      row("changed, cancelled") << closeBox << "b" << QMessageBox::Cancel << false << true << false
+                                << before;
+      row("edit undone") << closeBox << "undo" << none << false << false << true << before;
+      row("same text typed again") << closeBox << "retype" << none << false << false << true
+                                   << before;
+      row("changed and saved before") << closeBox << "b, save" << none << false << false << true
+                                      << after;
+    }
+  }
+  void closing() {
+    QFETCH(bool, closeBox);
+    QFETCH(QString, edit);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(bool, asked);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, file);
+    Write(path("m.txt"), "a\r\n");
+    auto memo = open(path("m.txt"));
+    memo->Text1->moveCursor(QTextCursor::End);
+    if (edit.startsWith("b")) QTest::keyClicks(memo->Text1, "b");
+    if (edit == "b, save") memo->mnuRewrite->trigger();
+    if (edit == "undo") {
+      QTest::keyClicks(memo->Text1, "b");
+      memo->Text1->undo();
+    }
+    if (edit == "retype") {
+      QTest::keyClick(memo->Text1, Qt::Key_Backspace);
+      QTest::keyClicks(memo->Text1, "a");
+    }
+    if (saveFails) state_.FileN = path("gone/m.txt");
+    questionAnswer_ = answer;
+
+    if (closeBox) {
+      QCloseEvent event;  // what the window system sends for the close box
+      QApplication::sendEvent(memo->windowHandle(), &event);
+    } else {
+      memo->mnuQuit->trigger();
+    }
+
+    QCOMPARE(questions_, asked ? QStringList{QString::fromUtf8("変更を保存しますか？")} : QStringList{});
+    if (asked) {
+      QCOMPARE(questionButtons_[0], QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    }
+    QCOMPARE(memo->isVisible(), !closed);
+    QCOMPARE(Contents(path("m.txt")), file);
+    QCOMPARE(boxes_.size(), saveFails ? 1 : 0);  // the failed save is reported
+    if (!closed) QCOMPARE(memo->Text(), QString("ab"));
+  }
+
+  // A file that could not be read is not written over on closing either: the
+  // text goes to a new name, and without one the memo pad stays open.
+  void closingUnreadFileSavesUnderANewName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("name given") << "rescued" << true;
+    QTest::newRow("no name") << "" << false;
+  }
+  void closingUnreadFileSavesUnderANewName() {
+    QFETCH(QString, name);
+    QFETCH(bool, closed);
+    const QByteArray bad("\xff\xfe\r\n");
+    Write(path("bad.txt"), bad);
+    auto memo = open(path("bad.txt"));
+    boxes_.clear();
+    memo->Text1->setPlainText("new");
+    questionAnswer_ = QMessageBox::Save;
+    answer_ = name;
+    memo->mnuQuit->trigger();
+    QCOMPARE(questions_.size(), 1);
+    QCOMPARE(prompts_.size(), 1);
+    QCOMPARE(memo->isVisible(), !closed);
+    QCOMPARE(Contents(path("bad.txt")), bad);
+    QCOMPARE(Contents(path("rescued.chs")), closed ? QByteArray("new\r\n") : QByteArray("<missing>"));
+    QVERIFY(boxes_.isEmpty());
   }
 
   // The two shortcuts reach their menu items from the text box; Escape does

@@ -1,0 +1,58 @@
+// The server list read at start-up: a file of a few addresses against one of
+// 10 MiB, which must cost about the same.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "mainwindow/form1.h"
+#include "net/connection.h"
+
+namespace {
+
+void ComboFile(benchmark::State& state, qint64 fileBytes) {
+  QTemporaryDir dir;
+  {
+    QFile list(QDir(dir.path()).filePath(QStringLiteral("Shogi.txt")));
+    if (!list.open(QIODevice::WriteOnly)) {
+      state.SkipWithError("cannot write Shogi.txt");
+      return;
+    }
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < fileBytes; ++i) {
+      bytes += "192.168." + QByteArray::number(i % 256) + ".1\r\n";
+    }
+    list.write(bytes);
+  }
+  mainwindow::Form1Options o;
+  o.programDir = dir.path();
+  o.messageBox = [](const QString&) {};
+  mainwindow::Form1 form(o);
+  for (auto _ : state) {
+    form.Combo1->clear();
+    form.Connection->ComboFile(dir.path());
+  }
+  state.counters["items"] = form.Combo1->count();
+}
+
+void BM_ComboFileShortList(benchmark::State& state) { ComboFile(state, 200); }
+void BM_ComboFileTenMiBList(benchmark::State& state) { ComboFile(state, 10 * 1024 * 1024); }
+
+BENCHMARK(BM_ComboFileShortList);
+BENCHMARK(BM_ComboFileTenMiBList);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

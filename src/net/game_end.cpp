@@ -1,0 +1,20 @@
+#include "net/game_end.h"
+
+namespace net {
+
+QString GameEndNotice(board::StoneCounts counts, const QString& myKoma) {
+  const bool white = myKoma == QString::fromStdString(board::kWhite);
+  const int mine = white ? counts.white : counts.black;
+  const int theirs = white ? counts.black : counts.white;
+  const QString result = mine > theirs   ? QStringLiteral("あなたの勝ちです。")
+                         : mine < theirs ? QStringLiteral("あなたの負けです。")
+                                         : QStringLiteral("引き分けです。");
+  return QStringLiteral("終局\u3000黒") + QString::number(counts.black) +
+         QStringLiteral("\u3000白") + QString::number(counts.white) + u'\u3000' + result;
+}
+
+QString GameEndNotice(const board::Position& position, const QString& myKoma) {
+  return GameEndNotice(board::CountStones(position), myKoma);
+}
+
+}  // namespace net

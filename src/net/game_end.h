@@ -1,0 +1,18 @@
+#pragma once
+// The notice shown in Text2 when neither colour can move any more: both
+// counts and the result as the local player sees it.
+
+#include <QString>
+
+#include "board/legal_moves.h"
+#include "board/position.h"
+
+namespace net {
+
+// "終局　黒" + black's count + "　白" + white's count + "　" + the result of
+// the side that plays `myKoma` ("wh2" the second mover's stones, any other
+// name the first mover's, which every copy starts as).
+QString GameEndNotice(board::StoneCounts counts, const QString& myKoma);
+QString GameEndNotice(const board::Position& position, const QString& myKoma);
+
+}  // namespace net
