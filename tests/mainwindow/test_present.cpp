@@ -131,7 +131,9 @@ class PresentTest : public QObject {
   }
 
   // A received position redraws the whole board; of it, the window takes
-  // the pixels that differ: the stones that came, went or flipped.
+  // the pixels that differ: the stones that came, went or flipped. The tray
+  // is redrawn only when the stone this copy moves next changes colour, and
+  // then its stone is carried too.
   void receivedPositionPresentsWhatChangedOnTheBoard() {
     Game g;
     QVERIFY(g.Painted());
@@ -147,15 +149,21 @@ class PresentTest : public QObject {
                                    QString::fromStdString(g.form->Ban.BanHexPairs(false)) +
                                    QStringLiteral(": 2"));
     g.form->PresentBackSurface();
-    QCOMPARE(g.Presented(), QRegion());
+    QCOMPARE(g.Presented(), QRegion());  // the next move, the 3rd, is black's as before
+    QCOMPARE(g.form->State.MyKoma, QString::fromStdString(board::kBlack));
     g.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
+    QCOMPARE(g.form->State.MyKoma, QString::fromStdString(board::kWhite));  // move 4 is white's
     g.form->PresentBackSurface();
     QVERIFY(g.WindowShowsBack());
-    QVERIFY(!g.Presented().isEmpty());
-    QCOMPARE(g.Presented() - kBoardWithOutline, QRegion());
+    const QRegion board = g.Presented() & kBoardWithOutline;
+    QVERIFY(!board.isEmpty());
+    // Of the tray, the stone inside its transparent ring: black became white.
+    const int trayX = g.form->Render.Metrics.TrayX;
+    const QRect trayStone(trayX + 4, mainwindow::kBoardTop + 4, kStone - 8, kStone - 8);
+    QCOMPARE(g.Presented() - kBoardWithOutline, QRegion(trayStone));
     QVERIFY(Covers(g.Presented(), moved, g.form->Back().Pixels()));
     // A move changes a few cells, not the board.
-    QVERIFY(Area(g.Presented()) <= 4 * (kStone * kStone));
+    QVERIFY(Area(board) <= 4 * (kStone * kStone));
   }
 
   void clockTextDrawnDuringADragIsShownAndTakenAway() {
