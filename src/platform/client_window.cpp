@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <cstring>
 
 #include "platform/surface.h"
 #include "platform/winsock.h"
@@ -205,6 +206,7 @@ void ClientWindow::paintEvent(QPaintEvent* e) {
     SendMessage(WM_PAINT, 0, 0);
     painting_ = false;
   }
+  if (!screen_.isNull() && CopyToBackingImage(e->region())) return;
   QPainter painter(this);
   if (screen_.isNull()) {
     painter.fillRect(rect(), palette().window());
@@ -212,6 +214,42 @@ void ClientWindow::paintEvent(QPaintEvent* e) {
   }
   // Only what is to be painted, so that a small change costs a small copy.
   for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), screen_, r);
+}
+
+bool ClientWindow::CopyToBackingImage(const QRegion& region) {
+  // The toolkit paints this widget into its window's image, which it names
+  // here; where that image has the window's pixel format and scale, the rows
+  // are copied straight in: setting up a painter costs more than the few
+  // rows of a drag frame.
+  QPoint offset;
+  QPaintDevice* device = sharedPainter() == nullptr ? redirected(&offset) : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  // An opaque pixel is the same in both formats, once its alpha is full.
+  const bool opaqueOnly = image->format() == QImage::Format_ARGB32_Premultiplied;
+  if ((image->format() != QImage::Format_RGB32 && !opaqueOnly) ||
+      screen_.format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 ||
+      screen_.devicePixelRatio() != 1.0) {
+    return false;
+  }
+  const QRect inImage = image->rect().translated(offset);  // in this widget's coordinates
+  uchar* bits = image->bits();
+  for (const QRect& dirty : region) {
+    const QRect r = dirty & rect() & screen_.rect() & inImage;
+    if (r.isEmpty()) continue;
+    const size_t rowBytes = static_cast<size_t>(r.width()) * sizeof(QRgb);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* to = reinterpret_cast<QRgb*>(bits + (y - offset.y()) * image->bytesPerLine()) +
+                 (r.left() - offset.x());
+      const QRgb* from = reinterpret_cast<const QRgb*>(screen_.constScanLine(y)) + r.left();
+      if (opaqueOnly) {
+        for (int x = 0; x < r.width(); ++x) to[x] = from[x] | 0xFF000000u;
+      } else {
+        std::memcpy(to, from, rowBytes);
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -112,6 +112,9 @@ class ClientWindow : public QWidget {
   // had to be made anew.
   bool FitScreen();
   void Show(const QRegion& region);
+  // Paints `region` by copying rows into the toolkit's image of the window;
+  // false where that image is not one this can write directly.
+  bool CopyToBackingImage(const QRegion& region);
 
   WindowProc proc_ = &ClientWindow::DefaultProc;
   QImage screen_;

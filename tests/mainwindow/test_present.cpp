@@ -1,6 +1,7 @@
 // What a copy of the back surface to the window carries: only what changed
 // since the last copy, while the window always ends up showing the whole
 // back surface.
+#include <QBackingStore>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -226,6 +227,49 @@ class PresentTest : public QObject {
     g.form->PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion(0, 0, 100, 100));
     QVERIFY(g.WindowShowsBack());
+  }
+
+  // What the toolkit hands to the display is its own image of the whole
+  // window, into which the client area's pixels are copied when painted:
+  // there, outside the child controls, it shows the back surface after a
+  // first paint, a drag frame and a received move alike.
+  void theToolkitsImageOfTheWindowShowsTheBack() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->Sound.Send(QStringLiteral("close all"));
+    auto shown = [&g] {
+      QPaintDevice* device = g.form->backingStore()->paintDevice();
+      if (device == nullptr || device->devType() != QInternal::Image) return false;
+      const QImage& image = *static_cast<QImage*>(device);
+      const QPoint origin = g.form->BanHwnd->mapTo(g.form.get(), QPoint(0, 0));
+      QRegion controls;
+      for (QObject* child : g.form->BanHwnd->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget != nullptr && widget->isVisible()) controls += widget->geometry();
+      }
+      const QImage& back = g.form->Back().Pixels();
+      for (int y = 0; y < kClient.height(); ++y)
+        for (int x = 0; x < kClient.width(); ++x)
+          if (!controls.contains(QPoint(x, y)) &&
+              (image.pixel(origin + QPoint(x, y)) | 0xFF000000u) != (back.pixel(x, y) | 0xFF000000u))
+            return false;
+      return true;
+    };
+    QVERIFY(shown());
+    g.PickUp();
+    g.Drag(QPoint(150, 150));
+    QVERIFY(shown());
+    g.Drag(QPoint(300, 100));
+    QVERIFY(shown());
+    g.Send(platform::WM_LBUTTONUP, QPoint(450, 30));
+    QVERIFY(shown());
+    const QString initial = QString::fromStdString(g.form->Ban.BanHexPairs(true));
+    g.MoveSomewhere();
+    QVERIFY(shown());
+    g.form->Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
+    g.form->PresentBackSurface();
+    QVERIFY(!g.Presented().isEmpty());
+    QVERIFY(shown());
   }
 
   void dropAndCancelLeaveTheWindowEqualToTheBack() {
