@@ -92,7 +92,11 @@ int SoundCommands::play(const QStringList& words) {
   if (it == devices_.end()) return kUnknownAlias;
   // The clock starts once the output has the sound: the first play also
   // opens the output's stream, which takes a moment.
-  it->second.output->play();
+  if (!it->second.output->play()) {
+    // Nothing sounds, so there is nothing to wait for.
+    it->second.playedAt.reset();
+    return kNoOutput;
+  }
   it->second.playedAt = clock_();
   return kOk;
 }

@@ -49,7 +49,10 @@ class FakeOutput : public SoundOutput {
  public:
   FakeOutput(FakeOutputLog* log, const int64_t* time) : log_(log), time_(time) { ++log_->opened; }
   ~FakeOutput() override { ++log_->closed; }
-  void play() override { log_->plays << *time_; }
+  bool play() override {
+    log_->plays << *time_;
+    return true;
+  }
 
  private:
   FakeOutputLog* log_;
@@ -317,12 +320,21 @@ class SoundCommandsTest : public QObject {
     QCOMPARE(clockReads, 0);  // no query was made, so no wait either
   }
 
-  // Qt's audio engine connects once per process, so this runs in a child of its own.
+  // Qt's audio engine connects once per process, so this runs in a child of its own. The
+  // file is read at the open; the audio output is looked for at the first play, which finds
+  // none, plays nothing and leaves nothing to wait for.
   void realOutputWithoutServerFailsAtOnce() {
     if (qEnvironmentVariableIsSet(kChildMark)) {
       SoundCommands sound;
-      QCOMPARE(sound.Send("Open O.wav alias koma"), int(SoundCommands::kNoOutput));
+      QCOMPARE(sound.Send("Open O.wav alias koma"), 0);
+      QCOMPARE(sound.Send("Play koma from 0"), int(SoundCommands::kNoOutput));
+      QString reply;
+      QCOMPARE(sound.Send("Status koma mode", &reply), 0);
+      QCOMPARE(reply, QString("stopped"));
+      QCOMPARE(sound.Send("Play koma"), int(SoundCommands::kNoOutput));  // the answer stands
+      const int64_t before = sound.now();
       PlayAndWait(sound, "koma");
+      QVERIFY(sound.now() - before < 100);
       return;
     }
     QProcess child;
@@ -358,7 +370,11 @@ class SoundCommandsTest : public QObject {
     {
       SoundCommands sound;
       QCOMPARE(sound.Send("Open O.wav alias koma"), 0);
+      // The first play also loads the audio system and opens the stream; the wait still
+      // lasts the whole sound after that.
+      const int64_t before = sound.now();
       PlayAndWait(sound, "koma");
+      QVERIFY(sound.now() - before >= sound.lengthMs("koma"));
       QVERIFY(server.hearsSoundWithin(10000));
       QCOMPARE(sound.Send("close all"), 0);
     }
