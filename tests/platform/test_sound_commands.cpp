@@ -33,6 +33,12 @@ QByteArray Wav(int frames, int rate = 8000) {
          u32(samples.size()) + samples;
 }
 
+// Whether a shared object whose file name contains `name` is mapped into this process.
+bool Loaded(const char* name) {
+  QFile maps("/proc/self/maps");
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -327,7 +333,11 @@ class SoundCommandsTest : public QObject {
     if (qEnvironmentVariableIsSet(kChildMark)) {
       SoundCommands sound;
       QCOMPARE(sound.Send("Open O.wav alias koma"), 0);
+      // Until the first play, nothing of the audio system is in memory.
+      QVERIFY(!Loaded("myoruto_audio"));
+      QVERIFY(!Loaded("libQt6Multimedia"));
       QCOMPARE(sound.Send("Play koma from 0"), int(SoundCommands::kNoOutput));
+      QVERIFY(Loaded("myoruto_audio"));
       QString reply;
       QCOMPARE(sound.Send("Status koma mode", &reply), 0);
       QCOMPARE(reply, QString("stopped"));
