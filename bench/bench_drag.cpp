@@ -1,7 +1,11 @@
 // The two things that run on every pointer move and every received move: one
 // frame of the stone drag, and a position message from bytes to the redrawn
-// board.
+// board. Run with QT_QPA_PLATFORM=xcb on an X server, the copies to the
+// window go to a real window; without it, to the offscreen platform.
 #include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +38,23 @@ struct Shown {
     while (!form->Painted) QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 };
+
+// Two position messages as the peer sends them: the start position, and the
+// one after the first move the local rules take. Received in turn, each
+// redraws the board with a stone placed or taken and one flipped.
+std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
+  std::array<QByteArray, 2> messages;
+  auto message = [&form](int moveNumber) {
+    return net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG2:") +
+                              QString::fromStdString(form.game().Ban.BanHexPairs(true)) +
+                              QStringLiteral(": %1").arg(moveNumber));
+  };
+  messages[0] = message(2);
+  for (int k = 0; k < 64 && !form.CheckMove({k % 8, k / 8}, form.game().State.MyKoma); ++k) {
+  }
+  messages[1] = message(2);
+  return messages;
+}
 
 void DragFrame(benchmark::State& state, bool toScreen) {
   Shown s;
@@ -95,12 +116,13 @@ void BM_ReceiptToAcknowledgement(benchmark::State& state) {
     ::close(listener);
     return;
   }
-  const QByteArray message = net::EncodeUtf16Le(
-      QStringLiteral("SYOUGI_MSG2:") +
-      QString::fromStdString(s.form->game().Ban.BanHexPairs(true)) + QStringLiteral(": 2"));
+  const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
+  size_t next = 0;
   const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
   char buffer[256];
   for (auto _ : state) {
+    const QByteArray& message = messages[next];
+    next ^= 1;
     ::send(peer, message.constData(), static_cast<size_t>(message.size()), 0);
     int got = 0;
     while (got < ackBytes) {
@@ -118,29 +140,111 @@ void BM_PositionMessage(benchmark::State& state) {
   // Without a sound device the move sound returns at once; with one, each
   // iteration would measure the length of the click.
   s.form->Sound.Send(QStringLiteral("close all"));
-  const QString text = QStringLiteral("SYOUGI_MSG2:") +
-                       QString::fromStdString(s.form->game().Ban.BanHexPairs(true)) +
-                       QStringLiteral(": 2");
-  const QByteArray bytes = net::EncodeUtf16Le(text);
+  const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
+  size_t next = 0;
   net::MessageFramer framer;
   for (auto _ : state) {
-    for (const QString& message : framer.Feed(bytes, int64_t{s.form->game().State.TeCount} + 1)) {
+    for (const QString& message : framer.Feed(messages[next], int64_t{s.form->game().State.TeCount} + 1)) {
       s.form->game().Messaging->MsgDispatch(message);
     }
+    next ^= 1;
   }
-  state.SetBytesProcessed(state.iterations() * bytes.size());
+  state.SetBytesProcessed(state.iterations() * messages[0].size());
+}
+
+// The game's own end of the connection whose other end is `peer`.
+int LocalEndOf(int peer) {
+  sockaddr_in want{}, have{};
+  socklen_t len = sizeof want;
+  if (::getpeername(peer, reinterpret_cast<sockaddr*>(&want), &len) != 0) return -1;
+  for (int fd = 3; fd < 1024; ++fd) {
+    len = sizeof have;
+    if (fd != peer && ::getsockname(fd, reinterpret_cast<sockaddr*>(&have), &len) == 0 &&
+        have.sin_port == want.sin_port && have.sin_addr.s_addr == want.sin_addr.s_addr) {
+      return fd;
+    }
+  }
+  return -1;
+}
+
+// A position message from the moment its bytes are in the game's socket to
+// the moment the read handler returns: received, framed, dispatched, the
+// board redrawn and copied to the window, the acknowledgement sent. The
+// sound is closed, and the event loop's wake-up is left out: the read event
+// is handed to the window procedure directly, as the event loop would.
+void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(8000);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0) {
+    state.SkipWithError("127.0.0.1:8000 is in use");
+    ::close(listener);
+    return;
+  }
+  Shown s;
+  s.form->Sound.Send(QStringLiteral("close all"));
+  s.form->Combo1->setEditText(QStringLiteral("127.0.0.1"));
+  s.form->mnuClient->trigger();
+  pollfd p{listener, POLLIN, 0};
+  const int peer = ::poll(&p, 1, 5000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
+  for (int i = 0; i < 500 && peer >= 0 && !s.form->game().State.Connected; ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  const int game = peer >= 0 ? LocalEndOf(peer) : -1;
+  if (peer < 0 || game < 0 || !s.form->game().State.Connected) {
+    state.SkipWithError("no connection");
+    ::close(listener);
+    return;
+  }
+  const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
+  size_t next = 0;
+  const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
+  const auto sock = static_cast<uintptr_t>(s.form->game().Connection->PeerSock);
+  char buffer[256];
+  for (auto _ : state) {
+    const QByteArray& message = messages[next];
+    next ^= 1;
+    ::send(peer, message.constData(), static_cast<size_t>(message.size()), 0);
+    pollfd arrived{game, POLLIN, 0};
+    if (::poll(&arrived, 1, 1000) != 1) {
+      state.SkipWithError("the position did not arrive");
+      break;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    s.form->BanHwnd->SendMessage(platform::SOCK_NOTIFY, sock, platform::FD_READ);
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    int got = 0;
+    pollfd answer{peer, POLLIN, 0};
+    while (got < ackBytes && ::poll(&answer, 1, 1000) == 1) {
+      const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      got += static_cast<int>(n);
+    }
+    if (got != ackBytes) {
+      state.SkipWithError("no acknowledgement");
+      break;
+    }
+  }
+  ::close(peer);
+  ::close(listener);
 }
 
 BENCHMARK(BM_DragFrameBackSurfaceOnly);
 BENCHMARK(BM_DragFrameToTheWindow);
 BENCHMARK(BM_PositionMessage);
 BENCHMARK(BM_TwoPlainCopiesOfTheClientArea);
+BENCHMARK(BM_ReceivedPositionToAcknowledgementSent)->UseManualTime();
 BENCHMARK(BM_ReceiptToAcknowledgement)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  platform::PrepareWindowSystem();  // as the game does
   QApplication app(argc, argv);
   // The stone images are opened by bare name, and the build puts them beside
   // the executable.

@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Builds the optimised game and its benchmarks and measures: a drag frame
-# against two plain copies of the client area, a position message from bytes
-# to dispatch, receipt to acknowledgement over loopback (in a network
-# namespace of its own, so port 8000 is free), a server list of 10 MiB
-# against a short one, and start-up time and peak memory next to GNOME
-# Reversi.
+# Builds the optimised game and its benchmarks and measures: a drag frame and
+# a received position against their floor, two plain copies of the client
+# area, once on Qt's offscreen platform and once in a real X window on Xvfb,
+# each in a network namespace of its own (so port 8000 is free); a server
+# list of 10 MiB against a short one; and start-up time and peak memory next
+# to an empty Qt window and GNOME Reversi.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --bench
 scripts/build.sh build
-tests/in_netns.sh build/bin/bench_drag --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# Absolute: the benchmark runs in its own directory, beside the stone images.
+out="$PWD/build/bench_results"
+mkdir -p "$out"
+# Repetitions in random order, so that a disturbance of the machine falls on
+# the floor and the measured alike and the ratios stay fair.
+drag=(build/bin/bench_drag --benchmark_repetitions="${REPS:-10}"
+      --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
+QT_QPA_PLATFORM=offscreen tests/in_netns.sh "${drag[@]}" \
+  --benchmark_out="$out/drag_offscreen.json" --benchmark_out_format=json
+tests/in_netns.sh xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  env QT_QPA_PLATFORM=xcb "${drag[@]}" \
+  --benchmark_out="$out/drag_xvfb.json" --benchmark_out_format=json
+python3 bench/ratios.py offscreen="$out/drag_offscreen.json" xvfb="$out/drag_xvfb.json" || true
 build/bin/bench_server_list --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 RUNS=${RUNS:-10} python3 bench/startup_memory.py build/bin

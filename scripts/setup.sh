@@ -9,7 +9,7 @@ packages=(
   fonts-ipafont-mincho
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libbenchmark-dev xvfb xdotool imagemagick iproute2 util-linux python3 time iagno)
+  packages+=(libbenchmark-dev xvfb xauth xdotool imagemagick iproute2 util-linux python3 time iagno)
 fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include "mainwindow/form1.h"
+#include "platform/client_window.h"
 #include "platform/qt_translations.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareWindowSystem();
   QApplication app(argc, argv);
   platform::InstallQtJapaneseTranslation(app);
   // The player's own files of an installed copy go to ~/.local/share/myoruto

@@ -112,6 +112,12 @@ std::optional<int> KomaIndex(std::string_view name) {
 }
 
 std::optional<long long> ReadDecimal(std::string_view element) {
+  // Every element of a position this program writes is one digit or a hex
+  // pair of digits; it is read on every received move, twice.
+  if (element.size() == 1 && IsDigit(element[0])) return element[0] - '0';
+  if (element.size() == 2 && IsDigit(element[0]) && IsDigit(element[1])) {
+    return (element[0] - '0') * 10 + (element[1] - '0');
+  }
   NumberScanner scan(element);
   const bool negative = scan.TakeSign();
   std::string digits;

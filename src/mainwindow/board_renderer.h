@@ -2,7 +2,8 @@
 // Everything the main window draws outside its controls: the background, the
 // board with its grid, the stones and the tray square. All drawing goes into
 // memory surfaces; the window is only ever updated by copying the whole back
-// surface onto it. The size of the black stone's image sets every measure.
+// surface onto it (of which only the parts these drawings changed need to
+// travel). The size of the black stone's image sets every measure.
 
 #include <QString>
 #include <array>

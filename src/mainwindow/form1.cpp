@@ -142,7 +142,7 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
     BanStart();
     DrawTrayKoma();
   }
-  hwnd->BlitToWindow(Back().Image(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+  hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
 }
 
 bool Form1::KomaHaiti() {
@@ -178,7 +178,7 @@ void Form1::AppendKifu(const QString& line) {
 
 void Form1::PresentBackSurface() {
   if (BanHwnd == nullptr || !Painted) return;
-  BanHwnd->BlitToWindow(Back().Image(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+  BanHwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
 }
 
 void Form1::InvalidateClient() {

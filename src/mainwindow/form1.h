@@ -166,6 +166,8 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
   void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
   void DragCancel(platform::ClientWindow* hwnd);
+  // Puts the clean copy taken at the start of the drag back into the back surface.
+  void RestoreCleanCopy();
 
   // Submenus that only hold items.
   QMenu* mnuConnect = nullptr;

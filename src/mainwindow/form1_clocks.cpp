@@ -18,7 +18,7 @@ void Form1::Timer1_Timer() {
   if (!State.MyTurn) ++State.ClockSecs[0];
   if (State.MyTurn) ++State.ClockSecs[1];
   const StoneMetrics& m = Render.Metrics;
-  QImage& back = Back().Image();
+  platform::Surface& back = Back();
   platform::DrawText(back, m.BanW + 75, m.BanH - 91, QString::fromUtf8("相手"));
   platform::DrawText(back, m.BanW + 75, m.BanH - 59, QString::fromUtf8("自分"));
   platform::DrawText(back, m.BanW + 105, m.BanH - 91, Jikan(State.ClockSecs[0]));

@@ -36,26 +36,45 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   const StoneMetrics& m = Render.Metrics;
   const int left = RoundHalfEven(point.x() - m.KomaW / 2.0);
   const int top = RoundHalfEven(point.y() - m.KomaH / 2.0);
-  QImage& back = Back().Image();
-  QImage& save = Render.Surfaces[SaveSurface].Image();
+  platform::Surface& back = Back();
+  platform::Surface& save = Render.Surfaces[SaveSurface];
   const int w = ClientRect.width(), h = ClientRect.height();
   if (!BackSaved) {
-    platform::BitBlt(save, 0, 0, w, h, back, 0, 0);
+    platform::BitBlt(save, 0, 0, w, h, back.Pixels(), 0, 0);
     BackSaved = true;
+    // From here on each follows what changes in the other.
+    back.TakeChanges(&save);
+    save.TakeChanges(&back);
   }
-  platform::BitBlt(back, 0, 0, w, h, save, 0, 0);
+  RestoreCleanCopy();
   QImage& blend = Render.Surfaces[BlendSurface].Image();
   platform::BitBlt(blend, 0, m.KomaH, m.KomaW, m.KomaH, blend, 0, 0);
-  platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Image(),
+  platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Pixels(),
                           m.SpriteX[static_cast<size_t>(board::KomaIndex(name.toStdString()).value_or(0))], 0);
   platform::TransparentBlt(back, left, top, m.KomaW, m.KomaH, blend, 0, m.KomaH, kDragKey);
   if (hwnd != nullptr) hwnd->BlitToWindow(back, 0, 0, w, h, 0, 0);
 }
 
+// The whole picture as it was before the drag. Outside what changed in
+// either surface since the clean copy was taken (the last drag image, a
+// clock text drawn meanwhile) the two are equal already, so only that part
+// is copied; every other pixel would be copied onto its own value.
+void Form1::RestoreCleanCopy() {
+  platform::Surface& back = Back();
+  platform::Surface& save = Render.Surfaces[SaveSurface];
+  const QRegion differs = back.TakeChanges(&save) | save.TakeChanges(&back);
+  const QRect client(0, 0, ClientRect.width(), ClientRect.height());
+  for (const QRect& r : differs & client) {
+    platform::BitBlt(back, r.x(), r.y(), r.width(), r.height(), save.Pixels(), r.x(), r.y());
+  }
+  // The restore's own changes are the clean copy's content: nothing to follow.
+  back.TakeChanges(&save);
+}
+
 void Form1::DragCancel(platform::ClientWindow* hwnd) {
   const int w = ClientRect.width(), h = ClientRect.height();
-  if (BackSaved) platform::BitBlt(Back().Image(), 0, 0, w, h, Render.Surfaces[SaveSurface].Image(), 0, 0);
-  if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
+  if (BackSaved) RestoreCleanCopy();
+  if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
 }
 
 QString Form1::PointToCell(QPoint p) const {
@@ -72,9 +91,7 @@ QString Form1::PointToCell(QPoint p) const {
 void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
   if (DragInfo.Dragging) {
     const int w = ClientRect.width(), h = ClientRect.height();
-    if (BackSaved) {
-      platform::BitBlt(Back().Image(), 0, 0, w, h, Render.Surfaces[SaveSurface].Image(), 0, 0);
-    }
+    if (BackSaved) RestoreCleanCopy();
     bool moved = false;
     const QString cell = PointToCell(MousePt);
     if (!cell.isEmpty()) {
@@ -86,7 +103,7 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
     }
     if (moved) {
       game_->Turns->SendBan();
-      if (hwnd != nullptr) hwnd->BlitToWindow(Back().Image(), 0, 0, w, h, 0, 0);
+      if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
       駒音();
     } else {
       DragCancel(hwnd);

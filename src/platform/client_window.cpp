@@ -4,11 +4,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
+#include <cstring>
 
 #include "platform/surface.h"
 #include "platform/winsock.h"
 
 namespace platform {
+
+void PrepareWindowSystem() {
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
+}
 
 ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
@@ -37,25 +42,66 @@ intptr_t ClientWindow::SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
   return proc_(this, msg, wParam, lParam);
 }
 
-void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy) {
-  if (screen_.size() != size()) {
-    QImage grown(size(), QImage::Format_RGB32);
-    grown.fill(Qt::white);
-    if (!screen_.isNull()) QPainter(&grown).drawImage(0, 0, screen_);
-    screen_ = grown;
-  }
-  BitBlt(screen_, dx, dy, w, h, src, sx, sy);
-  if (!isVisible() || painting_) return;
+bool ClientWindow::FitScreen() {
+  if (screen_.size() == size()) return false;
+  QImage grown(size(), QImage::Format_RGB32);
+  grown.fill(Qt::white);
+  if (!screen_.isNull()) QPainter(&grown).drawImage(0, 0, screen_);
+  screen_ = grown;
+  return true;
+}
+
+void ClientWindow::Show(const QRegion& region) {
+  if (region.isEmpty() || !isVisible() || painting_) return;
   // The child controls stay above the picture: leaving them out of the
   // region spares their repainting, which would cost far more than the copy.
-  QRegion region(QRect(dx, dy, w, h) & rect());
+  QRegion shown = region & rect();
   for (QObject* child : children()) {
     auto* widget = qobject_cast<QWidget*>(child);
-    if (widget != nullptr && widget->isVisible()) region -= widget->geometry();
+    if (widget != nullptr && widget->isVisible()) shown -= widget->geometry();
   }
+  if (shown.isEmpty()) return;
   flushing_ = true;
-  repaint(region);
+  repaint(shown);
   flushing_ = false;
+}
+
+void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy) {
+  const bool fresh = FitScreen();
+  mirrored_ = nullptr;
+  lastCopied_ = CopyChangedPixels(screen_, dx, dy, w, h, src, sx, sy);
+  // Pixels made anew have never been shown, equal or not.
+  if (fresh) lastCopied_ = QRegion(QRect(dx, dy, w, h) & screen_.rect());
+  Show(lastCopied_);
+}
+
+void ClientWindow::BlitToWindow(Surface& src, int dx, int dy, int w, int h, int sx, int sy) {
+  const bool fresh = FitScreen();
+  const QRect block = QRect(dx, dy, w, h) & screen_.rect();
+  const QRect whole = src.Pixels().rect() & screen_.rect();
+  const bool atOrigin = dx == 0 && dy == 0 && sx == 0 && sy == 0;
+  QRegion copy;
+  if (atOrigin && block.contains(whole)) {
+    const bool mirrors = !fresh && mirrored_ == &src;
+    // Taken in any case, so that the next copy knows what changed after this one.
+    const QRegion changed = src.TakeChanges(this);
+    copy = mirrors ? changed & whole : QRegion(block);
+    mirrored_ = &src;
+  } else {
+    // A part of the surface, or one placed elsewhere: copied as it stands.
+    // Copied at the origin, it keeps the window equal to the surface.
+    copy = QRegion(block);
+    if (fresh || !atOrigin || mirrored_ != &src) mirrored_ = nullptr;
+  }
+  // Of what may have changed, only the pixels that differ from the window's
+  // travel on: a redrawn board differs in the stones that came and flipped.
+  lastCopied_ = QRegion();
+  for (const QRect& r : copy) {
+    lastCopied_ += CopyChangedPixels(screen_, r.x(), r.y(), r.width(), r.height(), src.Pixels(),
+                                     r.x() - dx + sx, r.y() - dy + sy);
+  }
+  if (fresh) lastCopied_ = QRegion(block);
+  Show(lastCopied_);
 }
 
 QRect ClientWindow::GetWindowRect() const {
@@ -160,18 +206,56 @@ bool ClientWindow::eventFilter(QObject* watched, QEvent* e) {
   return QWidget::eventFilter(watched, e);
 }
 
-void ClientWindow::paintEvent(QPaintEvent*) {
+void ClientWindow::paintEvent(QPaintEvent* e) {
   if (!flushing_) {
     painting_ = true;
     SendMessage(WM_PAINT, 0, 0);
     painting_ = false;
   }
+  if (!screen_.isNull() && CopyToBackingImage(e->region())) return;
   QPainter painter(this);
   if (screen_.isNull()) {
     painter.fillRect(rect(), palette().window());
-  } else {
-    painter.drawImage(0, 0, screen_);
+    return;
   }
+  // Only what is to be painted, so that a small change costs a small copy.
+  for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), screen_, r);
+}
+
+bool ClientWindow::CopyToBackingImage(const QRegion& region) {
+  // The toolkit paints this widget into its window's image, which it names
+  // here; where that image has the window's pixel format and scale, the rows
+  // are copied straight in: setting up a painter costs more than the few
+  // rows of a drag frame.
+  QPoint offset;
+  QPaintDevice* device = sharedPainter() == nullptr ? redirected(&offset) : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  // An opaque pixel is the same in both formats, once its alpha is full.
+  const bool opaqueOnly = image->format() == QImage::Format_ARGB32_Premultiplied;
+  if ((image->format() != QImage::Format_RGB32 && !opaqueOnly) ||
+      screen_.format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 ||
+      screen_.devicePixelRatio() != 1.0) {
+    return false;
+  }
+  const QRect inImage = image->rect().translated(offset);  // in this widget's coordinates
+  uchar* bits = image->bits();
+  for (const QRect& dirty : region) {
+    const QRect r = dirty & rect() & screen_.rect() & inImage;
+    if (r.isEmpty()) continue;
+    const size_t rowBytes = static_cast<size_t>(r.width()) * sizeof(QRgb);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      auto* to = reinterpret_cast<QRgb*>(bits + (y - offset.y()) * image->bytesPerLine()) +
+                 (r.left() - offset.x());
+      const QRgb* from = reinterpret_cast<const QRgb*>(screen_.constScanLine(y)) + r.left();
+      if (opaqueOnly) {
+        for (int x = 0; x < r.width(); ++x) to[x] = from[x] | 0xFF000000u;
+      } else {
+        std::memcpy(to, from, rowBytes);
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace platform

@@ -11,15 +11,20 @@
 //
 // The window keeps its own pixels: a copy to the window (BitBlt onto the
 // window's drawing context) writes them and shows them at once, without
-// sending a paint message.
+// sending a paint message. A copy of a whole surface carries only what
+// changed in it since it was last copied here; the window still shows the
+// whole surface afterwards.
 
 #include <QImage>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
 
 namespace platform {
+
+class Surface;
 
 constexpr uint32_t WM_SIZE = 5;
 constexpr uint32_t WM_PAINT = 15;
@@ -46,6 +51,14 @@ struct WindowPlacement {
   QRect normalPosition;  // outer rectangle in screen coordinates
 };
 
+// To be called before the application object is made. Every copy to the
+// window is small (two stone-sized rectangles per pointer move), and X
+// shared memory makes the toolkit wait, before it paints into that memory
+// again, until the X server has read the last copy out of it: a round trip
+// per pointer move that costs more than sending the few pixels over the X
+// connection. A choice the user made in the environment stands.
+void PrepareWindowSystem();
+
 class ClientWindow : public QWidget {
  public:
   explicit ClientWindow(QWidget* parent = nullptr);
@@ -61,6 +74,14 @@ class ClientWindow : public QWidget {
   const QImage& Screen() const { return screen_; }
   // Copies a block of `src` onto the window and shows it at once.
   void BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy);
+  // The same for a surface. Where the block is the whole surface at the
+  // window's origin and the window already shows that surface, only the parts
+  // changed since then are compared and copied. Either way only pixels that
+  // differ from the window's are handed to the toolkit.
+  void BlitToWindow(Surface& src, int dx, int dy, int w, int h, int sx, int sy);
+  // The window pixels the last copy changed and handed to the toolkit
+  // (client coordinates).
+  const QRegion& LastCopiedRegion() const { return lastCopied_; }
 
   QRect GetClientRect() const { return QRect(0, 0, width(), height()); }
   // Outer rectangle of the top-level window in the original's terms.
@@ -90,9 +111,20 @@ class ClientWindow : public QWidget {
  private:
   bool RouteMouse(QEvent* e);
   void Flash();
+  // Makes the window's pixels the size of the client area; true when they
+  // had to be made anew.
+  bool FitScreen();
+  void Show(const QRegion& region);
+  // Paints `region` by copying rows into the toolkit's image of the window;
+  // false where that image is not one this can write directly.
+  bool CopyToBackingImage(const QRegion& region);
 
   WindowProc proc_ = &ClientWindow::DefaultProc;
   QImage screen_;
+  // The surface the window's pixels equal wherever it has not changed since
+  // its last copy here; null when they may differ anywhere.
+  const Surface* mirrored_ = nullptr;
+  QRegion lastCopied_;
   bool flushing_ = false;
   bool painting_ = false;
   bool sizing_ = false;

@@ -90,8 +90,14 @@ int SoundCommands::play(const QStringList& words) {
   if (!fromStart) return kBadArguments;
   const auto it = devices_.find(words[1].toLower());
   if (it == devices_.end()) return kUnknownAlias;
+  // The clock starts once the output has the sound: the first play also
+  // opens the output's stream, which takes a moment.
+  if (!it->second.output->play()) {
+    // Nothing sounds, so there is nothing to wait for.
+    it->second.playedAt.reset();
+    return kNoOutput;
+  }
   it->second.playedAt = clock_();
-  it->second.output->play();
   return kOk;
 }
 

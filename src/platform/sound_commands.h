@@ -2,9 +2,11 @@
 
 // The media command strings the game plays its move sound with, over a real audio output:
 //
-//   open <file> alias <name>   reads a WAVE file (relative to the working directory) and opens
-//                              an audio output for it; <file> may be in double quotes
-//   play <name> [from 0]       starts from the beginning, also when still playing; returns at once
+//   open <file> alias <name>   reads a WAVE file (relative to the working directory) and makes
+//                              an output for it; <file> may be in double quotes
+//   play <name> [from 0]       starts from the beginning, also when still playing; returns at once;
+//                              fails when the output finds no audio output, which for the real
+//                              one is looked for at its first play
 //   status <name> mode         answers "playing" or "stopped"
 //   close <name> | close all   stops and closes
 //

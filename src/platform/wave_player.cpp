@@ -1,10 +1,8 @@
 #include "platform/wave_player.h"
 
-#include <QAudioDevice>
-#include <QAudioSink>
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
+#include <QLibrary>
 #include <QtEndian>
 #include <optional>
 
@@ -82,40 +80,25 @@ WavStatus ReadWav(const QString& path, PcmSound* sound) {
 }
 
 std::unique_ptr<SoundOutput> WavePlayer::Open(const PcmSound& sound) {
-  const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull() || !device.isFormatSupported(sound.format)) return nullptr;
-  return std::unique_ptr<SoundOutput>(new WavePlayer(device, sound));
+  return std::unique_ptr<SoundOutput>(new WavePlayer(sound));
 }
 
-WavePlayer::WavePlayer(const QAudioDevice& device, const PcmSound& sound)
-    : samples_(sound.samples) {
-  thread_.setObjectName(QStringLiteral("sound"));
-  thread_.start();
-  worker_ = new QObject;
-  worker_->moveToThread(&thread_);
-  const QAudioFormat format = sound.format;
-  QMetaObject::invokeMethod(worker_, [this, device, format] {
-    buffer_ = new QBuffer(&samples_, worker_);
-    buffer_->open(QIODevice::ReadOnly);
-    sink_ = new QAudioSink(device, format, worker_);
-  }, Qt::BlockingQueuedConnection);
-}
+WavePlayer::~WavePlayer() = default;
 
-WavePlayer::~WavePlayer() {
-  QMetaObject::invokeMethod(worker_, [this] {
-    sink_->stop();
-    delete worker_;
-  }, Qt::BlockingQueuedConnection);
-  thread_.quit();
-  thread_.wait();
-}
-
-void WavePlayer::play() {
-  QMetaObject::invokeMethod(worker_, [this] {
-    sink_->stop();
-    buffer_->seek(0);
-    sink_->start(buffer_);
-  }, Qt::QueuedConnection);
+bool WavePlayer::play() {
+  if (!tried_) {
+    tried_ = true;
+    using OpenSink = SoundOutput* (*)(const PcmSound*);
+    // Never unloaded: the output made by it lives until the sound is closed.
+    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/myoruto_audio"));
+    if (auto open = reinterpret_cast<OpenSink>(module.resolve("MyorutoOpenSinkPlayer"))) {
+      output_.reset(open(&sound_));
+    } else {
+      qWarning("The move sound cannot be played: %s", qPrintable(module.errorString()));
+    }
+    sound_.samples.clear();  // the output holds its own copy
+  }
+  return output_ && output_->play();
 }
 
 }  // namespace platform

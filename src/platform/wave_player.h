@@ -1,21 +1,12 @@
 #pragma once
 
 // A WAVE file read into memory, and a player for it on the default audio output.
-//
-// The player runs its QAudioSink on a thread of its own with its own event loop, so the sound
-// goes on while the thread that asked for it is blocked: the move sound is waited for in a busy
-// loop on the UI thread, where no event of ours would be delivered until it has finished.
 
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QString>
-#include <QThread>
 #include <cstdint>
 #include <memory>
-
-class QAudioDevice;
-class QAudioSink;
-class QBuffer;
 
 namespace platform {
 
@@ -34,25 +25,29 @@ WavStatus ReadWav(const QString& path, PcmSound* sound);
 class SoundOutput {
  public:
   virtual ~SoundOutput() = default;
-  // Starts from the first sample, also when still playing; returns at once.
-  virtual void play() = 0;
+  // Starts from the first sample, also when still playing; returns at once,
+  // false when nothing can be played (no audio output).
+  virtual bool play() = 0;
 };
 
+// The default audio output. Made at once, it holds the sound only: the audio
+// system is loaded, and the output and its stream opened, at the first play
+// (from the module beside the program, audio/sink_player.cpp), so that a game
+// never moved in never loads it.
 class WavePlayer final : public SoundOutput {
  public:
-  // Null when there is no audio output (no sound server) or it cannot take the sound's format.
   static std::unique_ptr<SoundOutput> Open(const PcmSound& sound);
   ~WavePlayer() override;  // stops the sound
-  void play() override;
+  // False, at once, when the audio system or an output that takes the
+  // sound's format cannot be had; the first answer stands.
+  bool play() override;
 
  private:
-  WavePlayer(const QAudioDevice& device, const PcmSound& sound);
+  explicit WavePlayer(const PcmSound& sound) : sound_(sound) {}
 
-  QThread thread_;
-  QObject* worker_ = nullptr;  // lives in thread_ and owns the two below, which live there too
-  QBuffer* buffer_ = nullptr;
-  QAudioSink* sink_ = nullptr;
-  QByteArray samples_;
+  PcmSound sound_;
+  bool tried_ = false;
+  std::unique_ptr<SoundOutput> output_;
 };
 
 }  // namespace platform

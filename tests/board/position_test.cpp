@@ -63,6 +63,8 @@ void PositionTest::readDecimal_data() {
 
   QTest::newRow("digit") << "2" << true << 2LL;
   QTest::newRow("hex pair") << "02" << true << 2LL;
+  QTest::newRow("two digits") << "10" << true << 10LL;
+  QTest::newRow("two zeros") << "00" << true << 0LL;
   QTest::newRow("empty") << "" << true << 0LL;
   QTest::newRow("letter ends") << "1x" << true << 1LL;
   QTest::newRow("no digits") << "x1" << true << 0LL;

@@ -37,7 +37,7 @@ void Flatten(const QList<QAction*>& actions, int depth, QStringList& out) {
 // whether or not this machine has a sound server.
 class SilentOutput : public platform::SoundOutput {
  public:
-  void play() override {}
+  bool play() override { return true; }
 };
 
 // The desktop's own boxes, all else as in the other tests.

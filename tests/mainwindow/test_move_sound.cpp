@@ -24,7 +24,10 @@ class RecordingOutput : public platform::SoundOutput {
   RecordingOutput(std::function<void()> onPlay, std::function<void()> onClose)
       : onPlay_(std::move(onPlay)), onClose_(std::move(onClose)) {}
   ~RecordingOutput() override { onClose_(); }
-  void play() override { onPlay_(); }
+  bool play() override {
+    onPlay_();
+    return true;
+  }
 
  private:
   std::function<void()> onPlay_;

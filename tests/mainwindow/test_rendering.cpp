@@ -55,6 +55,46 @@ struct Fixture {
   }
 };
 
+// A picture with a different value in every pixel, so that a copy from the
+// wrong place or a missed pixel shows.
+QImage Noise(int w, int h, uint32_t seed) {
+  QImage img(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x * 7 + seed, y * 5 + seed, (x ^ y) + seed));
+  return img;
+}
+
+// The drawing operations pixel by pixel, as plainly as they can be written.
+void ReferenceFill(QImage& img, QRect r, QRgb c) {
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (img.rect().contains(x, y)) img.setPixel(x, y, c);
+}
+void ReferenceRectangle(QImage& img, int l, int t, int r, int b, int pen, QRgb penC, QRgb fill) {
+  ReferenceFill(img, QRect(QPoint(l, t), QPoint(r - 1, b - 1)), fill);
+  if (pen <= 0) return;
+  const int out = pen / 2, in = pen - out - 1;
+  for (int y = t - out; y < b + out; ++y)
+    for (int x = l - out; x < r + out; ++x) {
+      const bool border = x <= l + in || x >= r - 1 - in || y <= t + in || y >= b - 1 - in;
+      if (border && img.rect().contains(x, y)) img.setPixel(x, y, penC);
+    }
+}
+void ReferenceLine(QImage& img, int x0, int y0, int x1, int y1, QRgb c) {
+  const int dx = x1 > x0 ? 1 : x1 < x0 ? -1 : 0, dy = y1 > y0 ? 1 : y1 < y0 ? -1 : 0;
+  if ((dx != 0) == (dy != 0)) return;
+  for (int x = x0, y = y0; x != x1 || y != y1; x += dx, y += dy)
+    if (img.rect().contains(x, y)) img.setPixel(x, y, c);
+}
+
+// Every pixel in which a and b differ lies inside `region`.
+bool Covers(const QRegion& region, const QImage& a, const QImage& b) {
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y) && !region.contains(QPoint(x, y))) return false;
+  return true;
+}
+
 }  // namespace
 
 class RenderingTest : public QObject {
@@ -227,6 +267,152 @@ class RenderingTest : public QObject {
     const QRgb menu = platform::ToQRgb(platform::MenuColor()) & 0xFFFFFF;
     QCOMPARE(At(s.Image(), 0, 0), menu);
     QCOMPARE(At(s.Image(), 49, 39), menu);
+  }
+
+  // Lines and rectangles write whole rows now; every pixel stays where the
+  // plain per-pixel drawing put it, clipped at every edge, and what a surface
+  // records as changed covers all it changed.
+  void rectanglesMatchThePlainDrawing_data() {
+    QTest::addColumn<QRect>("box");  // left, top, right, bottom in the QRect's corners
+    QTest::addColumn<int>("pen");
+    QTest::newRow("board") << QRect(QPoint(70, 10), QPoint(414, 354)) << 2;
+    QTest::newRow("tray") << QRect(QPoint(434, 10), QPoint(474, 50)) << 1;
+    QTest::newRow("no pen") << QRect(QPoint(5, 5), QPoint(60, 9)) << 0;
+    QTest::newRow("wide pen") << QRect(QPoint(20, 30), QPoint(60, 80)) << 5;
+    QTest::newRow("over every edge") << QRect(QPoint(-3, -2), QPoint(520, 460)) << 2;
+    QTest::newRow("thin") << QRect(QPoint(100, 100), QPoint(102, 300)) << 2;
+    QTest::newRow("outside") << QRect(QPoint(600, 10), QPoint(700, 30)) << 2;
+  }
+  void rectanglesMatchThePlainDrawing() {
+    QFETCH(QRect, box);
+    QFETCH(int, pen);
+    QImage expected = Noise(511, 447, 3);
+    ReferenceRectangle(expected, box.left(), box.top(), box.right(), box.bottom(), pen,
+                       Rgb(4, 0, 0) | 0xFF000000, Rgb(0, 128, 0) | 0xFF000000);
+    QImage plain = Noise(511, 447, 3);
+    platform::DrawRectangle(plain, box.left(), box.top(), box.right(), box.bottom(), {4, pen}, RGB(0, 128, 0));
+    QCOMPARE(plain, expected);
+    platform::Surface s;
+    s.SelectImage(Noise(511, 447, 3));
+    s.TakeChanges(this);
+    platform::DrawRectangle(s, box.left(), box.top(), box.right(), box.bottom(), {4, pen}, RGB(0, 128, 0));
+    QCOMPARE(s.Pixels(), expected);
+    QVERIFY(Covers(s.PendingChanges(this), Noise(511, 447, 3), expected));
+  }
+
+  void linesMatchThePlainDrawing_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("grid down") << QPoint(113, 10) << QPoint(113, 354);
+    QTest::newRow("grid across") << QPoint(70, 53) << QPoint(414, 53);
+    QTest::newRow("upwards") << QPoint(40, 300) << QPoint(40, 20);
+    QTest::newRow("leftwards") << QPoint(300, 40) << QPoint(20, 40);
+    QTest::newRow("through the edges") << QPoint(-10, 446) << QPoint(600, 446);
+    QTest::newRow("off the image") << QPoint(511, 10) << QPoint(511, 40);
+    QTest::newRow("a point") << QPoint(30, 30) << QPoint(30, 30);
+    QTest::newRow("slanted") << QPoint(30, 30) << QPoint(60, 50);
+  }
+  void linesMatchThePlainDrawing() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QImage expected = Noise(511, 447, 9);
+    ReferenceLine(expected, from.x(), from.y(), to.x(), to.y(), 0xFF000000);
+    QImage plain = Noise(511, 447, 9);
+    platform::DrawLine(plain, from.x(), from.y(), to.x(), to.y(), 0);
+    QCOMPARE(plain, expected);
+    platform::Surface s;
+    s.SelectImage(Noise(511, 447, 9));
+    s.TakeChanges(this);
+    platform::DrawLine(s, from.x(), from.y(), to.x(), to.y(), 0);
+    QCOMPARE(s.Pixels(), expected);
+    QVERIFY(Covers(s.PendingChanges(this), Noise(511, 447, 9), expected));
+  }
+
+  // A whole-picture copy into a surface records just the pixels whose value
+  // it changed, and still leaves the whole block copied.
+  void copyIntoASurfaceRecordsWhatItChanged_data() {
+    QTest::addColumn<QRect>("spot");  // where the target differs from the source
+    QTest::addColumn<QPoint>("offset");  // of the target block against the source's
+    QTest::newRow("one stone") << QRect(180, 180, 40, 40) << QPoint(0, 0);
+    QTest::newRow("one pixel") << QRect(510, 446, 1, 1) << QPoint(0, 0);
+    QTest::newRow("left edge") << QRect(0, 10, 3, 100) << QPoint(0, 0);
+    QTest::newRow("nothing") << QRect() << QPoint(0, 0);
+    QTest::newRow("shifted") << QRect() << QPoint(-5, 7);
+  }
+  void copyIntoASurfaceRecordsWhatItChanged() {
+    QFETCH(QRect, spot);
+    QFETCH(QPoint, offset);
+    const QImage source = Noise(511, 447, 1);
+    QImage target = source.copy();
+    ReferenceFill(target, spot, qRgb(1, 2, 3));
+    platform::Surface s;
+    s.SelectImage(target);
+    QCOMPARE(s.TakeChanges(this), QRegion(0, 0, 511, 447));  // a new image: all of it
+    platform::BitBlt(s, offset.x(), offset.y(), 511, 447, source, 0, 0);
+    QImage expected = target.copy();
+    platform::BitBlt(expected, offset.x(), offset.y(), 511, 447, source, 0, 0);
+    QCOMPARE(s.Pixels(), expected);
+    const QRegion changed = s.TakeChanges(this);
+    QVERIFY(Covers(changed, target, expected));
+    if (offset.isNull()) QCOMPARE(changed, spot.isNull() ? QRegion() : QRegion(spot));
+    QCOMPARE(s.TakeChanges(this), QRegion());
+    QCOMPARE(s.TakeChanges(&changed), QRegion(0, 0, 511, 447));  // another window: all of it
+  }
+
+  // The keyed copy, four pixels at a time, against the plain rule for every
+  // pixel: a block of any width, clipped or not, the key exact to the bit.
+  void keyedCopyMatchesThePlainRule_data() {
+    QTest::addColumn<QRect>("block");  // target position and size
+    QTest::newRow("stone") << QRect(71, 11, 40, 40);
+    QTest::newRow("odd width") << QRect(5, 7, 39, 3);
+    QTest::newRow("narrower than four") << QRect(9, 9, 3, 5);
+    QTest::newRow("cut at the left") << QRect(-7, 20, 40, 40);
+    QTest::newRow("cut at the right") << QRect(90, 60, 40, 40);
+  }
+  void keyedCopyMatchesThePlainRule() {
+    QFETCH(QRect, block);
+    QImage src = Noise(60, 60, 11);
+    for (int y = 0; y < 60; y += 2)
+      for (int x = y % 3; x < 60; x += 3) src.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(254, 0, 0));
+    const QImage dst = Noise(110, 100, 2);
+    QImage expected = dst.copy();
+    for (int y = 0; y < block.height(); ++y)
+      for (int x = 0; x < block.width(); ++x) {
+        const QPoint t(block.x() + x, block.y() + y);
+        if (expected.rect().contains(t) && (src.pixel(x, y) & 0xFFFFFF) != Rgb(255, 0, 0))
+          expected.setPixel(t, src.pixel(x, y));
+      }
+    QImage plain = dst.copy();
+    platform::TransparentBlt(plain, block.x(), block.y(), block.width(), block.height(), src, 0, 0, RGB(255, 0, 0));
+    QCOMPARE(plain, expected);
+    platform::Surface s;
+    s.SelectImage(dst);
+    s.TakeChanges(this);
+    platform::TransparentBlt(s, block.x(), block.y(), block.width(), block.height(), src, 0, 0, RGB(255, 0, 0));
+    QCOMPARE(s.Pixels(), expected);
+    QVERIFY(Covers(s.PendingChanges(this), dst, expected));
+  }
+
+  // One image copied onto itself behaves as a move: the rows are read before
+  // they are overwritten, whichever way the blocks overlap.
+  void overlappingCopyInsideOneImage_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("down") << QPoint(0, 0) << QPoint(0, 40);
+    QTest::newRow("up") << QPoint(0, 40) << QPoint(0, 0);
+    QTest::newRow("right") << QPoint(0, 0) << QPoint(3, 0);
+    QTest::newRow("left and down") << QPoint(5, 0) << QPoint(0, 2);
+  }
+  void overlappingCopyInsideOneImage() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QImage img = Noise(80, 120, 5);
+    const QImage original = img.copy();
+    platform::BitBlt(img, to.x(), to.y(), 40, 60, img, from.x(), from.y());
+    QImage expected = original.copy();
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 40; ++x) expected.setPixel(to.x() + x, to.y() + y, original.pixel(from.x() + x, from.y() + y));
+    QCOMPARE(img, expected);
   }
 };
 

@@ -95,8 +95,52 @@ class Desktop:
         for _ in deadline_loop(TOOL_TIMEOUT):
             if os.path.exists(os.path.join(self.home, self.socket)):
                 time.sleep(1.0)  # the shell's panel and background come up after the socket
-                return
-        raise Failure("Weston did not open its socket")
+                break
+        else:
+            raise Failure("Weston did not open its socket")
+        # On a loaded machine Weston sometimes never takes the pointer of its X window;
+        # the title bar's buttons could then not be pressed at all. The desktop is then
+        # started anew.
+        if not self.pointer_reaches_compositor():
+            self.stop()
+            self.procs, self.display = [], None
+            for name in (self.socket, self.socket + ".lock"):
+                try:
+                    os.remove(os.path.join(self.home, name))
+                except FileNotFoundError:
+                    pass
+            return False
+        return True
+
+    def screenshot(self):
+        ppm = self.run(["import", "-window", "root", "-depth", "8", "ppm:-"]).stdout
+        _, dims, _, data = ppm.split(b"\n", 3)
+        width, height = map(int, dims.split())
+        return width, height, data
+
+    def cursor_at(self, x, y):
+        """Whether the compositor draws its pointer at (x, y): its arrow is black and
+        white, which the desktop's grey background never is."""
+        width, _, data = self.screenshot()
+        colours = set()
+        for row in range(y, y + 16):
+            line = data[(row * width + x) * 3:(row * width + x + 10) * 3]
+            colours.update(line[i:i + 3] for i in range(0, len(line), 3))
+        return bytes(3) in colours and b"\xff\xff\xff" in colours
+
+    def pointer_reaches_compositor(self):
+        for x, y in ((700, 600), (760, 640)):
+            # Moved again on every look: a move made before the compositor listened
+            # is not seen again.
+            for _ in deadline_loop(5, 0.3):
+                self.run(["xdotool", "mousemove", str(x - 1), str(y)])
+                self.run(["xdotool", "mousemove", str(x), str(y)])
+                time.sleep(0.1)
+                if self.cursor_at(x, y):
+                    break
+            else:
+                return False
+        return True
 
     def wayland_env(self):
         return self.env(WAYLAND_DISPLAY=self.socket, QT_QPA_PLATFORM="wayland")
@@ -228,7 +272,12 @@ def main():
     ok = False
     try:
         with open(log_path, "w") as log:
-            desktop.start()
+            for _ in range(3):
+                if desktop.start():
+                    break
+                print("the compositor took no pointer; starting it again")
+            else:
+                raise Failure("Weston never took the pointer")
             title_bar_requests(desktop, bin_dir, log)
             program_requests(desktop, bin_dir, log)
         ok = True

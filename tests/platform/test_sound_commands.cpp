@@ -33,6 +33,12 @@ QByteArray Wav(int frames, int rate = 8000) {
          u32(samples.size()) + samples;
 }
 
+// Whether a shared object whose file name contains `name` is mapped into this process.
+bool Loaded(const char* name) {
+  QFile maps("/proc/self/maps");
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 void WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   QVERIFY(file.open(QIODevice::WriteOnly));
@@ -49,7 +55,10 @@ class FakeOutput : public SoundOutput {
  public:
   FakeOutput(FakeOutputLog* log, const int64_t* time) : log_(log), time_(time) { ++log_->opened; }
   ~FakeOutput() override { ++log_->closed; }
-  void play() override { log_->plays << *time_; }
+  bool play() override {
+    log_->plays << *time_;
+    return true;
+  }
 
  private:
   FakeOutputLog* log_;
@@ -317,12 +326,25 @@ class SoundCommandsTest : public QObject {
     QCOMPARE(clockReads, 0);  // no query was made, so no wait either
   }
 
-  // Qt's audio engine connects once per process, so this runs in a child of its own.
+  // Qt's audio engine connects once per process, so this runs in a child of its own. The
+  // file is read at the open; the audio output is looked for at the first play, which finds
+  // none, plays nothing and leaves nothing to wait for.
   void realOutputWithoutServerFailsAtOnce() {
     if (qEnvironmentVariableIsSet(kChildMark)) {
       SoundCommands sound;
-      QCOMPARE(sound.Send("Open O.wav alias koma"), int(SoundCommands::kNoOutput));
+      QCOMPARE(sound.Send("Open O.wav alias koma"), 0);
+      // Until the first play, nothing of the audio system is in memory.
+      QVERIFY(!Loaded("myoruto_audio"));
+      QVERIFY(!Loaded("libQt6Multimedia"));
+      QCOMPARE(sound.Send("Play koma from 0"), int(SoundCommands::kNoOutput));
+      QVERIFY(Loaded("myoruto_audio"));
+      QString reply;
+      QCOMPARE(sound.Send("Status koma mode", &reply), 0);
+      QCOMPARE(reply, QString("stopped"));
+      QCOMPARE(sound.Send("Play koma"), int(SoundCommands::kNoOutput));  // the answer stands
+      const int64_t before = sound.now();
       PlayAndWait(sound, "koma");
+      QVERIFY(sound.now() - before < 100);
       return;
     }
     QProcess child;
@@ -358,7 +380,11 @@ class SoundCommandsTest : public QObject {
     {
       SoundCommands sound;
       QCOMPARE(sound.Send("Open O.wav alias koma"), 0);
+      // The first play also loads the audio system and opens the stream; the wait still
+      // lasts the whole sound after that.
+      const int64_t before = sound.now();
       PlayAndWait(sound, "koma");
+      QVERIFY(sound.now() - before >= sound.lengthMs("koma"));
       QVERIFY(server.hearsSoundWithin(10000));
       QCOMPARE(sound.Send("close all"), 0);
     }
