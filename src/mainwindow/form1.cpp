@@ -176,7 +176,10 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
   if (!Painted) {
     ClientRect = hwnd->GetClientRect();
     Painted = net::kTrue;
-    Back().CreateImage(ClientRect.width(), ClientRect.height());
+    // Drawn at the screen's own resolution from here on.
+    Render.SetRatio(hwnd->devicePixelRatioF());
+    const QRect pixels = Back().ToDevice(ClientRect);
+    Back().CreateImage(pixels.width(), pixels.height());
     hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
                      true);
     Render.ClearClient(Back(), ClientRect, 10);
