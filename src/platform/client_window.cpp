@@ -49,8 +49,9 @@ bool ClientWindow::FitScreen(double ratio) {
   grown.fill(Qt::white);
   // Pixels of another ratio would not line up with the new ones.
   if (!screen_.isNull() && ratio_ == ratio) QPainter(&grown).drawImage(0, 0, screen_);
+  // Kept at ratio 1 like the surfaces' images: their pixel coordinates are
+  // the device pixels, and the paint maps them onto the screen's.
   screen_ = grown;
-  screen_.setDevicePixelRatio(ratio);
   ratio_ = ratio;
   return true;
 }
