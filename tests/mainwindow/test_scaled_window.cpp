@@ -135,6 +135,32 @@ class ScaledWindowTest : public QObject {
         if (!changed.contains(x, y)) QCOMPARE(At(g.Back(), x, y), At(clean, x, y));
   }
 
+  // A drag frame hands the window only the stone's old and new places, in
+  // device pixels, and the window then shows the whole back surface.
+  void dragFrameCarriesOnlyTheTwoStonePlaces() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->State.MyTurn = net::kTrue;
+    g.form->State.SendLock = net::kFalse;
+    const auto& m = g.form->Render.Metrics;
+    g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
+    const auto d = g.form->Render.Device();
+    const auto block = [&](QPoint p) {
+      return QRect(Round(p.x() * ratio_ - d.KomaW / 2.0), Round(p.y() * ratio_ - d.KomaH / 2.0), d.KomaW,
+                   d.KomaH);
+    };
+    const QPoint first(150, 120), second(300, 250);
+    g.Send(platform::WM_MOUSEMOVE, first);
+    g.Send(platform::WM_MOUSEMOVE, second);
+    const QRegion carried = g.form->BanHwnd->LastCopiedRegion();
+    QVERIFY(!carried.isEmpty());
+    QCOMPARE(carried - (QRegion(block(first)) | block(second)), QRegion());
+    // The stone's middle is always new.
+    const QRect middle = block(second).adjusted(d.KomaW / 4, d.KomaH / 4, -d.KomaW / 4, -d.KomaH / 4);
+    QCOMPARE(QRegion(middle) - carried, QRegion());
+    QCOMPARE(g.form->BanHwnd->Screen(), g.Back());
+  }
+
   // The clock texts are rendered at the device resolution: black on white
   // only, their glyphs as many times as tall as at 1x, shown as drawn.
   void clockTextIsRenderedAtTheRatio() {
