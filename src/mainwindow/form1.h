@@ -71,6 +71,11 @@ class Form1 : public QMainWindow, public net::GameHost {
   void 駒音();
   static QString Jikan(int32_t seconds);
   void Timer1_Timer();
+  // The two clock texts as the counters stand.
+  void DrawClockTexts();
+  // Draws the whole picture anew for a screen of another device pixel ratio:
+  // background, board, tray and, once they have been shown, the clocks.
+  void DrawAtRatio(double ratio);
 
   // Mouse handling of the stone drag.
   void OnLButtonDown(platform::ClientWindow* hwnd, intptr_t lParam);
@@ -96,6 +101,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   platform::ClientWindow* BanHwnd = nullptr;
   QRect ClientRect;
   int16_t Painted = 0;
+  bool ClocksDrawn = false;
   int32_t MnuFlag = 0;
   // What the viewer, chooser and memo pad keep from one opening to the next.
   records::SideWindowState SideWindows;

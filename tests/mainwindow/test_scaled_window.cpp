@@ -135,6 +135,41 @@ class ScaledWindowTest : public QObject {
         if (!changed.contains(x, y)) QCOMPARE(At(g.Back(), x, y), At(clean, x, y));
   }
 
+  // Moved to a screen of another ratio, the window's picture is drawn anew
+  // at it, clocks and all; back on this screen's, it is what it was, pixel
+  // for pixel.
+  void pictureIsDrawnAnewAtANewRatio() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->State.MyTurn = net::kTrue;
+    g.form->State.SendLock = net::kFalse;
+    const auto& m = g.form->Render.Metrics;
+    g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
+    const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
+    g.Send(platform::WM_MOUSEMOVE, cell);
+    g.Send(platform::WM_LBUTTONUP, cell);
+    QCOMPARE(QString::fromStdString(g.form->Ban.At(5, 3)), QStringLiteral("bl1"));
+    g.form->Timer1_Timer();
+    const QImage before = g.Back().copy();
+    const double other = ratio_ == 2.0 ? 1.5 : 2.0;
+    g.form->DrawAtRatio(other);
+    QCOMPARE(g.Back().size(), platform::DeviceRect(QRect(0, 0, 511, 447), other).size());
+    const auto d = g.form->Render.Device();
+    QCOMPARE(d.CellW, Round(43 * other));
+    const QImage& strip = g.form->Render.Surfaces[mainwindow::SpriteStrip].Pixels();
+    QCOMPARE(strip.size(), QSize(3 * Round(40 * other), Round(40 * other)));
+    const QPoint middle(d.KomaW / 2, d.KomaH / 2);
+    for (const int column : {3, 4, 5})
+      QCOMPARE(At(g.Back(), d.StoneX(column) + middle.x(), d.StoneY(3) + middle.y()), At(strip, middle.x(), middle.y()));
+    QCOMPARE(At(g.Back(), d.TrayX + middle.x(), d.Top + middle.y()), At(strip, middle.x(), middle.y()));
+    QVERIFY(!Ink(g.Back(), g.form->Back().ToDevice(QRect(m.BanW + 105, m.BanH - 91, 60, 14))).isEmpty());
+    // The next paint finds the window's own ratio again.
+    g.form->BanHwnd->repaint();
+    QCOMPARE(g.form->Render.Ratio(), ratio_);
+    QCOMPARE(g.Back(), before);
+    QCOMPARE(g.form->BanHwnd->Screen(), before);
+  }
+
   // A drag frame hands the window only the stone's old and new places, in
   // device pixels, and the window then shows the whole back surface.
   void dragFrameCarriesOnlyTheTwoStonePlaces() {
