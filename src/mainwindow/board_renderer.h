@@ -44,9 +44,10 @@ struct StoneMetrics {
 // The board's measures in device pixels at a device pixel ratio. The pitch
 // is the logical one scaled and rounded once, so that every cell has it; a
 // line is the logical width scaled and rounded, at least one pixel. The
-// board may so come out a few device pixels narrower or wider than the
-// logical one scaled, which the pointer, judged in logical pixels, cannot
-// tell from a pixel's rounding.
+// board may so come out up to four device pixels narrower or wider than the
+// logical one scaled (at 1.5, 8 x 64 for 8 x 64.5); the pointer is judged by
+// the logical cells, which at the far edge differ from the drawn ones by
+// less than two logical pixels.
 struct DeviceGeometry {
   double Ratio = 1.0;
   int Left = 70, Top = 10;      // the board's top-left corner
