@@ -47,11 +47,8 @@ DeviceGeometry DeviceGeometry::For(const StoneMetrics& m, double ratio) {
 
 namespace {
 
-// The stones painted larger, smallest first.
-struct LargerPicture {
-  const char* suffix;
-};
-constexpr LargerPicture kLargerPictures[] = {{"@1.5x"}, {"@2x"}, {"@3x"}};
+// The stone pictures of a piece, smallest first.
+constexpr const char* kPictureSuffixes[] = {"", "@1.5x", "@2x", "@3x"};
 
 QImage ReadBitmap(const QString& file) {
   // Read as what the files are, bitmaps: left to guess, the reader would
@@ -63,16 +60,13 @@ QImage ReadBitmap(const QString& file) {
 
 QImage LoadStonePicture(const std::string& name, int width, int height) {
   const QString base = QString::fromStdString(name);
-  const QImage one = ReadBitmap(base + ".bmp");
-  if (one.size() == QSize(width, height)) return one;
   QImage chosen;
-  for (const LargerPicture& larger : kLargerPictures) {
-    const QImage picture = ReadBitmap(base + QLatin1String(larger.suffix) + ".bmp");
+  for (const char* suffix : kPictureSuffixes) {
+    const QImage picture = ReadBitmap(base + QLatin1String(suffix) + ".bmp");
     if (picture.isNull()) continue;
     chosen = picture;
     if (picture.width() >= width && picture.height() >= height) break;
   }
-  if (chosen.isNull()) chosen = one;
   if (chosen.isNull()) return {};
   return platform::ScaleKeyed(chosen, width, height, kStoneKey);
 }

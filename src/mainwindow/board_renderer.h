@@ -66,10 +66,10 @@ struct DeviceGeometry {
 };
 
 // The stone picture of a piece for a stone of the given size in device
-// pixels: "name.bmp" where that is the size, else of the pictures painted
-// larger ("name@1.5x.bmp", "name@2x.bmp", "name@3x.bmp") the smallest that is
-// at least the size, brought to it; with none of them readable, the 1x one
-// enlarged. A null image where no file of the piece is readable.
+// pixels: of "name.bmp" and the pictures painted larger ("name@1.5x.bmp",
+// "name@2x.bmp", "name@3x.bmp"), the smallest readable one that is at least
+// the size (the largest if none is), brought to the size. A null image where
+// no picture of the piece is readable.
 QImage LoadStonePicture(const std::string& name, int width, int height);
 
 class BoardRenderer {

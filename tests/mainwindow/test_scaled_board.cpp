@@ -95,6 +95,7 @@ class ScaledBoardTest : public QObject {
 
   void ratios_data() {
     QTest::addColumn<double>("ratio");
+    QTest::newRow("0.5") << 0.5;
     QTest::newRow("1") << 1.0;
     QTest::newRow("1.25") << 1.25;
     QTest::newRow("1.5") << 1.5;
@@ -141,6 +142,7 @@ class ScaledBoardTest : public QObject {
   void stonesHaveTheScreensResolution_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QString>("picture");  // of exactly the device size, if any
+    QTest::newRow("0.5") << 0.5 << "";
     QTest::newRow("1") << 1.0 << "bl1.bmp";
     QTest::newRow("1.25") << 1.25 << "";
     QTest::newRow("1.5") << 1.5 << "bl1@1.5x.bmp";
