@@ -4,6 +4,9 @@
 //                     hard edge on pure red, the key colour the board skips
 //                     when it draws a stone, so no pixel of the stone itself
 //                     may be pure red and none may blend into it.
+//   bl1@1.5x.bmp ...  the same stones painted afresh at 1.5, 2 and 3 times the
+//                     size (60, 80, 120 pixels), for screens with that many
+//                     device pixels to a pixel of the game's coordinates.
 //   O.wav             a short wooden click, PCM 16-bit mono 44100 Hz.
 // Both formats are written byte by byte; the images are then read back with
 // QImage to prove that the game's loader takes them.
@@ -47,17 +50,28 @@ uint8_t Clamp(double v) {
   return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
 }
 
+// The larger pictures and their sizes in pixels.
+struct StoneScale {
+  const char* suffix;
+  double scale;
+};
+constexpr StoneScale kLargerStones[] = {{"@1.5x", 1.5}, {"@2x", 2.0}, {"@3x", 3.0}};
+
+int StoneSize(double scale) { return static_cast<int>(std::lround(kStoneSize * scale)); }
+
 // A lens-shaped stone lit from the upper left. Whether a pixel belongs to the
-// stone is decided by its centre alone, so the rim stays hard.
-std::vector<Rgb> PaintStone(const StoneLook& look) {
-  std::vector<Rgb> pixels(kStoneSize * kStoneSize, kKey);
-  const double centre = (kStoneSize - 1) / 2.0;
-  const double radius = kStoneSize / 2.0 - 1.0;
+// stone is decided by its centre alone, so the rim stays hard. A larger
+// picture is the same stone at a finer grid, its one-pixel margin scaled too.
+std::vector<Rgb> PaintStone(const StoneLook& look, double scale = 1.0) {
+  const int size = StoneSize(scale);
+  std::vector<Rgb> pixels(static_cast<size_t>(size * size), kKey);
+  const double centre = (size - 1) / 2.0;
+  const double radius = (kStoneSize / 2.0 - 1.0) * scale;
   const double light[3] = {-0.45, -0.55, 0.70};
   const double lightLen = std::sqrt(light[0] * light[0] + light[1] * light[1] +
                                     light[2] * light[2]);
-  for (int y = 0; y < kStoneSize; ++y) {
-    for (int x = 0; x < kStoneSize; ++x) {
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       const double nx = (x - centre) / radius;
       const double ny = (y - centre) / radius;
       const double d2 = nx * nx + ny * ny;
@@ -81,7 +95,7 @@ std::vector<Rgb> PaintStone(const StoneLook& look) {
             Clamp(look.base[1] * shade + shine),
             Clamp(look.base[2] * shade + shine)};
       if (IsKey(c)) c.g = 1;  // cannot happen for grey stones; kept as a guard
-      pixels[y * kStoneSize + x] = c;
+      pixels[static_cast<size_t>(y * size + x)] = c;
     }
   }
   return pixels;
@@ -131,16 +145,15 @@ std::string EncodeBmp(const std::vector<Rgb>& pixels, int width, int height) {
 }
 
 // Reads the file back as the game will and checks it pixel for pixel.
-bool VerifyBmp(const std::string& path, const std::vector<Rgb>& pixels) {
+bool VerifyBmp(const std::string& path, const std::vector<Rgb>& pixels, int size) {
   const QImage image(QString::fromStdString(path));
-  if (image.isNull() || image.width() != kStoneSize ||
-      image.height() != kStoneSize) {
+  if (image.isNull() || image.width() != size || image.height() != size) {
     return false;
   }
-  for (int y = 0; y < kStoneSize; ++y) {
-    for (int x = 0; x < kStoneSize; ++x) {
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
       const QRgb p = image.pixel(x, y);
-      const Rgb c = pixels[y * kStoneSize + x];
+      const Rgb c = pixels[static_cast<size_t>(y * size + x)];
       if (qRed(p) != c.r || qGreen(p) != c.g || qBlue(p) != c.b) return false;
     }
   }
@@ -188,14 +201,16 @@ std::string EncodeWav(const std::vector<int16_t>& samples, int sampleRate) {
   return out;
 }
 
-bool WriteStone(const std::string& dir, const char* name, const StoneLook& look) {
+bool WriteStone(const std::string& dir, const std::string& name, const StoneLook& look,
+                double scale = 1.0) {
   const std::string path = dir + "/" + name;
-  const std::vector<Rgb> pixels = PaintStone(look);
-  if (!WriteFile(path, EncodeBmp(pixels, kStoneSize, kStoneSize))) {
+  const int size = StoneSize(scale);
+  const std::vector<Rgb> pixels = PaintStone(look, scale);
+  if (!WriteFile(path, EncodeBmp(pixels, size, size))) {
     std::fprintf(stderr, "make_assets: cannot write %s\n", path.c_str());
     return false;
   }
-  if (!VerifyBmp(path, pixels)) {
+  if (!VerifyBmp(path, pixels, size)) {
     std::fprintf(stderr, "make_assets: %s does not read back as written\n",
                  path.c_str());
     return false;
@@ -243,6 +258,11 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   if (!WriteStone(dir, "bl1.bmp", kBlackLook)) return 1;
   if (!WriteStone(dir, "wh2.bmp", kWhiteLook)) return 1;
+  for (const StoneScale& larger : kLargerStones) {
+    const std::string suffix = std::string(larger.suffix) + ".bmp";
+    if (!WriteStone(dir, "bl1" + suffix, kBlackLook, larger.scale)) return 1;
+    if (!WriteStone(dir, "wh2" + suffix, kWhiteLook, larger.scale)) return 1;
+  }
   constexpr int kRate = 44100;
   const std::string wav = dir + "/O.wav";
   if (!WriteFile(wav, EncodeWav(MakeClick(kRate, 0.060), kRate))) {

@@ -1,6 +1,7 @@
 #include "mainwindow/board_renderer.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 #include "board/position.h"
@@ -24,47 +25,102 @@ StoneMetrics StoneMetrics::ForStone(int width, int height) {
   return m;
 }
 
-void BoardRenderer::LoadMetrics(const QString& stoneFile) {
+DeviceGeometry DeviceGeometry::For(const StoneMetrics& m, double ratio) {
+  const auto px = [ratio](int logical) { return platform::DevicePixels(logical, ratio); };
+  DeviceGeometry d;
+  d.Ratio = ratio;
+  d.Left = px(kBoardLeft);
+  d.Top = px(kBoardTop);
+  d.CellW = px(m.CellW);
+  d.CellH = px(m.CellH);
+  d.Line = std::max(1, px(1));
+  d.Outline = std::max(1, px(2));
+  // A stone never reaches into the next cell's grid line.
+  d.KomaW = std::clamp(px(m.KomaW), 0, std::max(0, d.CellW - d.Line));
+  d.KomaH = std::clamp(px(m.KomaH), 0, std::max(0, d.CellH - d.Line));
+  d.BanW = 8 * d.CellW;
+  d.BanH = 8 * d.CellH;
+  d.TrayX = px(m.TrayX);
+  for (int i = 0; i <= 12; ++i) d.SpriteX[static_cast<size_t>(i)] = i * d.KomaW;
+  return d;
+}
+
+namespace {
+
+// The stone pictures of a piece, smallest first.
+constexpr const char* kPictureSuffixes[] = {"", "@1.5x", "@2x", "@3x"};
+
+QImage ReadBitmap(const QString& file) {
   // Read as what the files are, bitmaps: left to guess, the reader would
   // load every image plugin to ask it.
-  const QImage stone(stoneFile, "BMP");
+  return QImage(file, "BMP");
+}
+
+}  // namespace
+
+QImage LoadStonePicture(const std::string& name, int width, int height) {
+  const QString base = QString::fromStdString(name);
+  QImage chosen;
+  for (const char* suffix : kPictureSuffixes) {
+    const QImage picture = ReadBitmap(base + QLatin1String(suffix) + ".bmp");
+    if (picture.isNull()) continue;
+    chosen = picture;
+    if (picture.width() >= width && picture.height() >= height) break;
+  }
+  if (chosen.isNull()) return {};
+  return platform::ScaleKeyed(chosen, width, height, kStoneKey);
+}
+
+void BoardRenderer::SetRatio(double ratio) {
+  if (ratio <= 0) ratio = 1.0;
+  // The strip holds stones of the old size.
+  if (ratio != ratio_) SpritesLoaded = false;
+  ratio_ = ratio;
+  for (Surface& s : Surfaces) s.SetRatio(ratio);
+}
+
+void BoardRenderer::LoadMetrics(const QString& stoneFile) {
+  const QImage stone = ReadBitmap(stoneFile);
   Metrics = StoneMetrics::ForStone(stone.width(), stone.height());
 }
 
 void BoardRenderer::LoadSprites() {
   if (SpritesLoaded) return;
-  const StoneMetrics& m = Metrics;
-  Surfaces[SpriteStrip].CreateImage(3 * m.KomaW, m.KomaH);
+  const DeviceGeometry d = Device();
+  Surfaces[SpriteStrip].CreateImage(3 * d.KomaW, d.KomaH);
   // Only the client area's part of the save image is ever written or read,
   // and only once a stone is dragged: its memory is not touched before.
-  Surfaces[SaveSurface].CreateUntouchedImage(2 * m.BanW, 2 * m.BanH);
+  Surfaces[SaveSurface].CreateUntouchedImage(2 * d.BanW, 2 * d.BanH);
   int offset = 0;
   for (const std::string& name : board::KomaList) {
     if (name == board::kEmpty) continue;
     Surface& load = Surfaces[LoadSurface];
-    load.SelectImage(QImage(QString::fromStdString(name) + ".bmp", "BMP"));
+    load.SelectImage(ratio_ == 1.0 ? ReadBitmap(QString::fromStdString(name) + ".bmp")
+                                   : LoadStonePicture(name, d.KomaW, d.KomaH));
     if (load.HasImage()) {
-      platform::BitBlt(Surfaces[SpriteStrip].Image(), offset, 0, m.KomaW, m.KomaH, load.Image(), 0, 0);
+      platform::BitBlt(Surfaces[SpriteStrip].Image(), offset, 0, d.KomaW, d.KomaH, load.Image(), 0, 0);
     }
     load.Release();
-    offset += m.KomaW;
+    offset += d.KomaW;
   }
   SpritesLoaded = true;
 }
 
 void BoardRenderer::MakeBan(Surface& target) {
-  const StoneMetrics& m = Metrics;
-  platform::DrawRectangle(target, kBoardLeft, kBoardTop, m.BanW + kBoardLeft, m.BanH + kBoardTop,
-                          {0, 2}, kBoardGreen);
+  const DeviceGeometry d = Device();
+  platform::DrawRectangle(target, d.Left, d.Top, d.BanW + d.Left, d.BanH + d.Top, {0, d.Outline},
+                          kBoardGreen);
   Surface& blend = Surfaces[BlendSurface];
-  blend.CreateImage(2 * m.KomaW, 3 * m.KomaH);
-  platform::BitBlt(blend.Image(), 0, 0, m.KomaW, m.KomaH, target.Pixels(), kBoardLeft + 1,
-                   kBoardTop + 1);
+  blend.CreateImage(2 * d.KomaW, 3 * d.KomaH);
+  platform::BitBlt(blend.Image(), 0, 0, d.KomaW, d.KomaH, target.Pixels(), d.Left + d.Line,
+                   d.Top + d.Line);
+  // Each line runs from its grid point rightwards or downwards, one pixel
+  // wide at ratio 1 like a line drawn with a one-pixel pen.
   for (int i = 1; i <= 7; ++i) {
-    const int x = kBoardLeft + i * m.CellW;
-    const int y = kBoardTop + i * m.CellH;
-    platform::DrawLine(target, x, kBoardTop, x, m.BanH + kBoardTop, 0);
-    platform::DrawLine(target, kBoardLeft, y, m.BanW + kBoardLeft, y, 0);
+    const int x = d.Left + i * d.CellW;
+    const int y = d.Top + i * d.CellH;
+    platform::DrawRectangle(target, x, d.Top, x + d.Line, d.BanH + d.Top, {0, 0}, 0);
+    platform::DrawRectangle(target, d.Left, y, d.BanW + d.Left, y + d.Line, {0, 0}, 0);
   }
 }
 
@@ -72,11 +128,9 @@ void BoardRenderer::DrawKoma(Surface& target, const Surface& source, const std::
                              int element) {
   const std::optional<int> index = board::KomaIndex(name);
   if (!index) return;
-  const StoneMetrics& m = Metrics;
-  const int x = (element % 8) * m.CellW + kBoardLeft + 1;
-  const int y = (element / 8) * m.CellH + kBoardTop + 1;
-  platform::TransparentBlt(target, x, y, m.KomaW, m.KomaH, source.Pixels(),
-                           m.SpriteX[static_cast<size_t>(*index)], 0, kStoneKey);
+  const DeviceGeometry d = Device();
+  platform::TransparentBlt(target, d.StoneX(element % 8), d.StoneY(element / 8), d.KomaW, d.KomaH,
+                           source.Pixels(), d.SpriteX[static_cast<size_t>(*index)], 0, kStoneKey);
 }
 
 void BoardRenderer::DrawRect(Surface& target, int left, int top, int width, int height,
@@ -86,16 +140,17 @@ void BoardRenderer::DrawRect(Surface& target, int left, int top, int width, int 
 }
 
 void BoardRenderer::DrawTrayKoma(const QString& myKoma) {
-  const StoneMetrics& m = Metrics;
+  const DeviceGeometry d = Device();
   Surface& back = Surfaces[BackSurface];
-  DrawRect(back, m.TrayX, kBoardTop, m.KomaW, m.KomaH, kBoardGreen, 1);
-  const int sx = myKoma == QString::fromStdString(board::kWhite) ? m.SpriteX[1] : m.SpriteX[0];
-  platform::TransparentBlt(back, m.TrayX, kBoardTop, m.KomaW, m.KomaH,
-                           Surfaces[SpriteStrip].Pixels(), sx, 0, kStoneKey);
+  DrawRect(back, d.TrayX, d.Top, d.KomaW, d.KomaH, kBoardGreen, d.Line);
+  const int sx = myKoma == QString::fromStdString(board::kWhite) ? d.SpriteX[1] : d.SpriteX[0];
+  platform::TransparentBlt(back, d.TrayX, d.Top, d.KomaW, d.KomaH, Surfaces[SpriteStrip].Pixels(),
+                           sx, 0, kStoneKey);
 }
 
 void BoardRenderer::ClearClient(Surface& target, const QRect& rect, int extraHeight) {
-  const QRect r(rect.left(), rect.top(), rect.width(), rect.height() + extraHeight);
+  const QRect r =
+      target.ToDevice(QRect(rect.left(), rect.top(), rect.width(), rect.height() + extraHeight));
   platform::DrawRectangle(target, r.left(), r.top(), r.left() + r.width(),
                           r.top() + r.height(), {0, 0}, platform::MenuColor());
 }

@@ -4,7 +4,14 @@
 // memory surfaces; the window is only ever updated by copying the whole back
 // surface onto it (of which only the parts these drawings changed need to
 // travel). The size of the black stone's image sets every measure.
+//
+// The measures are those of the game's coordinates; the surfaces hold device
+// pixels. On a screen with more than one device pixel to a pixel the board is
+// laid out anew in whole device pixels (DeviceGeometry): the same pitch for
+// every cell, lines of one width, stones from a picture painted for that
+// size. At ratio 1 the two layouts are one.
 
+#include <QImage>
 #include <QString>
 #include <array>
 #include <string>
@@ -34,11 +41,48 @@ struct StoneMetrics {
   static StoneMetrics ForStone(int width, int height);
 };
 
+// The board's measures in device pixels at a device pixel ratio. The pitch
+// is the logical one scaled and rounded once, so that every cell has it; a
+// line is the logical width scaled and rounded, at least one pixel. The
+// board may so come out up to four device pixels narrower or wider than the
+// logical one scaled (at 1.5, 8 x 64 for 8 x 64.5); the pointer is judged by
+// the logical cells, which at the far edge differ from the drawn ones by
+// less than two logical pixels.
+struct DeviceGeometry {
+  double Ratio = 1.0;
+  int Left = 70, Top = 10;      // the board's top-left corner
+  int CellW = 3, CellH = 3;     // the pitch of the grid
+  int KomaW = 0, KomaH = 0;     // a stone
+  int BanW = 24, BanH = 24;
+  int Line = 1;                 // grid lines, the tray's outline
+  int Outline = 2;              // the board's outline
+  int TrayX = 94;
+  std::array<int, 17> SpriteX{};
+
+  static DeviceGeometry For(const StoneMetrics& m, double ratio);
+  // The top-left corner of the stone of cell (column, row).
+  int StoneX(int column) const { return Left + column * CellW + Line; }
+  int StoneY(int row) const { return Top + row * CellH + Line; }
+};
+
+// The stone picture of a piece for a stone of the given size in device
+// pixels: of "name.bmp" and the pictures painted larger ("name@1.5x.bmp",
+// "name@2x.bmp", "name@3x.bmp"), the smallest readable one that is at least
+// the size (the largest if none is), brought to the size. A null image where
+// no picture of the piece is readable.
+QImage LoadStonePicture(const std::string& name, int width, int height);
+
 class BoardRenderer {
  public:
   // Reads the stone metrics from the image file; a missing or unreadable
   // file gives stones of size 0.
   void LoadMetrics(const QString& stoneFile);
+  // The device pixel ratio of the window drawn for: sets every surface's
+  // ratio and the device layout. Stones already loaded at another ratio are
+  // loaded again at the next board drawing.
+  void SetRatio(double ratio);
+  double Ratio() const { return ratio_; }
+  DeviceGeometry Device() const { return DeviceGeometry::For(Metrics, ratio_); }
 
   // Makes the sprite strip and the save image and loads the stone images
   // into the strip, once for the whole run.
@@ -50,6 +94,7 @@ class BoardRenderer {
                 platform::COLORREF fill, int penWidth);
   // The tray square with the stone of `myKoma` ("wh2", or "bl1" for anything else).
   void DrawTrayKoma(const QString& myKoma);
+  // `rect` is of the game's coordinates.
   void ClearClient(platform::Surface& target, const QRect& rect, int extraHeight);
 
   void ReleaseSurfaces();
@@ -57,6 +102,9 @@ class BoardRenderer {
   std::array<platform::Surface, 5> Surfaces;
   StoneMetrics Metrics;
   bool SpritesLoaded = false;
+
+ private:
+  double ratio_ = 1.0;
 };
 
 }  // namespace mainwindow

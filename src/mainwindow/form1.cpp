@@ -135,14 +135,32 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
   if (!Painted) {
     ClientRect = hwnd->GetClientRect();
     Painted = true;
-    Back().CreateImage(ClientRect.width(), ClientRect.height());
+    // Drawn at the screen's own resolution from here on.
+    Render.SetRatio(hwnd->devicePixelRatioF());
+    const QRect pixels = Back().ToDevice(ClientRect);
+    Back().CreateImage(pixels.width(), pixels.height());
     hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
                      true);
     Render.ClearClient(Back(), ClientRect, 10);
     BanStart();
     DrawTrayKoma();
+  } else if (hwnd->devicePixelRatioF() != Render.Ratio()) {
+    // Moved to a screen of another resolution, which repaints the window.
+    DrawAtRatio(hwnd->devicePixelRatioF());
   }
   hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+}
+
+void Form1::DrawAtRatio(double ratio) {
+  Render.SetRatio(ratio);
+  const QRect pixels = Back().ToDevice(ClientRect);
+  Back().CreateImage(pixels.width(), pixels.height());
+  Render.ClearClient(Back(), ClientRect, 10);
+  KomaHaiti();
+  DrawTrayKoma();
+  if (ClocksDrawn) DrawClockTexts();
+  // A drag in progress takes its clean copy afresh, at the new size.
+  BackSaved = false;
 }
 
 bool Form1::KomaHaiti() {

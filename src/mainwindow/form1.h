@@ -79,6 +79,11 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void 駒音();
   static QString Jikan(int32_t seconds);
   void Timer1_Timer();
+  // The two clock texts as the counters stand.
+  void DrawClockTexts();
+  // Draws the whole picture anew for a screen of another device pixel ratio:
+  // background, board, tray and, once they have been shown, the clocks.
+  void DrawAtRatio(double ratio);
 
   // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
@@ -94,6 +99,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   platform::ClientWindow* BanHwnd = nullptr;
   QRect ClientRect;
   bool Painted = false;
+  bool ClocksDrawn = false;
   int32_t MnuFlag = 0;
   // What the viewer, chooser and memo pad keep from one opening to the next.
   records::SideWindowState SideWindows;

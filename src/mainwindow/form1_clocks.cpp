@@ -17,18 +17,24 @@ QString Form1::Jikan(int32_t seconds) {
 void Form1::Timer1_Timer() {
   if (!State.MyTurn) ++State.ClockSecs[0];
   if (State.MyTurn) ++State.ClockSecs[1];
+  DrawClockTexts();
+  if (BanHwnd == nullptr) return;
+  const StoneMetrics& m = Render.Metrics;
+  const int left = RoundHalfEven(m.KomaH / 2.0 + m.BanW + kBoardLeft);
+  const int top = m.BanH + kBoardTop;
+  // 80 by 100 with right and bottom outside, as the window system's
+  // rectangles have them; QRect's two-corner form would take one more of each.
+  BanHwnd->InvalidateRect(QRect(left, top, 80, 100), true);
+}
+
+void Form1::DrawClockTexts() {
   const StoneMetrics& m = Render.Metrics;
   platform::Surface& back = Back();
   platform::DrawText(back, m.BanW + 75, m.BanH - 91, QString::fromUtf8("相手"));
   platform::DrawText(back, m.BanW + 75, m.BanH - 59, QString::fromUtf8("自分"));
   platform::DrawText(back, m.BanW + 105, m.BanH - 91, Jikan(State.ClockSecs[0]));
   platform::DrawText(back, m.BanW + 105, m.BanH - 59, Jikan(State.ClockSecs[1]));
-  if (BanHwnd == nullptr) return;
-  const int left = RoundHalfEven(m.KomaH / 2.0 + m.BanW + kBoardLeft);
-  const int top = m.BanH + kBoardTop;
-  // 80 by 100 with right and bottom outside, as the window system's
-  // rectangles have them; QRect's two-corner form would take one more of each.
-  BanHwnd->InvalidateRect(QRect(left, top, 80, 100), true);
+  ClocksDrawn = true;
 }
 
 }  // namespace mainwindow

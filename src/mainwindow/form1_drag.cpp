@@ -33,14 +33,16 @@ void Form1::OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam) {
 
 void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point) {
   if (point.x() == 0 || point.y() == 0) return;
-  const StoneMetrics& m = Render.Metrics;
-  const int left = RoundHalfEven(point.x() - m.KomaW / 2.0);
-  const int top = RoundHalfEven(point.y() - m.KomaH / 2.0);
+  // The image is drawn in device pixels, centred on the pointer's device point.
+  const DeviceGeometry m = Render.Device();
+  const int left = RoundHalfEven(point.x() * m.Ratio - m.KomaW / 2.0);
+  const int top = RoundHalfEven(point.y() * m.Ratio - m.KomaH / 2.0);
   platform::Surface& back = Back();
   platform::Surface& save = Render.Surfaces[SaveSurface];
   const int w = ClientRect.width(), h = ClientRect.height();
   if (!BackSaved) {
-    platform::BitBlt(save, 0, 0, w, h, back.Pixels(), 0, 0);
+    const QRect client = back.ToDevice(QRect(0, 0, w, h));
+    platform::BitBlt(save, 0, 0, client.width(), client.height(), back.Pixels(), 0, 0);
     BackSaved = true;
     // From here on each follows what changes in the other.
     back.TakeChanges(&save);
@@ -63,7 +65,7 @@ void Form1::RestoreCleanCopy() {
   platform::Surface& back = Back();
   platform::Surface& save = Render.Surfaces[SaveSurface];
   const QRegion differs = back.TakeChanges(&save) | save.TakeChanges(&back);
-  const QRect client(0, 0, ClientRect.width(), ClientRect.height());
+  const QRect client = back.ToDevice(QRect(0, 0, ClientRect.width(), ClientRect.height()));
   for (const QRect& r : differs & client) {
     platform::BitBlt(back, r.x(), r.y(), r.width(), r.height(), save.Pixels(), r.x(), r.y());
   }

@@ -42,20 +42,31 @@ intptr_t ClientWindow::SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lPar
   return proc_(this, msg, wParam, lParam);
 }
 
-bool ClientWindow::FitScreen() {
-  if (screen_.size() == size()) return false;
-  QImage grown(size(), QImage::Format_RGB32);
+bool ClientWindow::FitScreen(double ratio) {
+  const QSize pixels = DeviceRect(rect(), ratio).size();
+  if (screen_.size() == pixels && ratio_ == ratio) return false;
+  QImage grown(pixels, QImage::Format_RGB32);
   grown.fill(Qt::white);
-  if (!screen_.isNull()) QPainter(&grown).drawImage(0, 0, screen_);
+  // Pixels of another ratio would not line up with the new ones.
+  if (!screen_.isNull() && ratio_ == ratio) QPainter(&grown).drawImage(0, 0, screen_);
+  // Kept at ratio 1 like the surfaces' images: their pixel coordinates are
+  // the device pixels, and the paint maps them onto the screen's.
   screen_ = grown;
+  ratio_ = ratio;
   return true;
 }
 
 void ClientWindow::Show(const QRegion& region) {
   if (region.isEmpty() || !isVisible() || painting_) return;
+  QRegion logical;
+  if (ratio_ == 1.0) {
+    logical = region;
+  } else {
+    for (const QRect& r : region) logical += LogicalRect(r, ratio_);
+  }
   // The child controls stay above the picture: leaving them out of the
   // region spares their repainting, which would cost far more than the copy.
-  QRegion shown = region & rect();
+  QRegion shown = logical & rect();
   for (QObject* child : children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (widget != nullptr && widget->isVisible()) shown -= widget->geometry();
@@ -67,7 +78,7 @@ void ClientWindow::Show(const QRegion& region) {
 }
 
 void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy) {
-  const bool fresh = FitScreen();
+  const bool fresh = FitScreen(ratio_);
   mirrored_ = nullptr;
   lastCopied_ = CopyChangedPixels(screen_, dx, dy, w, h, src, sx, sy);
   // Pixels made anew have never been shown, equal or not.
@@ -75,9 +86,13 @@ void ClientWindow::BlitToWindow(const QImage& src, int dx, int dy, int w, int h,
   Show(lastCopied_);
 }
 
-void ClientWindow::BlitToWindow(Surface& src, int dx, int dy, int w, int h, int sx, int sy) {
-  const bool fresh = FitScreen();
-  const QRect block = QRect(dx, dy, w, h) & screen_.rect();
+void ClientWindow::BlitToWindow(Surface& src, int logicalDx, int logicalDy, int logicalW,
+                                int logicalH, int logicalSx, int logicalSy) {
+  const bool fresh = FitScreen(src.Ratio());
+  const QRect to = src.ToDevice(QRect(logicalDx, logicalDy, logicalW, logicalH));
+  const QPoint from = src.ToDevice(QRect(logicalSx, logicalSy, logicalW, logicalH)).topLeft();
+  const int dx = to.x(), dy = to.y(), sx = from.x(), sy = from.y();
+  const QRect block = to & screen_.rect();
   const QRect whole = src.Pixels().rect() & screen_.rect();
   const bool atOrigin = dx == 0 && dy == 0 && sx == 0 && sy == 0;
   QRegion copy;
@@ -219,7 +234,18 @@ void ClientWindow::paintEvent(QPaintEvent* e) {
     return;
   }
   // Only what is to be painted, so that a small change costs a small copy.
-  for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), screen_, r);
+  if (ratio_ == 1.0) {
+    for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), screen_, r);
+    return;
+  }
+  // Whole device pixels onto as many of the screen's: the target, in the
+  // painter's coordinates, is the source's own device rectangle.
+  for (const QRect& r : e->region()) {
+    const QRect source = DeviceRect(r, ratio_) & screen_.rect();
+    const QRectF target(source.x() / ratio_, source.y() / ratio_, source.width() / ratio_,
+                        source.height() / ratio_);
+    painter.drawImage(target, screen_, source);
+  }
 }
 
 bool ClientWindow::CopyToBackingImage(const QRegion& region) {

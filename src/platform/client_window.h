@@ -14,6 +14,10 @@
 // sending a paint message. A copy of a whole surface carries only what
 // changed in it since it was last copied here; the window still shows the
 // whole surface afterwards.
+//
+// The window's pixels are device pixels, at the ratio of the surface last
+// copied here, and are shown one to one on a screen of that ratio. Blocks to
+// copy, like mouse points and sizes, are given in the game's coordinates.
 
 #include <QImage>
 #include <QRegion>
@@ -72,7 +76,10 @@ class ClientWindow : public QWidget {
 
   // The window's pixels, as last copied to it.
   const QImage& Screen() const { return screen_; }
-  // Copies a block of `src` onto the window and shows it at once.
+  // Device pixels to a pixel of the game's coordinates in Screen().
+  double ScreenRatio() const { return ratio_; }
+  // Copies a block of `src` onto the window and shows it at once; the
+  // block is in the window's own pixels.
   void BlitToWindow(const QImage& src, int dx, int dy, int w, int h, int sx, int sy);
   // The same for a surface. Where the block is the whole surface at the
   // window's origin and the window already shows that surface, only the parts
@@ -80,7 +87,7 @@ class ClientWindow : public QWidget {
   // differ from the window's are handed to the toolkit.
   void BlitToWindow(Surface& src, int dx, int dy, int w, int h, int sx, int sy);
   // The window pixels the last copy changed and handed to the toolkit
-  // (client coordinates).
+  // (the window's own pixels: client coordinates at ratio 1).
   const QRegion& LastCopiedRegion() const { return lastCopied_; }
 
   QRect GetClientRect() const { return QRect(0, 0, width(), height()); }
@@ -111,9 +118,9 @@ class ClientWindow : public QWidget {
  private:
   bool RouteMouse(QEvent* e);
   void Flash();
-  // Makes the window's pixels the size of the client area; true when they
-  // had to be made anew.
-  bool FitScreen();
+  // Makes the window's pixels those of the client area at `ratio`; true
+  // when they had to be made anew.
+  bool FitScreen(double ratio);
   void Show(const QRegion& region);
   // Paints `region` by copying rows into the toolkit's image of the window;
   // false where that image is not one this can write directly.
@@ -121,6 +128,7 @@ class ClientWindow : public QWidget {
 
   WindowProc proc_ = &ClientWindow::DefaultProc;
   QImage screen_;
+  double ratio_ = 1.0;
   // The surface the window's pixels equal wherever it has not changed since
   // its last copy here; null when they may differ anywhere.
   const Surface* mirrored_ = nullptr;

@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -13,6 +15,35 @@
 namespace platform {
 
 COLORREF MenuColor() { return FromQRgb(QApplication::palette().color(QPalette::Window).rgb()); }
+
+int DevicePixels(int logical, double ratio) {
+  return static_cast<int>(std::nearbyint(logical * ratio));
+}
+
+namespace {
+
+// A product that should be whole but came out a hair off is taken as whole.
+constexpr double kSlack = 1e-9;
+int Floor(double v) { return static_cast<int>(std::floor(v + kSlack)); }
+int Ceil(double v) { return static_cast<int>(std::ceil(v - kSlack)); }
+
+}  // namespace
+
+QRect DeviceRect(const QRect& logical, double ratio) {
+  if (ratio == 1.0 || logical.isEmpty()) return logical;
+  const int left = Floor(logical.x() * ratio), top = Floor(logical.y() * ratio);
+  const int right = Ceil((logical.x() + logical.width()) * ratio);
+  const int bottom = Ceil((logical.y() + logical.height()) * ratio);
+  return QRect(left, top, right - left, bottom - top);
+}
+
+QRect LogicalRect(const QRect& device, double ratio) {
+  if (ratio == 1.0 || device.isEmpty()) return device;
+  const int left = Floor(device.x() / ratio), top = Floor(device.y() / ratio);
+  const int right = Ceil((device.x() + device.width()) / ratio);
+  const int bottom = Ceil((device.y() + device.height()) / ratio);
+  return QRect(left, top, right - left, bottom - top);
+}
 
 void Surface::CreateImage(int width, int height) {
   image_ = QImage(std::max(width, 0), std::max(height, 0), QImage::Format_RGB32);
@@ -377,19 +408,19 @@ void DrawLine(Surface& dst, int x0, int y0, int x1, int y1, COLORREF color) {
 
 // The Japanese font the game installs, at a size where the longest clock
 // text still fits between the board and the window's right edge.
-QFont DefaultSurfaceFont() {
+QFont DefaultSurfaceFont(double ratio) {
   QFont font(QStringLiteral("IPAMincho"));
-  font.setPixelSize(13);
+  font.setPixelSize(std::max(1, DevicePixels(13, ratio)));
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
 
 namespace {
 
-QRect Text(QImage& dst, int x, int y, const QString& text) {
+QRect Text(QImage& dst, int x, int y, const QString& text, double ratio) {
   if (dst.isNull()) return {};
   QPainter painter(&dst);
-  const QFont font = DefaultSurfaceFont();
+  const QFont font = DefaultSurfaceFont(ratio);
   painter.setFont(font);
   painter.setRenderHint(QPainter::TextAntialiasing, false);
   const QFontMetrics metrics(font);
@@ -402,10 +433,70 @@ QRect Text(QImage& dst, int x, int y, const QString& text) {
 
 }  // namespace
 
-void DrawText(QImage& dst, int x, int y, const QString& text) { Text(dst, x, y, text); }
+void DrawText(QImage& dst, int x, int y, const QString& text) { Text(dst, x, y, text, 1.0); }
 
 void DrawText(Surface& dst, int x, int y, const QString& text) {
-  dst.MarkChanged(Text(dst.UntrackedImage(), x, y, text));
+  const double r = dst.Ratio();
+  dst.MarkChanged(
+      Text(dst.UntrackedImage(), DevicePixels(x, r), DevicePixels(y, r), text, r));
+}
+
+namespace {
+
+// The source pixels, along one axis, whose centres fall into the span that
+// target pixel i covers; at least the one nearest to the span's middle.
+std::pair<int, int> Covered(int i, int targetSize, int sourceSize) {
+  const double from = static_cast<double>(i) * sourceSize / targetSize;
+  const double to = static_cast<double>(i + 1) * sourceSize / targetSize;
+  int first = Ceil(from - 0.5), end = Ceil(to - 0.5);
+  if (end <= first) {
+    first = std::clamp(Floor((from + to) / 2), 0, sourceSize - 1);
+    end = first + 1;
+  }
+  return {std::max(first, 0), std::min(end, sourceSize)};
+}
+
+}  // namespace
+
+QImage ScaleKeyed(const QImage& source, int width, int height, COLORREF key) {
+  if (source.isNull() || width <= 0 || height <= 0) return {};
+  const QImage src = source.convertToFormat(QImage::Format_RGB32);
+  if (src.width() == width && src.height() == height) return src;
+  const QRgb k = ToQRgb(key);
+  QImage out(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    const auto [y0, y1] = Covered(y, height, src.height());
+    QRgb* line = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const auto [x0, x1] = Covered(x, width, src.width());
+      int keyed = 0, others = 0;
+      long r = 0, g = 0, b = 0;
+      for (int sy = y0; sy < y1; ++sy) {
+        const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(sy));
+        for (int sx = x0; sx < x1; ++sx) {
+          const QRgb p = in[sx];
+          if ((p & 0xFFFFFF) == (k & 0xFFFFFF)) {
+            ++keyed;
+            continue;
+          }
+          ++others;
+          r += qRed(p);
+          g += qGreen(p);
+          b += qBlue(p);
+        }
+      }
+      if (keyed >= others) {
+        line[x] = k;
+        continue;
+      }
+      QRgb mean = qRgb(static_cast<int>((r + others / 2) / others), static_cast<int>((g + others / 2) / others),
+                       static_cast<int>((b + others / 2) / others));
+      // A mean of colours near the key could land on it exactly.
+      if ((mean & 0xFFFFFF) == (k & 0xFFFFFF)) mean ^= 1;
+      line[x] = mean;
+    }
+  }
+  return out;
 }
 
 }  // namespace platform

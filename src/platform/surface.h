@@ -27,8 +27,25 @@ inline COLORREF FromQRgb(QRgb p) { return RGB(qRed(p), qGreen(p), qBlue(p)); }
 // The background colour of menus, used for the client area's background.
 COLORREF MenuColor();
 
+// The game's coordinates are those of a screen with one device pixel to a
+// pixel; a screen of another device pixel ratio has `ratio` device pixels to
+// each. A length of the game's coordinates in device pixels, to the nearest
+// whole pixel, halves to the even neighbour.
+int DevicePixels(int logical, double ratio);
+// The device pixels a rectangle of the game's coordinates falls on, and the
+// rectangle of the game's coordinates that covers the given device pixels.
+// At ratio 1 both are the rectangle itself.
+QRect DeviceRect(const QRect& logical, double ratio);
+QRect LogicalRect(const QRect& device, double ratio);
+
 // A memory surface: it may hold no image at all, as the original's memory
 // drawing contexts do until a bitmap is selected into them.
+//
+// Its pixels are device pixels: a surface made for a screen of device pixel
+// ratio 2 has twice the pixels each way of one for ratio 1. The operations
+// below take device pixels too, except where they say otherwise; the ratio
+// travels with the surface so that text, and a copy to the window, can be
+// placed by the game's coordinates.
 //
 // It also knows which of its pixels changed since it was last shown, so that
 // a copy to the window need only carry those. The drawing operations below
@@ -46,6 +63,9 @@ class Surface {
   const QImage& Pixels() const { return image_; }
   int Width() const { return image_.width(); }
   int Height() const { return image_.height(); }
+  double Ratio() const { return ratio_; }
+  void SetRatio(double ratio) { ratio_ = ratio > 0 ? ratio : 1.0; }
+  QRect ToDevice(const QRect& logical) const { return DeviceRect(logical, ratio_); }
   // A new image of the given size, replacing any earlier one.
   void CreateImage(int width, int height);
   // The same, all pixels 0, in memory the system provides only as it is
@@ -82,6 +102,7 @@ class Surface {
   const Record* Find(const void* consumer) const;
 
   QImage image_;
+  double ratio_ = 1.0;
   Record records_[2];
   unsigned takes_ = 0;
 };
@@ -120,9 +141,19 @@ void DrawRectangle(Surface& dst, int left, int top, int right, int bottom, Pen p
 void DrawLine(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color);
 void DrawLine(Surface& dst, int x0, int y0, int x1, int y1, COLORREF color);
 // Text with its top-left corner at (x, y): black on opaque white, no
-// antialiasing, in the surface's default font.
+// antialiasing, in the surface's default font. Into a surface, (x, y) are of
+// the game's coordinates and the text is rendered afresh at the surface's
+// ratio, its font that many times as large: each glyph has the screen's own
+// pixels, not enlarged ones.
 void DrawText(QImage& dst, int x, int y, const QString& text);
 void DrawText(Surface& dst, int x, int y, const QString& text);
-QFont DefaultSurfaceFont();
+QFont DefaultSurfaceFont(double ratio = 1.0);
+
+// A keyed picture (a stone on its key colour) at another size. Whether a
+// pixel is key is decided by the larger share of the source pixels it
+// covers, so the edge stays hard and no colour between key and picture
+// appears; the others are the mean of the non-key pixels they cover. A
+// pixel smaller than the source's takes the nearest one.
+QImage ScaleKeyed(const QImage& src, int width, int height, COLORREF key);
 
 }  // namespace platform

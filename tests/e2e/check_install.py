@@ -67,7 +67,7 @@ def main():
         check(program.startswith(prefix) and os.access(program, os.X_OK),
               f"the entry's program {program} is installed")
         check(entry.get("Path") == os.path.dirname(program), "it starts in the program's directory")
-        for name in ("bl1.bmp", "wh2.bmp", "O.wav", "Shogi.txt"):
+        for name in ("bl1.bmp", "wh2.bmp", "bl1@2x.bmp", "wh2@1.5x.bmp", "O.wav", "Shogi.txt"):
             check(os.path.isfile(os.path.join(entry["Path"], name)), f"{name} beside the program")
         icon = os.path.join(prefix, "share/icons/hicolor/64x64/apps", entry["Icon"] + ".png")
         check(os.path.isfile(icon), f"the icon {entry['Icon']} is installed")

@@ -117,7 +117,8 @@ def inspect_package(deb, scratch):
     contents = os.path.join(scratch, "contents")
     run(["dpkg-deb", "-x", deb, contents])
     for path in ["usr/lib/myoruto/myoruto", "usr/lib/myoruto/bl1.bmp", "usr/lib/myoruto/wh2.bmp",
-                 "usr/lib/myoruto/O.wav", "usr/lib/myoruto/Shogi.txt",
+                 "usr/lib/myoruto/bl1@1.5x.bmp", "usr/lib/myoruto/wh2@2x.bmp",
+                 "usr/lib/myoruto/bl1@3x.bmp", "usr/lib/myoruto/O.wav", "usr/lib/myoruto/Shogi.txt",
                  "usr/share/applications/myoruto.desktop",
                  "usr/share/icons/hicolor/64x64/apps/myoruto.png"]:
         check(os.path.isfile(os.path.join(contents, path)), f"/{path} in the package")
@@ -142,7 +143,7 @@ def check_entry(entry, prefix):
     check(program.startswith(prefix) and os.access(program, os.X_OK),
           f"the entry's program {program} is installed")
     check(entry.get("Path") == os.path.dirname(program), "it starts in the program's directory")
-    for name in ("bl1.bmp", "wh2.bmp", "O.wav", "Shogi.txt"):
+    for name in ("bl1.bmp", "wh2.bmp", "bl1@2x.bmp", "wh2@1.5x.bmp", "O.wav", "Shogi.txt"):
         check(os.path.isfile(os.path.join(entry["Path"], name)), f"{name} beside the program")
     icon = os.path.join(prefix, "share/icons/hicolor/64x64/apps", entry["Icon"] + ".png")
     check(os.path.isfile(icon), f"the icon {entry['Icon']} is installed")
