@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -52,6 +53,8 @@ Form1::Form1(Form1Options options)
   client->setFixedSize(511, 447);
   setCentralWidget(client);
   BanHwnd = client;
+  settings_ = ViewOptions::OpenSettings(options_.settingsFile);
+  View = ViewOptions::Load(*settings_);
   BuildControls();
   BuildMenus();
   setFixedSize(sizeHint());
@@ -125,6 +128,9 @@ intptr_t Form1::BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t
     case platform::WM_LBUTTONUP:
       OnLButtonUp(hwnd, lParam);
       break;
+    case platform::WM_KEYDOWN:
+      OnKeyDown(hwnd, wParam);
+      break;
     case platform::SOCK_NOTIFY:
       OnSockNotify(hwnd, wParam, lParam);
       break;
@@ -183,6 +189,7 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
     BanStart();
     DrawTrayKoma();
   }
+  UpdateMarks();
   hwnd->BlitToWindow(Back().Image(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
 }
 
@@ -202,6 +209,11 @@ bool Form1::KomaHaiti() {
     }
   }
   Ban.StoreCodes(*codes);
+  // The board is drawn afresh, without marks; the last move is read from
+  // what changed since the board drawn before.
+  marksDrawn_ = {};
+  LastMove = PlacedStone(marksBoard_, Ban.BanCells, LastMove);
+  marksBoard_ = Ban.BanCells;
   return true;
 }
 
@@ -223,6 +235,7 @@ void Form1::AppendKifu(const QString& line) {
 
 void Form1::PresentBackSurface() {
   if (BanHwnd == nullptr || !Painted) return;
+  UpdateMarks();
   BanHwnd->BlitToWindow(Back().Image(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
 }
 
@@ -252,6 +265,16 @@ QString Form1::InputBox(const QString& prompt) {
   const QString answer =
       QInputDialog::getText(this, QString::fromUtf8(kAppTitle), prompt, QLineEdit::Normal, {}, &ok);
   return ok ? answer : QString();
+}
+
+QMessageBox::StandardButton Form1::Question(const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+  if (options_.question) return options_.question(text, buttons);
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle), text, buttons, this);
+  box.setTextFormat(Qt::PlainText);
+  // The safer answer where a key press could be meant for the board.
+  if (buttons & QMessageBox::No) box.setDefaultButton(QMessageBox::No);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 void Form1::ShowModal(QDialog& dialog) {

@@ -7,11 +7,13 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "board/move_rule.h"
 #include "board/position.h"
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/drag_state.h"
+#include "mainwindow/view_options.h"
 #include "net/game_context.h"
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
@@ -27,6 +29,7 @@ class Chat;
 namespace records {
 class KifuFile;
 }
+class QSettings;
 
 namespace mainwindow {
 
@@ -39,6 +42,13 @@ struct Form1Options {
   std::function<void(QDialog& dialog)> showModal;
   // Where the move sound is played; empty for the real audio output.
   platform::SoundCommands::OutputFactory soundOutputs;
+  // A question with the given buttons, answered with one of them; empty: a
+  // real box.
+  std::function<QMessageBox::StandardButton(const QString& text, QMessageBox::StandardButtons buttons)>
+      question;
+  // The file the 表示 menu's choices are kept in; empty: the desktop's usual
+  // place for the player's settings.
+  QString settingsFile;
 };
 
 class Form1 : public QMainWindow, public net::GameHost {
@@ -64,6 +74,7 @@ class Form1 : public QMainWindow, public net::GameHost {
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
   QString InputBox(const QString& prompt);
+  QMessageBox::StandardButton Question(const QString& text, QMessageBox::StandardButtons buttons);
   void ShowModal(QDialog& dialog);
 
   // The move check on the local board; redraws through BanStart.
@@ -79,6 +90,14 @@ class Form1 : public QMainWindow, public net::GameHost {
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
   void DragCancel(platform::ClientWindow* hwnd);
   QString PointToCell(QPoint point) const;
+  // Keys reaching the board while it has the keyboard: the cell cursor.
+  void OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key);
+  // The pass button: asks first when a stone could still be dropped.
+  void Command1_Click();
+
+  // The marks of the 表示 menu and the cell cursor, brought in line with the
+  // game; true when the back surface changed.
+  bool UpdateMarks();
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
@@ -131,7 +150,19 @@ class Form1 : public QMainWindow, public net::GameHost {
   QMenu* mnuKifu = nullptr;
   QAction* mnuPlay = nullptr;
   QAction* mnuExport = nullptr;  // "書き出し(&E)...": a record's moves as a transcript
+  QMenu* mnuView = nullptr;
+  QAction* mnuHints = nullptr;
+  QAction* mnuCounts = nullptr;
+  QAction* mnuLastMove = nullptr;
+  QAction* mnuSound = nullptr;
   QAction* mnuV = nullptr;
+
+  ViewOptions View;
+  // The keyboard's cell on the board; shown once a key has moved it.
+  board::CellPoint CursorCell{3, 3};
+  bool CursorShown = false;
+  // The cell of the last stone placed on the board shown, by either side.
+  std::optional<board::CellPoint> LastMove;
 
   platform::SocketLayer Sockets;
   platform::SoundCommands Sound;
@@ -161,6 +192,15 @@ class Form1 : public QMainWindow, public net::GameHost {
   void mnuExport_Click();
   void nmuFileOpen_Click();
   void OnStateRequested(Qt::WindowState state);
+  void ConnectViewMenu();
+  void SaveView();
+  BoardMarks WantedMarks() const;
+  void RedrawBoardFromCells();
+  // The drop of the local stone on a cell, by drag, click or key: checked,
+  // sent, shown and heard; false when refused, with nothing changed.
+  bool DropOnCell(platform::ClientWindow* hwnd, board::CellPoint cell);
+  // A stone may be taken now: what the tray's pick-up asks.
+  bool MayPickUp() const;
   void BackToNormalState();
 
   Form1Options options_;
@@ -173,6 +213,16 @@ class Form1 : public QMainWindow, public net::GameHost {
   // state asked of the desktop is being undone (see OnStateRequested).
   bool sizeBoundLifted_ = false;
   bool stateWatched_ = false;
+  std::unique_ptr<QSettings> settings_;
+  // What the back surface carries now: the marks on its board, the counts
+  // beside it, and the board the last move was read from.
+  BoardMarks marksDrawn_;
+  std::optional<board::StoneCounts> countsDrawn_;
+  BoardMarks marksSaved_;  // with the clean copy of a drag
+  std::optional<board::StoneCounts> countsSaved_;
+  board::Grid marksBoard_{};
+  // A press on a board cell, not on the tray: a click drops there.
+  std::optional<board::CellPoint> pressCell_;
 };
 
 }  // namespace mainwindow

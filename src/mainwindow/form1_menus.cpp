@@ -63,8 +63,9 @@ void Form1::ConnectMenus() {
                [this](int i) { ChatSender->SendCanned(net::CannedMenu::Kaomoji, i); });
   connect(mnuPlay, &QAction::triggered, this, [this] { mnuPlay_Click(); });
   connect(mnuV, &QAction::triggered, this, [this] { mnuV_Click(); });
+  ConnectViewMenu();
 
-  connect(Command1, &QPushButton::clicked, this, [this] { Turns->Command1_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command5, &QPushButton::clicked, this, [this] { ChatSender->Command5_Click(); });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { ChatSender->Text2_DblClick(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });

@@ -17,4 +17,11 @@ QString GameEndNotice(const board::Position& position, const QString& myKoma) {
   return GameEndNotice(board::CountStones(position), myKoma);
 }
 
+bool EndGameIfOver(NetContext& c) {
+  if (!board::IsGameOver(c.position)) return false;
+  SetTimerInterval(c.controls.Timer1, 0);
+  c.controls.Text2->setText(GameEndNotice(c.position, c.state.MyKoma));
+  return true;
+}
+
 }  // namespace net

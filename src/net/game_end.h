@@ -6,6 +6,7 @@
 
 #include "board/legal_moves.h"
 #include "board/position.h"
+#include "net/game_context.h"
 
 namespace net {
 
@@ -14,5 +15,11 @@ namespace net {
 // name the first mover's, which every copy starts as).
 QString GameEndNotice(board::StoneCounts counts, const QString& myKoma);
 QString GameEndNotice(const board::Position& position, const QString& myKoma);
+
+// Run once a position has been sent or taken over. Nothing referees the
+// game, so each copy judges the board it holds: when neither colour can
+// move, both clocks stop and Text2 shows the notice for the colour this copy
+// plays. The board stays as it is; true when the game has ended here.
+bool EndGameIfOver(NetContext& c);
 
 }  // namespace net

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "net/game_end.h"
 #include "net/message_framer.h"
 #include "net/messaging.h"
 
@@ -95,6 +96,7 @@ void TurnExchange::SendBan() {
   }
   c_.host.SetWindowTitle(Title());
   if (s.KifuOn == kTrue) c_.host.AppendKifu(QString::fromStdString(c_.position.BanHexPairs(false)));
+  EndGameIfOver(c_);
 }
 
 bool TurnExchange::ReceivePosition(const QString& position, const QString& moveNumber) {
@@ -120,6 +122,7 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   c_.controls.Command1->setEnabled(true);
   if (s.KifuOn == kTrue) c_.host.AppendKifu(position);
   c_.controls.Text1->setText(QString::fromUtf8(kYourTurn));
+  EndGameIfOver(c_);
   return true;
 }
 

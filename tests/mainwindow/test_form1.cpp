@@ -139,6 +139,11 @@ class Form1Test : public QObject {
         "棋譜再生||on",
         ".起動||on",
         ".書き出し(&E)...||on",
+        "表示(&V)||on",
+        ".打てる所を表示(&H)||on|check",
+        ".石数を表示(&C)||on|check",
+        ".最後の手を表示(&L)||on|check",
+        ".駒音(&S)||on|check",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);

@@ -32,6 +32,8 @@ struct Player {
     o.programDir = dir.path();
     o.messageBox = [this](const QString& t) { boxes << t; };
     o.inputBox = [](const QString&) { return QString(); };
+    // A pass the script makes is meant, legal moves or not.
+    o.question = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
     form = std::make_unique<Form1>(o);
     form->show();
   }

@@ -34,6 +34,8 @@ using nettest::WirePeer;
 struct Copy {
   QTemporaryDir dir;
   QStringList boxes;
+  QStringList questions;
+  QMessageBox::StandardButton answer = QMessageBox::Yes;
   std::unique_ptr<Form1> form;
 
   Copy() {
@@ -41,6 +43,10 @@ struct Copy {
     o.programDir = dir.path();
     o.messageBox = [this](const QString& t) { boxes << t; };
     o.inputBox = [](const QString&) { return QString(); };
+    o.question = [this](const QString& t, QMessageBox::StandardButtons) {
+      questions << t;
+      return answer;
+    };
     form = std::make_unique<Form1>(o);
     form->show();
   }
