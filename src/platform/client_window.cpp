@@ -152,6 +152,9 @@ bool ClientWindow::RouteMouse(QEvent* e) {
 
 bool ClientWindow::RouteKey(QEvent* e) {
   auto* k = static_cast<QKeyEvent*>(e);
+  // A key a text box leaves unused (Enter, Up, Down) comes on to its parent,
+  // this window: it was typed into the box, not to the board.
+  if (!hasFocus()) return false;
   if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
   uintptr_t vk = 0;
   switch (k->key()) {

@@ -428,6 +428,18 @@ class ViewMarksTest : public QObject {
     // With Ctrl the arrows are not the board's.
     QTest::keyClick(g.form->BanHwnd, Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(5, 3));
+    // Keys typed into a text box stay the box's, also those it leaves unused.
+    g.form->CursorCell = {2, 4};
+    for (QWidget* box : {static_cast<QWidget*>(g.form->Text2), static_cast<QWidget*>(g.form->Combo1)}) {
+      box->setFocus();
+      QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 5000);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    }
+    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(2, 4));
+    QCOMPARE(g.form->State.TeCount, 1);
+    QCOMPARE(g.form->Ban.At(2, 4), board::kEmpty);
   }
 
   // Off, the move sound is not played; nothing else of the move changes.
