@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-#include "board/legal_moves.h"
 #include "board/move_rule.h"
 
 class QSettings;
