@@ -103,17 +103,27 @@ struct Game {
   void Connected() { form->State.Connected = -1; }
 };
 
-// The picture of the back surface where the given rectangles are left out.
+// The two pictures agree but for the given rectangles.
 bool SameOutside(const QImage& a, const QImage& b, const QList<QRect>& except) {
   if (a.size() != b.size()) return false;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      bool skip = false;
-      for (const QRect& r : except) skip = skip || r.contains(x, y);
-      if (!skip && a.pixel(x, y) != b.pixel(x, y)) return false;
+  QImage left = a.copy(), right = b.copy();
+  for (const QRect& r : except) {
+    for (QImage* img : {&left, &right}) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          if (img->rect().contains(x, y)) img->setPixel(x, y, 0);
     }
   }
-  return true;
+  return left == right;
+}
+
+bool HasColour(const QImage& img, QRgb colour) {
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == colour) return true;
+  }
+  return false;
 }
 
 QRect CellSquare(board::CellPoint c) { return QRect(c.x * 43 + 71, c.y * 43 + 11, 42, 42); }
@@ -229,8 +239,7 @@ class ViewMarksTest : public QObject {
     const QImage dropped = g.Back();
     QCOMPARE(g.Screen(), dropped);
     const QRgb dot = Rgb(mainwindow::kHintDot);
-    for (int y = 0; y < dropped.height(); ++y)
-      for (int x = 0; x < dropped.width(); ++x) QVERIFY(Px(dropped, x, y) != dot);
+    QVERIFY(!HasColour(dropped, dot));
     g.Receive({5, 2}, board::kWhite, 2);
     const auto legal = board::LegalMoves(g.form->Ban, board::kBlack);
     QVERIFY(!legal.empty());
@@ -254,10 +263,10 @@ class ViewMarksTest : public QObject {
     const QRgb mark = Rgb(mainwindow::kLastMoveMark);
     QCOMPARE(g.Back(), g.Screen());
     // Nothing placed yet: no mark.
-    for (int y = 0; y < 447; ++y)
-      for (int x = 0; x < 511; ++x) QVERIFY(Px(g.Back(), x, y) != mark);
+    QVERIFY(!HasColour(g.Back(), mark));
     g.Click(Centre(5, 3));
     QImage shown = g.Screen();
+    QVERIFY(HasColour(shown, mark));
     QCOMPARE(Px(shown, Centre(5, 3).x(), Centre(5, 3).y()), mark);
     QCOMPARE(Px(shown, Centre(5, 3).x() + 6, Centre(5, 3).y()), kBlackStone);
     g.Receive({5, 2}, board::kWhite, 2);
@@ -282,8 +291,7 @@ class ViewMarksTest : public QObject {
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     g.form->mnuInit->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(g.form->Ban.At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
-    for (int y = 0; y < 447; ++y)
-      for (int x = 0; x < 511; ++x) QVERIFY(Px(g.Back(), x, y) != mark);
+    QVERIFY(!HasColour(g.Back(), mark));
   }
 
   // "黒 NN" and "白 NN" beside the board, in the clocks' font, following
