@@ -37,6 +37,8 @@ mainwindow::Form1* Game() {
   static mainwindow::Form1* form = [] {
     mainwindow::Form1Options o;
     o.programDir = dir.path();
+    // The player's own 表示 choices must not steer the run.
+    o.settingsFile = dir.filePath("view.ini");
     o.messageBox = [](const QString&) {};
     o.inputBox = [](const QString&) { return QString(); };
     o.soundOutputs = [](const platform::PcmSound&) { return std::unique_ptr<platform::SoundOutput>(); };
