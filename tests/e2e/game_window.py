@@ -67,6 +67,7 @@ class GameWindow:
         self.window = None
         self.offset = None
         self.menu_left = None  # title -> left edge of its open menu on the screen
+        self.cursor = None  # the board's cell cursor, once a key has shown it
         self.koma_w, self.koma_h = stone_size(os.path.join(bin_dir, "bl1.bmp"))
         self.cell_w, self.cell_h = self.koma_w + 3, self.koma_h + 3
         self.tray_x = round(self.koma_w / 2 + 8 * self.cell_w + BOARD_LEFT)  # halves to even
@@ -224,6 +225,21 @@ class GameWindow:
     def click_cell(self, col, row):
         """Drops a stone by a click on the cell, without the tray."""
         self.x.click(*self.screen(*self.cell_centre(col, row)))
+
+    def key_stone(self, col, row):
+        """Drops a stone with the keyboard: a click left of the board gives the board the
+        keys, the first arrow shows the cell cursor where it stands (3, 3), the arrows
+        bring it to the cell, and Return drops there."""
+        self.x.click(*self.screen(BOARD_LEFT // 2, BOARD_TOP + 100))
+        keys = []
+        if self.cursor is None:
+            keys.append("Up")
+            self.cursor = (3, 3)
+        cx, cy = self.cursor
+        keys += ["Right" if col > cx else "Left"] * abs(col - cx)
+        keys += ["Down" if row > cy else "Up"] * abs(row - cy)
+        self.x.key(*keys, "Return")
+        self.cursor = (col, row)
 
     def click(self, rect):
         self.x.click(*self.screen(*centre(rect)))

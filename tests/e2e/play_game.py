@@ -92,17 +92,19 @@ class Match:
     def seen_by(self, game):
         return self.board if game is self.server else turned_round(self.board)
 
-    def stone_move(self, mover, by_click=False):
+    def stone_move(self, mover, by="drag"):
         moves = legal_moves(self.board, self.stone[mover])
         if not moves:
             raise Failure(f"the model has no move for the {mover.role} at move {self.move + 1}")
         x, y = self.rng.choice(moves)
         col, row = (x, y) if mover is self.server else (7 - x, 7 - y)
-        how = "clicks" if by_click else "drops on"
+        how = {"drag": "drops on", "click": "clicks", "keys": "goes by keys to"}[by]
         print(f"--   move {self.move + 1}: the {mover.role} {how} its cell ({col},{row})",
               flush=True)
-        if by_click:
+        if by == "click":
             mover.click_cell(col, row)
+        elif by == "keys":
+            mover.key_stone(col, row)
         else:
             mover.drop_stone(col, row)
         play(self.board, x, y, self.stone[mover])
@@ -176,9 +178,10 @@ def play_moves(c, match):
         mover = match.other(mover)
     match.pass_turn(mover)
     mover = match.other(mover)
-    # After the pass the stones go down by a click on their cells.
-    for _ in range(STONE_MOVES_AFTER_PASS):
-        match.stone_move(mover, by_click=True)
+    # After the pass the stones go down by a click on their cells, the last two
+    # moves (one each) by the keyboard's cell cursor.
+    for i in range(STONE_MOVES_AFTER_PASS):
+        match.stone_move(mover, by="keys" if i >= STONE_MOVES_AFTER_PASS - 2 else "click")
         mover = match.other(mover)
 
 
