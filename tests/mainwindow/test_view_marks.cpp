@@ -195,14 +195,20 @@ class ViewMarksTest : public QObject {
   // the local stone may go, while it is the local player's turn only.
   void hintsOnTheLocalTurn_data() {
     QTest::addColumn<bool>("myTurn");
-    QTest::newRow("my turn") << true;
-    QTest::newRow("the peer's turn") << false;
+    QTest::addColumn<QString>("myKoma");
+    QTest::newRow("my turn, black") << true << "bl1";
+    QTest::newRow("my turn, white") << true << "wh2";
+    QTest::newRow("the peer's turn") << false << "bl1";
   }
   void hintsOnTheLocalTurn() {
     QFETCH(bool, myTurn);
+    QFETCH(QString, myKoma);
     Game g;
     QVERIFY(g.Painted());
     g.form->State.MyTurn = myTurn ? -1 : 0;
+    g.form->State.MyKoma = myKoma;
+    const std::vector<board::CellPoint> openings =
+        myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}} : kBlackOpenings;
     const QImage plain = g.Back();
     g.form->mnuHints->trigger();
     const QImage hinted = g.Back();
@@ -213,7 +219,7 @@ class ViewMarksTest : public QObject {
     }
     const QRgb dot = Rgb(mainwindow::kHintDot);
     QList<QRect> squares;
-    for (const board::CellPoint& c : kBlackOpenings) {
+    for (const board::CellPoint& c : openings) {
       const QPoint p = Centre(c);
       QCOMPARE(Px(hinted, p.x(), p.y()), dot);
       // Eight pixels across the middle, centred, plain board beyond.
@@ -320,6 +326,36 @@ class ViewMarksTest : public QObject {
     g.form->mnuCounts->trigger();
     g.form->Timer1_Timer();
     QCOMPARE(g.Back().copy(column), expected("黒 3", "白 3").copy(column));
+  }
+
+  // The last stone placed, read from two boards one after the other.
+  void placedStone_data() {
+    QTest::addColumn<QString>("after");  // one change to the initial board, as cells
+    QTest::addColumn<bool>("kept");      // a mark was on (0, 0) before
+    QTest::addColumn<QPoint>("placed");  // (-1, -1): none
+    QTest::newRow("a move: one stone, one turned") << "B53 B43" << false << QPoint(5, 3);
+    QTest::newRow("a pass keeps the mark") << "" << true << QPoint(0, 0);
+    QTest::newRow("nothing placed yet") << "" << false << QPoint(-1, -1);
+    QTest::newRow("two stones placed") << "B53 B43 W00" << true << QPoint(-1, -1);
+    QTest::newRow("a stone taken away") << "B53 B43 .33" << true << QPoint(-1, -1);
+    QTest::newRow("only turned over") << "B43" << true << QPoint(-1, -1);
+  }
+  void placedStone() {
+    QFETCH(QString, after);
+    QFETCH(bool, kept);
+    QFETCH(QPoint, placed);
+    board::Position before;
+    before.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+    board::Grid next = before.BanCells;
+    for (const QString& change : after.split(' ', Qt::SkipEmptyParts)) {
+      const std::string name = change[0] == 'B' ? board::kBlack : change[0] == 'W' ? board::kWhite
+                                                                                  : board::kEmpty;
+      next[change[1].digitValue()][change[2].digitValue()] = name;
+    }
+    std::optional<board::CellPoint> earlier;
+    if (kept) earlier = board::CellPoint{0, 0};
+    const auto got = mainwindow::PlacedStone(before.BanCells, next, earlier);
+    QCOMPARE(got ? QPoint(got->x, got->y) : QPoint(-1, -1), placed);
   }
 
   // A click on a cell drops the local stone there as a drag from the tray to
