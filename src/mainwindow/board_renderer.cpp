@@ -1,5 +1,6 @@
 #include "mainwindow/board_renderer.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <cmath>
 
@@ -98,6 +99,71 @@ void BoardRenderer::ClearClient(Surface& target, const QRect& rect, int extraHei
 
 void BoardRenderer::ReleaseSurfaces() {
   for (Surface& s : Surfaces) s.Release();
+}
+
+namespace {
+
+// The mark's size: about a fifth of a stone, never less than two pixels.
+int MarkSize(int komaW) { return std::max(2, RoundHalfEven(komaW / 5.0)); }
+
+}  // namespace
+
+void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
+  QImage& img = target.Image();
+  if (img.isNull()) return;
+  const StoneMetrics& m = Metrics;
+  // Centred on the stone's square, one pixel in from the cell's corner.
+  const double cx = cell.x * m.CellW + kBoardLeft + 1 + m.KomaW / 2.0;
+  const double cy = cell.y * m.CellH + kBoardTop + 1 + m.KomaH / 2.0;
+  const double r = MarkSize(m.KomaW) / 2.0;
+  const QRgb colour = platform::ToQRgb(kHintDot);
+  for (int y = static_cast<int>(std::floor(cy - r)); y <= static_cast<int>(std::ceil(cy + r)); ++y) {
+    for (int x = static_cast<int>(std::floor(cx - r)); x <= static_cast<int>(std::ceil(cx + r)); ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      if (dx * dx + dy * dy <= r * r && img.rect().contains(x, y)) img.setPixel(x, y, colour);
+    }
+  }
+}
+
+void BoardRenderer::DrawLastMoveMark(Surface& target, board::CellPoint cell) {
+  const StoneMetrics& m = Metrics;
+  const int size = MarkSize(m.KomaW);
+  const int left = cell.x * m.CellW + kBoardLeft + 1 + (m.KomaW - size) / 2;
+  const int top = cell.y * m.CellH + kBoardTop + 1 + (m.KomaH - size) / 2;
+  platform::DrawRectangle(target.Image(), left, top, left + size, top + size, {0, 0}, kLastMoveMark);
+}
+
+void BoardRenderer::DrawCellCursor(Surface& target, board::CellPoint cell) {
+  const StoneMetrics& m = Metrics;
+  // The inside of the cell, clear of the grid lines and the board's outline.
+  const int left = cell.x * m.CellW + kBoardLeft + 1;
+  const int top = cell.y * m.CellH + kBoardTop + 1;
+  const int right = left + m.CellW - 2, bottom = top + m.CellH - 2;
+  QImage& img = target.Image();
+  for (int i = 0; i < 2; ++i) {
+    platform::DrawLine(img, left, top + i, right, top + i, kCellCursor);
+    platform::DrawLine(img, left, bottom - 1 - i, right, bottom - 1 - i, kCellCursor);
+    platform::DrawLine(img, left + i, top, left + i, bottom, kCellCursor);
+    platform::DrawLine(img, right - 1 - i, top, right - 1 - i, bottom, kCellCursor);
+  }
+}
+
+void BoardRenderer::DrawCounts(Surface& target, std::optional<board::StoneCounts> counts) {
+  QImage& img = target.Image();
+  if (img.isNull()) return;
+  const StoneMetrics& m = Metrics;
+  const QFontMetrics font(platform::DefaultSurfaceFont());
+  const int left = m.BanW + 75;
+  // Two lines above the clocks, at their spacing.
+  const int tops[2] = {m.BanH - 155, m.BanH - 123};
+  const int width = font.horizontalAdvance(QString::fromUtf8("黒 8888"));
+  for (int top : tops) {
+    platform::DrawRectangle(img, left, top, left + width, top + font.height(), {0, 0},
+                            platform::MenuColor());
+  }
+  if (!counts) return;
+  platform::DrawText(img, left, tops[0], QString::fromUtf8("黒 ") + QString::number(counts->black));
+  platform::DrawText(img, left, tops[1], QString::fromUtf8("白 ") + QString::number(counts->white));
 }
 
 }  // namespace mainwindow
