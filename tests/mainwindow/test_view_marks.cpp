@@ -205,7 +205,7 @@ class ViewMarksTest : public QObject {
     QFETCH(QString, myKoma);
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyTurn = myTurn ? -1 : 0;
+    g.form->game().State.MyTurn = myTurn;
     g.form->game().State.MyKoma = myKoma;
     const std::vector<board::CellPoint> openings =
         myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}} : kBlackOpenings;
