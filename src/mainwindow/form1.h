@@ -1,6 +1,6 @@
 #pragma once
 // The main window: its controls and menus, start-up and shutdown, and the
-// window procedure through which paint, size, mouse and socket messages of
+// window procedure through which paint, size, mouse, key and socket messages of
 // the client area reach the game.
 
 #include <QMainWindow>
@@ -96,15 +96,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
   QString PointToCell(QPoint point) const;
-  // Keys reaching the board while it has the keyboard: the cell cursor.
-  void OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key);
-  // The pass button: asks first when a stone could still be dropped.
-  void Command1_Click();
-
-  // The marks of the 表示 menu and the cell cursor, brought in line with the
-  // game; true when the back surface changed.
-  bool UpdateMarks();
-
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
   // Drawing.
@@ -160,8 +151,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // The keyboard's cell on the board; shown once a key has moved it.
   board::CellPoint CursorCell{3, 3};
   bool CursorShown = false;
-  // The cell of the last stone placed on the board shown, by either side.
-  std::optional<board::CellPoint> LastMove;
 
   platform::SoundCommands Sound;
 
@@ -199,6 +188,14 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
   void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
   void DragCancel(platform::ClientWindow* hwnd);
+  // Keys reaching the board while it has the keyboard: the cell cursor.
+  void OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key);
+  // The pass button: the game's pass, which asks first when a stone could
+  // still be dropped.
+  void Command1_Click();
+  // The marks of the 表示 menu and the cell cursor, brought in line with the
+  // game; true when the back surface changed.
+  bool UpdateMarks();
 
   // Submenus that only hold items.
   QMenu* mnuConnect = nullptr;
@@ -243,6 +240,8 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   BoardMarks marksSaved_;  // with the clean copy of a drag
   std::optional<board::StoneCounts> countsSaved_;
   board::Grid marksBoard_{};
+  // The cell of the last stone placed on the board shown, by either side.
+  std::optional<board::CellPoint> LastMove;
   // A press on a board cell, not on the tray: a click drops there.
   std::optional<board::CellPoint> pressCell_;
 };
