@@ -117,8 +117,10 @@ void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
   const double cy = cell.y * m.CellH + kBoardTop + 1 + m.KomaH / 2.0;
   const double r = MarkSize(m.KomaW) / 2.0;
   const QRgb colour = platform::ToQRgb(kHintDot);
-  for (int y = static_cast<int>(std::floor(cy - r)); y <= static_cast<int>(std::ceil(cy + r)); ++y) {
-    for (int x = static_cast<int>(std::floor(cx - r)); x <= static_cast<int>(std::ceil(cx + r)); ++x) {
+  for (int y = static_cast<int>(std::floor(cy - r)); y <= static_cast<int>(std::ceil(cy + r));
+       ++y) {
+    for (int x = static_cast<int>(std::floor(cx - r)); x <= static_cast<int>(std::ceil(cx + r));
+         ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
       if (dx * dx + dy * dy <= r * r && img.rect().contains(x, y)) img.setPixel(x, y, colour);
     }
@@ -130,7 +132,8 @@ void BoardRenderer::DrawLastMoveMark(Surface& target, board::CellPoint cell) {
   const int size = MarkSize(m.KomaW);
   const int left = cell.x * m.CellW + kBoardLeft + 1 + (m.KomaW - size) / 2;
   const int top = cell.y * m.CellH + kBoardTop + 1 + (m.KomaH - size) / 2;
-  platform::DrawRectangle(target.Image(), left, top, left + size, top + size, {0, 0}, kLastMoveMark);
+  platform::DrawRectangle(target.Image(), left, top, left + size, top + size, {0, 0},
+                          kLastMoveMark);
 }
 
 void BoardRenderer::DrawCellCursor(Surface& target, board::CellPoint cell) {

@@ -41,7 +41,8 @@ struct Form1Options {
   platform::SoundCommands::OutputFactory soundOutputs;
   // A question with the given buttons, answered with one of them; empty: a
   // real box.
-  std::function<QMessageBox::StandardButton(const QString& text, QMessageBox::StandardButtons buttons)>
+  std::function<QMessageBox::StandardButton(const QString& text,
+                                            QMessageBox::StandardButtons buttons)>
       question;
   // The file the 表示 menu's choices are kept in; empty: the desktop's usual
   // place for the player's settings.

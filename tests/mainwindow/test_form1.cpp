@@ -640,9 +640,11 @@ class Form1Test : public QObject {
     QTest::newRow("board clicked after Text2, Ctrl+C") << "board after Text2" << C << "mnuClient";
     QTest::newRow("board clicked after Combo1, Ctrl+A") << "board after Combo1" << A << "mnuClose";
     // The board's own keys take nothing from the menus.
-    QTest::newRow("board after arrow keys, Ctrl+S") << "board after arrows" << int(Qt::Key_S) << "mnuServer";
+    QTest::newRow("board after arrow keys, Ctrl+S")
+        << "board after arrows" << int(Qt::Key_S) << "mnuServer";
     QTest::newRow("board after arrow keys, Ctrl+C") << "board after arrows" << C << "mnuClient";
-    QTest::newRow("board after arrow keys, Ctrl+Q") << "board after arrows" << int(Qt::Key_Q) << "mnuEnd";
+    QTest::newRow("board after arrow keys, Ctrl+Q")
+        << "board after arrows" << int(Qt::Key_Q) << "mnuEnd";
   }
   void editingKeysInTheBoxesMenuKeysElsewhere() {
     QFETCH(QString, focus);

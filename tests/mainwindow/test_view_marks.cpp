@@ -75,7 +75,9 @@ struct Game {
     QDir::setCurrent(oldCwd);
   }
   bool Painted() { return QTest::qWaitFor([this] { return form->Painted; }, 5000); }
-  void Send(uint32_t msg, QPoint p) { form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y())); }
+  void Send(uint32_t msg, QPoint p) {
+    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+  }
   void Key(uintptr_t vk) { form->BanWndProc(form->BanHwnd, platform::WM_KEYDOWN, vk, 0); }
   void Click(QPoint p) {
     Send(platform::WM_LBUTTONDOWN, p);
@@ -208,7 +210,8 @@ class ViewMarksTest : public QObject {
     g.form->game().State.MyTurn = myTurn;
     g.form->game().State.MyKoma = myKoma;
     const std::vector<board::CellPoint> openings =
-        myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}} : kBlackOpenings;
+        myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}}
+                        : kBlackOpenings;
     const QImage plain = g.Back();
     g.form->mnuHints->trigger();
     const QImage hinted = g.Back();
@@ -291,12 +294,14 @@ class ViewMarksTest : public QObject {
     g.Receive(third, board::kBlack, 3);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     const board::Grid before = g.form->game().Ban.BanCells;
-    QVERIFY(g.form->game().Turns->ReceivePosition(QString::fromStdString(g.form->game().Ban.BanDigits()), " 4"));
+    QVERIFY(g.form->game().Turns->ReceivePosition(
+        QString::fromStdString(g.form->game().Ban.BanDigits()), " 4"));
     g.form->PresentBackSurface();
     QCOMPARE(g.form->game().Ban.BanCells, before);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     g.form->mnuInit->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(g.form->game().Ban.At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        g.form->game().Ban.At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
     QVERIFY(!HasColour(g.Back(), mark));
   }
 
@@ -372,8 +377,10 @@ class ViewMarksTest : public QObject {
                                                     << true << false << true;
     QTest::newRow("flips nothing") << Centre(0, 0) << Centre(0, 0) << true << false << false;
     QTest::newRow("occupied") << Centre(3, 3) << Centre(3, 3) << true << false << false;
-    QTest::newRow("let go on another cell") << Centre(5, 3) << Centre(4, 2) << true << false << false;
-    QTest::newRow("right edge line") << QPoint(414, 150) << QPoint(414, 150) << true << false << false;
+    QTest::newRow("let go on another cell")
+        << Centre(5, 3) << Centre(4, 2) << true << false << false;
+    QTest::newRow("right edge line")
+        << QPoint(414, 150) << QPoint(414, 150) << true << false << false;
     QTest::newRow("not my turn") << Centre(5, 3) << Centre(5, 3) << false << false << false;
     QTest::newRow("chat waiting") << Centre(5, 3) << Centre(5, 3) << true << true << false;
   }
@@ -416,7 +423,8 @@ class ViewMarksTest : public QObject {
     QTest::addColumn<QPoint>("cursor");
     QTest::addColumn<bool>("moved");
     const int L = int(platform::VK_LEFT), R = int(platform::VK_RIGHT), U = int(platform::VK_UP),
-              D = int(platform::VK_DOWN), Ret = int(platform::VK_RETURN), Sp = int(platform::VK_SPACE);
+              D = int(platform::VK_DOWN), Ret = int(platform::VK_RETURN),
+              Sp = int(platform::VK_SPACE);
     QTest::newRow("first key shows the cursor") << QList<int>{L} << QPoint(3, 3) << false;
     QTest::newRow("then it moves") << QList<int>{R, R, R} << QPoint(5, 3) << false;
     QTest::newRow("Enter drops") << QList<int>{R, R, R, Ret} << QPoint(5, 3) << true;
@@ -460,7 +468,8 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     QVERIFY(QTest::qWaitForWindowActive(g.form.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(g.form->BanHwnd), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(g.form->BanHwnd),
+                              5000);
     QVERIFY(!g.form->CursorShown);
     QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
     QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
@@ -474,7 +483,8 @@ class ViewMarksTest : public QObject {
     QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(5, 3));
     // Keys typed into a text box stay the box's, also those it leaves unused.
     g.form->CursorCell = {2, 4};
-    for (QWidget* box : {static_cast<QWidget*>(g.form->Text2), static_cast<QWidget*>(g.form->Combo1)}) {
+    for (QWidget* box :
+         {static_cast<QWidget*>(g.form->Text2), static_cast<QWidget*>(g.form->Combo1)}) {
       box->setFocus();
       QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 5000);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);

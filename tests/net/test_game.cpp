@@ -302,7 +302,8 @@ class GameTest : public QObject {
         << QStringList{".WB.....", "........", "........", "........",
                        "........", "........", "........", ".......W"}
         << QPoint(0, 0) << Notice("黒3　白1", win) << Notice("黒3　白1", loss);
-    QTest::newRow("white can still move") << QStringList{} << QPoint(5, 3) << QString() << QString();
+    QTest::newRow("white can still move")
+        << QStringList{} << QPoint(5, 3) << QString() << QString();
   }
   void endOfGameOnBothCopies() {
     QFETCH(QStringList, rows);

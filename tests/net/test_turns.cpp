@@ -399,8 +399,9 @@ class TurnsTest : public QObject {
                        : QStringList{});
     QCOMPARE(c.form->game().Ban.BanCells, cells);
     if (passed) {
-      QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
-                                ": 5SYOUGI_MSG7:PASS");
+      QCOMPARE(peer.Sent(),
+               "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
+                   ": 5SYOUGI_MSG7:PASS");
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
       QVERIFY(!c.form->Command1->isEnabled());
