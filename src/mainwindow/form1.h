@@ -97,6 +97,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
   QString PointToCell(QPoint point) const;
+
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
   // Drawing.

@@ -1,6 +1,6 @@
 #pragma once
-// What the game asks of the window that shows it: drawing, sound, the
-// record's boxes and questions, the title and the flash.
+// What the game asks of the window that shows it: drawing, sound, the boxes
+// and questions, the title and the flash.
 
 #include <QString>
 
