@@ -1,5 +1,6 @@
 #include "mainwindow/board_renderer.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,78 @@ void BoardRenderer::ClearClient(Surface& target, const QRect& rect, int extraHei
 
 void BoardRenderer::ReleaseSurfaces() {
   for (Surface& s : Surfaces) s.Release();
+}
+
+namespace {
+
+// The mark's size: about a fifth of a stone, never less than two pixels.
+int MarkSize(int komaW) { return std::max(2, RoundHalfEven(komaW / 5.0)); }
+
+}  // namespace
+
+// The marks are drawn in device pixels like the stones, so that at any
+// ratio they sit where the stones do.
+void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
+  if (!target.HasImage()) return;
+  const DeviceGeometry d = Device();
+  // Centred on the stone's square, one line in from the cell's corner.
+  const double cx = d.StoneX(cell.x) + d.KomaW / 2.0;
+  const double cy = d.StoneY(cell.y) + d.KomaH / 2.0;
+  const double r = MarkSize(d.KomaW) / 2.0;
+  const QRgb colour = platform::ToQRgb(kHintDot);
+  const int top = static_cast<int>(std::floor(cy - r)), bottom = static_cast<int>(std::ceil(cy + r));
+  const int left = static_cast<int>(std::floor(cx - r)), right = static_cast<int>(std::ceil(cx + r));
+  QImage& img = target.UntrackedImage();
+  const QRect inside = img.rect();
+  for (int y = top; y <= bottom; ++y) {
+    if (y < 0 || y >= img.height()) continue;
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = left; x <= right; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      if (dx * dx + dy * dy <= r * r && x >= 0 && x < img.width()) row[x] = colour;
+    }
+  }
+  target.MarkChanged(QRect(QPoint(left, top), QPoint(right, bottom)) & inside);
+}
+
+void BoardRenderer::DrawLastMoveMark(Surface& target, board::CellPoint cell) {
+  const DeviceGeometry d = Device();
+  const int size = MarkSize(d.KomaW);
+  const int left = d.StoneX(cell.x) + (d.KomaW - size) / 2;
+  const int top = d.StoneY(cell.y) + (d.KomaH - size) / 2;
+  platform::DrawRectangle(target, left, top, left + size, top + size, {0, 0}, kLastMoveMark);
+}
+
+void BoardRenderer::DrawCellCursor(Surface& target, board::CellPoint cell) {
+  const DeviceGeometry d = Device();
+  // The inside of the cell, clear of the grid lines and the board's outline,
+  // framed by bars two pixels thick (at ratio 1).
+  const int left = d.StoneX(cell.x), top = d.StoneY(cell.y);
+  const int right = left + d.CellW - 2 * d.Line, bottom = top + d.CellH - 2 * d.Line;
+  const int t = platform::DevicePixels(2, d.Ratio);
+  platform::DrawRectangle(target, left, top, right, top + t, {0, 0}, kCellCursor);
+  platform::DrawRectangle(target, left, bottom - t, right, bottom, {0, 0}, kCellCursor);
+  platform::DrawRectangle(target, left, top, left + t, bottom, {0, 0}, kCellCursor);
+  platform::DrawRectangle(target, right - t, top, right, bottom, {0, 0}, kCellCursor);
+}
+
+void BoardRenderer::DrawCounts(Surface& target, std::optional<board::StoneCounts> counts) {
+  if (!target.HasImage()) return;
+  const StoneMetrics& m = Metrics;
+  const QFontMetrics font(platform::DefaultSurfaceFont());
+  // In the game's coordinates, as the clock texts: two lines above the
+  // clocks, at their spacing.
+  const int left = m.BanW + 75;
+  const int tops[2] = {m.BanH - 155, m.BanH - 123};
+  const int width = font.horizontalAdvance(QString::fromUtf8("黒 8888"));
+  for (int top : tops) {
+    const QRect r = target.ToDevice(QRect(left, top, width, font.height()));
+    platform::DrawRectangle(target, r.left(), r.top(), r.left() + r.width(), r.top() + r.height(),
+                            {0, 0}, platform::MenuColor());
+  }
+  if (!counts) return;
+  platform::DrawText(target, left, tops[0], QString::fromUtf8("黒 ") + QString::number(counts->black));
+  platform::DrawText(target, left, tops[1], QString::fromUtf8("白 ") + QString::number(counts->white));
 }
 
 }  // namespace mainwindow

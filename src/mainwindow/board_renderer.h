@@ -14,8 +14,11 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <optional>
 #include <string>
 
+#include "board/legal_moves.h"
+#include "board/move_rule.h"
 #include "platform/surface.h"
 
 namespace mainwindow {
@@ -27,6 +30,10 @@ constexpr int kBoardTop = 10;
 constexpr platform::COLORREF kBoardGreen = platform::RGB(0, 128, 0);
 constexpr platform::COLORREF kStoneKey = platform::RGB(255, 0, 0);
 constexpr platform::COLORREF kTrayOutline = 4;
+constexpr platform::COLORREF kHintDot = platform::RGB(0, 80, 0);
+// Shows on the black stone, the white one and the board alike.
+constexpr platform::COLORREF kLastMoveMark = platform::RGB(230, 30, 30);
+constexpr platform::COLORREF kCellCursor = platform::RGB(255, 200, 0);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int RoundHalfEven(double value);
@@ -96,6 +103,15 @@ class BoardRenderer {
   void DrawTrayKoma(const QString& myKoma);
   // `rect` is of the game's coordinates.
   void ClearClient(platform::Surface& target, const QRect& rect, int extraHeight);
+
+  // Marks within one cell's square (column, row), never on the grid lines:
+  // a redraw of the board takes them all away.
+  void DrawHintDot(platform::Surface& target, board::CellPoint cell);
+  void DrawLastMoveMark(platform::Surface& target, board::CellPoint cell);
+  void DrawCellCursor(platform::Surface& target, board::CellPoint cell);
+  // "黒 NN" and "白 NN" right of the board, above the clocks and in their
+  // font; nullopt puts the background back where they stand.
+  void DrawCounts(platform::Surface& target, std::optional<board::StoneCounts> counts);
 
   void ReleaseSurfaces();
 

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -54,6 +55,8 @@ Form1::Form1(Form1Options options)
   client_->setFixedSize(511, 447);
   setCentralWidget(client_);
   BanHwnd = client_;
+  settings_ = ViewOptions::OpenSettings(options_.settingsFile);
+  View = ViewOptions::Load(*settings_);
   BuildControls();
   BuildMenus();
   setFixedSize(sizeHint());
@@ -115,6 +118,9 @@ intptr_t Form1::BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t
     case platform::WM_LBUTTONUP:
       OnLButtonUp(hwnd, lParam);
       break;
+    case platform::WM_KEYDOWN:
+      OnKeyDown(hwnd, wParam);
+      break;
     case platform::SOCK_NOTIFY:
       game_->OnSockNotify(wParam, lParam);
       break;
@@ -148,6 +154,7 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
     // Moved to a screen of another resolution, which repaints the window.
     DrawAtRatio(hwnd->devicePixelRatioF());
   }
+  UpdateMarks();
   hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
 }
 
@@ -179,6 +186,11 @@ bool Form1::KomaHaiti() {
     }
   }
   Ban.StoreCodes(*codes);
+  // The board is drawn afresh, without marks; the last move is read from
+  // what changed since the board drawn before.
+  marksDrawn_ = {};
+  LastMove = PlacedStone(marksBoard_, Ban.BanCells, LastMove);
+  marksBoard_ = Ban.BanCells;
   return true;
 }
 
@@ -196,6 +208,7 @@ void Form1::AppendKifu(const QString& line) {
 
 void Form1::PresentBackSurface() {
   if (BanHwnd == nullptr || !Painted) return;
+  UpdateMarks();
   BanHwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
 }
 
@@ -225,6 +238,16 @@ QString Form1::InputBox(const QString& prompt) {
   const QString answer =
       QInputDialog::getText(this, QString::fromUtf8(kAppTitle), prompt, QLineEdit::Normal, {}, &ok);
   return ok ? answer : QString();
+}
+
+bool Form1::AskYesNo(const QString& question) {
+  const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (options_.question) return options_.question(question, buttons) == QMessageBox::Yes;
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle), question, buttons, this);
+  box.setTextFormat(Qt::PlainText);
+  // The safer answer where a key press could be meant for the board.
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void Form1::ShowModal(QDialog& dialog) {

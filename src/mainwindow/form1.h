@@ -1,16 +1,18 @@
 #pragma once
 // The main window: its controls and menus, start-up and shutdown, and the
-// window procedure through which paint, size, mouse and socket messages of
+// window procedure through which paint, size, mouse, key and socket messages of
 // the client area reach the game.
 
 #include <QMainWindow>
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -18,10 +20,13 @@
 #include "game/game.h"
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/drag_state.h"
+#include "mainwindow/view_options.h"
 #include "net/game_context.h"
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
 #include "records/side_windows.h"
+
+class QSettings;
 
 namespace mainwindow {
 
@@ -34,6 +39,14 @@ struct Form1Options {
   std::function<void(QDialog& dialog)> showModal;
   // Where the move sound is played; empty for the real audio output.
   platform::SoundCommands::OutputFactory soundOutputs;
+  // A question with the given buttons, answered with one of them; empty: a
+  // real box.
+  std::function<QMessageBox::StandardButton(const QString& text,
+                                            QMessageBox::StandardButtons buttons)>
+      question;
+  // The file the 表示 menu's choices are kept in; empty: the desktop's usual
+  // place for the player's settings.
+  QString settingsFile;
 };
 
 // The window of one copy of the game: it creates the game, shows what the
@@ -68,6 +81,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
   QString InputBox(const QString& prompt) override;
+  bool AskYesNo(const QString& question) override;
   void ShowModal(QDialog& dialog);
 
   game::Game& game() { return *game_; }
@@ -134,7 +148,17 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   QMenu* mnuKifu = nullptr;
   QAction* mnuPlay = nullptr;
   QAction* mnuExport = nullptr;  // "書き出し(&E)...": a record's moves as a transcript
+  QMenu* mnuView = nullptr;
+  QAction* mnuHints = nullptr;
+  QAction* mnuCounts = nullptr;
+  QAction* mnuLastMove = nullptr;
+  QAction* mnuSound = nullptr;
   QAction* mnuV = nullptr;
+
+  ViewOptions View;
+  // The keyboard's cell on the board; shown once a key has moved it.
+  board::CellPoint CursorCell{3, 3};
+  bool CursorShown = false;
 
   platform::SoundCommands Sound;
 
@@ -174,6 +198,14 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void DragCancel(platform::ClientWindow* hwnd);
   // Puts the clean copy taken at the start of the drag back into the back surface.
   void RestoreCleanCopy();
+  // Keys reaching the board while it has the keyboard: the cell cursor.
+  void OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key);
+  // The pass button: the game's pass, which asks first when a stone could
+  // still be dropped.
+  void Command1_Click();
+  // The marks of the 表示 menu and the cell cursor, brought in line with the
+  // game; true when the back surface changed.
+  bool UpdateMarks();
 
   // Submenus that only hold items.
   QMenu* mnuConnect = nullptr;
@@ -192,6 +224,15 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void mnuExport_Click();
   void nmuFileOpen_Click();
   void OnStateRequested(Qt::WindowState state);
+  void ConnectViewMenu();
+  void SaveView();
+  BoardMarks WantedMarks() const;
+  void RedrawBoardFromCells();
+  // The drop of the local stone on a cell, by drag, click or key: checked,
+  // sent, shown and heard; false when refused, with nothing changed.
+  bool DropOnCell(platform::ClientWindow* hwnd, board::CellPoint cell);
+  // A stone may be taken now: what the tray's pick-up asks.
+  bool MayPickUp() const;
   void BackToNormalState();
 
   platform::ClientWindow* hookedWindow_ = nullptr;
@@ -201,6 +242,18 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // state asked of the desktop is being undone (see OnStateRequested).
   bool sizeBoundLifted_ = false;
   bool stateWatched_ = false;
+  std::unique_ptr<QSettings> settings_;
+  // What the back surface carries now: the marks on its board, the counts
+  // beside it, and the board the last move was read from.
+  BoardMarks marksDrawn_;
+  std::optional<board::StoneCounts> countsDrawn_;
+  BoardMarks marksSaved_;  // with the clean copy of a drag
+  std::optional<board::StoneCounts> countsSaved_;
+  board::Grid marksBoard_{};
+  // The cell of the last stone placed on the board shown, by either side.
+  std::optional<board::CellPoint> LastMove;
+  // A press on a board cell, not on the tray: a click drops there.
+  std::optional<board::CellPoint> pressCell_;
 };
 
 }  // namespace mainwindow

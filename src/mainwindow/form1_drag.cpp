@@ -12,6 +12,10 @@ constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
 
 }  // namespace
 
+bool Form1::MayPickUp() const {
+  return !State.MyKoma.isEmpty() && State.MyTurn && !State.SendLock && State.BanReady;
+}
+
 void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   MousePt = QPoint(platform::LParamX(lParam), platform::LParamY(lParam));
   const StoneMetrics& m = Render.Metrics;
@@ -21,6 +25,12 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn && !State.SendLock &&
       State.BanReady) {
     DragInfo.Dragging = true;
+  }
+  // A press on a cell, outside a drag, may be the first half of a click there.
+  pressCell_.reset();
+  const QString cell = PointToCell(MousePt);
+  if (!DragInfo.Dragging && !cell.isEmpty()) {
+    pressCell_ = board::CellPoint{cell.front().digitValue(), cell.back().digitValue()};
   }
 }
 
@@ -47,6 +57,8 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
     // From here on each follows what changes in the other.
     back.TakeChanges(&save);
     save.TakeChanges(&back);
+    marksSaved_ = marksDrawn_;
+    countsSaved_ = countsDrawn_;
   }
   RestoreCleanCopy();
   QImage& blend = Render.Surfaces[BlendSurface].Image();
@@ -90,25 +102,47 @@ QString Form1::PointToCell(QPoint p) const {
   return QString::number(column) + QString::number(row);
 }
 
-void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t) {
+bool Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
+  DragInfo.DropCell = c;
+  if (c.x >= 8 || c.y >= 8 || Ban.At(c.x, c.y) != board::kEmpty) return false;
+  if (!CheckMove(c, State.MyKoma)) return false;
+  game_->Turns->SendBan();
+  UpdateMarks();
+  if (hwnd != nullptr) {
+    hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+  }
+  駒音();
+  return true;
+}
+
+void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
+  const std::optional<board::CellPoint> pressed = pressCell_;
+  pressCell_.reset();
   if (DragInfo.Dragging) {
-    const int w = ClientRect.width(), h = ClientRect.height();
-    if (BackSaved) RestoreCleanCopy();
+    if (BackSaved) {
+      RestoreCleanCopy();
+      marksDrawn_ = marksSaved_;
+      countsDrawn_ = countsSaved_;
+    }
+    // The drop is judged with the drag over, so that its marks are drawn.
+    DragInfo.Dragging = false;
     bool moved = false;
     const QString cell = PointToCell(MousePt);
     if (!cell.isEmpty()) {
-      DragInfo.DropCell = {cell.front().digitValue(), cell.back().digitValue()};
-      const board::CellPoint c = DragInfo.DropCell;
-      if (c.x < 8 && c.y < 8 && Ban.At(c.x, c.y) == board::kEmpty) {
-        moved = CheckMove(c, State.MyKoma) != 0;
-      }
+      moved = DropOnCell(hwnd, {cell.front().digitValue(), cell.back().digitValue()});
     }
-    if (moved) {
-      game_->Turns->SendBan();
-      if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
-      駒音();
-    } else {
+    if (!moved) {
       DragCancel(hwnd);
+      if (UpdateMarks()) PresentBackSurface();
+    }
+  } else if (pressed) {
+    // A click: pressed and let go on the same cell, as a drag from the tray
+    // to that cell would drop there.
+    const QString cell =
+        PointToCell(QPoint(platform::LParamX(lParam), platform::LParamY(lParam)));
+    if (!cell.isEmpty() && cell.front().digitValue() == pressed->x &&
+        cell.back().digitValue() == pressed->y && MayPickUp()) {
+      DropOnCell(hwnd, *pressed);
     }
   }
   BackSaved = false;

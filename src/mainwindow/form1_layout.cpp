@@ -103,6 +103,18 @@ void Form1::BuildMenus() {
   mnuExport = AddItem(mnuKifu, QString::fromUtf8("書き出し(&E)..."));
   connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
 
+  mnuView = bar->addMenu(QString::fromUtf8("表示(&V)"));
+  const auto checkable = [this](const char* caption, bool on) {
+    QAction* item = AddItem(mnuView, QString::fromUtf8(caption));
+    item->setCheckable(true);
+    item->setChecked(on);
+    return item;
+  };
+  mnuHints = checkable("打てる所を表示(&H)", View.hints);
+  mnuCounts = checkable("石数を表示(&C)", View.counts);
+  mnuLastMove = checkable("最後の手を表示(&L)", View.lastMove);
+  mnuSound = checkable("駒音(&S)", View.sound);
+
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
 }
 

@@ -65,8 +65,9 @@ void Form1::ConnectMenus() {
                [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Kaomoji, i); });
   connect(mnuPlay, &QAction::triggered, this, [this] { mnuPlay_Click(); });
   connect(mnuV, &QAction::triggered, this, [this] { mnuV_Click(); });
+  ConnectViewMenu();
 
-  connect(Command1, &QPushButton::clicked, this, [this] { game_->Turns->Command1_Click(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
   connect(Command5, &QPushButton::clicked, this, [this] { game_->ChatSender->Command5_Click(); });
   Text2->installEventFilter(
       new DoubleClickFilter(this, [this] { game_->ChatSender->Text2_DblClick(); }));

@@ -3,6 +3,10 @@
 
 namespace mainwindow {
 
-void Form1::駒音() { platform::PlayAndWait(Sound, QStringLiteral("koma")); }
+// Turned off in the 表示 menu, nothing is played and nothing waits.
+void Form1::駒音() {
+  if (!View.sound) return;
+  platform::PlayAndWait(Sound, QStringLiteral("koma"));
+}
 
 }  // namespace mainwindow

@@ -17,4 +17,11 @@ QString GameEndNotice(const board::Position& position, const QString& myKoma) {
   return GameEndNotice(board::CountStones(position), myKoma);
 }
 
+bool EndGameIfOver(NetContext& c) {
+  if (!board::IsGameOver(c.position)) return false;
+  c.view.StopClock();
+  c.view.SetMessageLine(GameEndNotice(c.position, c.state.MyKoma));
+  return true;
+}
+
 }  // namespace net

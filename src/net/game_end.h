@@ -1,11 +1,12 @@
 #pragma once
-// The notice shown in Text2 when neither colour can move any more: both
-// counts and the result as the local player sees it.
+// The notice shown in the message line when neither colour can move any
+// more: both counts and the result as the local player sees it.
 
 #include <QString>
 
 #include "board/legal_moves.h"
 #include "board/position.h"
+#include "net/game_context.h"
 
 namespace net {
 
@@ -14,5 +15,12 @@ namespace net {
 // name the first mover's, which every copy starts as).
 QString GameEndNotice(board::StoneCounts counts, const QString& myKoma);
 QString GameEndNotice(const board::Position& position, const QString& myKoma);
+
+// Run once a position has been sent or taken over. Nothing referees the
+// game, so each copy judges the board it holds: when neither colour can
+// move, both clocks stop and the message line shows the notice for the
+// colour this copy plays. The board stays as it is; true when the game has
+// ended here.
+bool EndGameIfOver(NetContext& c);
 
 }  // namespace net

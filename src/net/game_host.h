@@ -1,6 +1,6 @@
 #pragma once
-// What the game asks of the window that shows it: drawing, sound, the
-// record's boxes, the title and the flash.
+// What the game asks of the window that shows it: drawing, sound, the boxes
+// and questions, the title and the flash.
 
 #include <QString>
 
@@ -26,6 +26,8 @@ class GameHost {
   virtual void MessageBox(const QString& text) = 0;
   // A modal box asking for a line of text; empty when cancelled.
   virtual QString InputBox(const QString& prompt) = 0;
+  // A modal question answered yes or no; true for yes.
+  virtual bool AskYesNo(const QString& question) = 0;
 };
 
 }  // namespace net

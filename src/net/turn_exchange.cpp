@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "board/legal_moves.h"
+#include "net/game_end.h"
 #include "net/message_framer.h"
 #include "net/messaging.h"
 
@@ -30,6 +32,7 @@ const char* const kSecond = "後手";
 const char* const kWaiting = "相手は考え中";
 const char* const kYourTurn = "あなたの番";
 const char* const kResignedHere = "あなたの負けです。";
+const char* const kPassQuestion = "打てる所があります。パスしますか？";
 
 }  // namespace
 
@@ -95,6 +98,7 @@ void TurnExchange::SendBan() {
   }
   c_.host.SetWindowTitle(Title());
   if (s.KifuOn) c_.host.AppendKifu(QString::fromStdString(c_.position.BanHexPairs(false)));
+  EndGameIfOver(c_);
 }
 
 bool TurnExchange::ReceivePosition(const QString& position, const QString& moveNumber) {
@@ -120,11 +124,17 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   c_.view.EnablePass(true);
   if (s.KifuOn) c_.host.AppendKifu(position);
   c_.view.SetStatusText(QString::fromUtf8(kYourTurn));
+  EndGameIfOver(c_);
   return true;
 }
 
 void TurnExchange::Command1_Click() {
   if (!c_.state.Connected) return;
+  // A pass with a stone still to drop is more often a slip than meant.
+  if (board::HasLegalMove(c_.position, c_.state.MyKoma.toStdString()) &&
+      !c_.host.AskYesNo(QString::fromUtf8(kPassQuestion))) {
+    return;
+  }
   SendBan();
   c_.state.OutMsg = FixedMessage(MessageKind::Pass);
   messaging_.SendMsg();

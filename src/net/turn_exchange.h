@@ -31,7 +31,7 @@ class TurnExchange {
   // message; false when they could not be read, or when they are the
   // client's half of a crossing on the server (nothing has changed then).
   bool ReceivePosition(const QString& position, const QString& moveNumber);
-  void Command1_Click();   // pass
+  void Command1_Click();   // pass; asks first while a stone could go down
   void mnuToryou_Click();  // resign
   void mnuInit_Click();    // reset the board
   // "通信将棋：あなた=" + SideLabel + ":第 " + TeCount + "手"

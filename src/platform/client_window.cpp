@@ -1,6 +1,7 @@
 #include "platform/client_window.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegion>
@@ -190,6 +191,8 @@ bool ClientWindow::event(QEvent* e) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
       return RouteMouse(e) || handled;
+    case QEvent::KeyPress:
+      return RouteKey(e) || handled;
     case QEvent::Resize:
       SendMessage(WM_SIZE, 0, MakePointLParam(width(), height()));
       return handled;
@@ -211,6 +214,28 @@ bool ClientWindow::RouteMouse(QEvent* e) {
     msg = WM_LBUTTONUP;
   }
   SendMessage(msg, 0, MakePointLParam(p.x(), p.y()));
+  return true;
+}
+
+bool ClientWindow::RouteKey(QEvent* e) {
+  auto* k = static_cast<QKeyEvent*>(e);
+  // A key a text box leaves unused (Enter, Up, Down) comes on to its parent,
+  // this window: it was typed into the box, not to the board.
+  if (!hasFocus()) return false;
+  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+  uintptr_t vk = 0;
+  switch (k->key()) {
+    case Qt::Key_Left: vk = VK_LEFT; break;
+    case Qt::Key_Up: vk = VK_UP; break;
+    case Qt::Key_Right: vk = VK_RIGHT; break;
+    case Qt::Key_Down: vk = VK_DOWN; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: vk = VK_RETURN; break;
+    case Qt::Key_Space: vk = VK_SPACE; break;
+    default: return false;
+  }
+  k->accept();
+  SendMessage(WM_KEYDOWN, vk, 0);
   return true;
 }
 

@@ -4,10 +4,11 @@
 //
 // Qt's own handling of each event runs first; the event is then handed, as a
 // window message, to the installed procedure: size changed (5), paint (15),
-// mouse move (0x200), left button down (0x201) and up (0x202), and the socket
-// notification (2064). Mouse points travel in lParam, x in the low 16 bits and
-// y in the high 16 bits, and only while the pointer is over the client area
-// itself and not over one of its child controls: the pointer is not captured.
+// mouse move (0x200), left button down (0x201) and up (0x202), the socket
+// notification (2064), and the board's keys (0x100). Mouse points travel in
+// lParam, x in the low 16 bits and y in the high 16 bits, and only while the
+// pointer is over the client area itself and not over one of its child
+// controls: the pointer is not captured.
 //
 // The window keeps its own pixels: a copy to the window (BitBlt onto the
 // window's drawing context) writes them and shows them at once, without
@@ -35,6 +36,16 @@ constexpr uint32_t WM_PAINT = 15;
 constexpr uint32_t WM_MOUSEMOVE = 0x200;
 constexpr uint32_t WM_LBUTTONDOWN = 0x201;
 constexpr uint32_t WM_LBUTTONUP = 0x202;
+// A key pressed while the client area has the keyboard; wParam the key's
+// virtual-key code. Only the keys the board uses, and only without Ctrl,
+// Alt or Meta, so that the menus' shortcuts stay the menus'.
+constexpr uint32_t WM_KEYDOWN = 0x100;
+constexpr uintptr_t VK_RETURN = 0x0D;
+constexpr uintptr_t VK_SPACE = 0x20;
+constexpr uintptr_t VK_LEFT = 0x25;
+constexpr uintptr_t VK_UP = 0x26;
+constexpr uintptr_t VK_RIGHT = 0x27;
+constexpr uintptr_t VK_DOWN = 0x28;
 
 // Outer size minus client size on the platform the window sizes were chosen
 // for: caption, menu bar and borders together take 48 pixels of height.
@@ -117,6 +128,7 @@ class ClientWindow : public QWidget {
 
  private:
   bool RouteMouse(QEvent* e);
+  bool RouteKey(QEvent* e);
   void Flash();
   // Makes the window's pixels those of the client area at `ratio`; true
   // when they had to be made anew.

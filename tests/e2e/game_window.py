@@ -20,7 +20,7 @@ BOARD_GREEN = (0, 128, 0)
 # The menu bar from left to right; the last title is a plain item that opens no menu.
 # The game's menus are disabled until a game is on, and a disabled title is passed
 # over by the keyboard.
-MENU_TITLES = ["ファイル", "接続", "投了", "メッセージ", "棋譜再生", "バ－ジョン情報"]
+MENU_TITLES = ["ファイル", "接続", "投了", "メッセージ", "棋譜再生", "表示", "バ－ジョン情報"]
 GAME_MENUS = ["投了", "メッセージ"]
 START_MENUS = [t for t in MENU_TITLES[:-1] if t not in GAME_MENUS]
 APP_TITLE = "ミョルト"
@@ -67,6 +67,7 @@ class GameWindow:
         self.window = None
         self.offset = None
         self.menu_left = None  # title -> left edge of its open menu on the screen
+        self.cursor = None  # the board's cell cursor, once a key has shown it
         self.koma_w, self.koma_h = stone_size(os.path.join(bin_dir, "bl1.bmp"))
         self.cell_w, self.cell_h = self.koma_w + 3, self.koma_h + 3
         self.tray_x = round(self.koma_w / 2 + 8 * self.cell_w + BOARD_LEFT)  # halves to even
@@ -221,6 +222,25 @@ class GameWindow:
         path += [(tx, sy + (ty - sy) * i // 4) for i in range(1, 5)]
         self.x.drag([self.screen(px, py) for px, py in path])
 
+    def click_cell(self, col, row):
+        """Drops a stone by a click on the cell, without the tray."""
+        self.x.click(*self.screen(*self.cell_centre(col, row)))
+
+    def key_stone(self, col, row):
+        """Drops a stone with the keyboard: a click left of the board gives the board the
+        keys, the first arrow shows the cell cursor where it stands (3, 3), the arrows
+        bring it to the cell, and Return drops there."""
+        self.x.click(*self.screen(BOARD_LEFT // 2, BOARD_TOP + 100))
+        keys = []
+        if self.cursor is None:
+            keys.append("Up")
+            self.cursor = (3, 3)
+        cx, cy = self.cursor
+        keys += ["Right" if col > cx else "Left"] * abs(col - cx)
+        keys += ["Down" if row > cy else "Up"] * abs(row - cy)
+        self.x.key(*keys, "Return")
+        self.cursor = (col, row)
+
     def click(self, rect):
         self.x.click(*self.screen(*centre(rect)))
 
@@ -288,13 +308,15 @@ class GameWindow:
     def _open_titles(self, steps):
         """Names the menus of a leftward walk from the first: those open at start keep
         their places, and the game's menus open together between 接続 and 棋譜再生."""
+        games = len(GAME_MENUS)
         start = [self.menu_left[t] for t in START_MENUS]
         # left to right, the plain item last
         seen = [steps[0]] + steps[:0:-1][:-1] + [steps[1]] if len(steps) > 1 else steps
         if seen[:-1] == start and seen[-1] is None:
             return START_MENUS + [MENU_TITLES[-1]], seen
         if len(seen) == len(MENU_TITLES) and seen[-1] is None and seen[:2] == start[:2] \
-                and seen[4] == start[2] and start[1] < seen[2] < seen[3] < start[2]:
+                and seen[2 + games:-1] == start[2:] \
+                and start[1] < seen[2] < seen[3] < start[2]:
             return list(MENU_TITLES), seen
         raise Failure(f"{self.role}: the menu bar showed menus at {seen} from left to right; "
                       f"at start its menus {START_MENUS} were at {start}")
@@ -318,8 +340,9 @@ class GameWindow:
         if not wait_for(self.menu_popups, lambda popups: not popups, 5)[0]:
             raise Failure(f"{self.role}: the menu {title} did not close after {keys}")
 
-    def close_message_box(self):
+    def close_message_box(self, key="Return"):
+        """Answers the one box open with a key; true once it has closed."""
         boxes = self.message_boxes()
         self.x.focus(boxes[0])
-        self.x.key("Return")
+        self.x.key(key)
         return wait_for(self.message_boxes, lambda ws: not ws, 5)[0]

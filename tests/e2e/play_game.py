@@ -92,15 +92,21 @@ class Match:
     def seen_by(self, game):
         return self.board if game is self.server else turned_round(self.board)
 
-    def stone_move(self, mover):
+    def stone_move(self, mover, by="drag"):
         moves = legal_moves(self.board, self.stone[mover])
         if not moves:
             raise Failure(f"the model has no move for the {mover.role} at move {self.move + 1}")
         x, y = self.rng.choice(moves)
         col, row = (x, y) if mover is self.server else (7 - x, 7 - y)
-        print(f"--   move {self.move + 1}: the {mover.role} drops on its cell ({col},{row})",
+        how = {"drag": "drops on", "click": "clicks", "keys": "goes by keys to"}[by]
+        print(f"--   move {self.move + 1}: the {mover.role} {how} its cell ({col},{row})",
               flush=True)
-        mover.drop_stone(col, row)
+        if by == "click":
+            mover.click_cell(col, row)
+        elif by == "keys":
+            mover.key_stone(col, row)
+        else:
+            mover.drop_stone(col, row)
         play(self.board, x, y, self.stone[mover])
         self.move += 1
         self.check_turn_passed(mover)
@@ -108,9 +114,28 @@ class Match:
     def pass_turn(self, mover):
         receiver = self.other(mover)
         print(f"--   move {self.move + 1}: the {mover.role} passes", flush=True)
-        mover.click(PASS_BUTTON)
-        self.move += 1
         c = self.checks
+        if legal_moves(self.board, self.stone[mover]):
+            # With a stone still to play, the pass is asked about; "no" (the default,
+            # on Return) passes nothing, "yes" passes.
+            mover.click(PASS_BUTTON)
+            c.expect(f"{mover.role}: the pass question opens", lambda: len(mover.message_boxes()), 1)
+            if not mover.close_message_box("Return"):
+                raise Failure(f"{mover.role}: the pass question did not close on Return")
+            c.expect(f"{receiver.role}: no message box after a pass not made",
+                     lambda: len(receiver.message_boxes()), 0)
+            c.expect(f"{mover.role}: status after a pass not made", mover.text1, YOUR_TURN)
+            for game in (mover, receiver):
+                c.expect(f"{game.role}: title after a pass not made", game.title,
+                         title(self.side[game], self.move))
+            mover.click(PASS_BUTTON)
+            c.expect(f"{mover.role}: the pass question opens again",
+                     lambda: len(mover.message_boxes()), 1)
+            if not mover.close_message_box("y"):
+                raise Failure(f"{mover.role}: the pass question did not close on y")
+        else:
+            mover.click(PASS_BUTTON)
+        self.move += 1
         c.expect(f"{receiver.role}: a message box opens", lambda: len(receiver.message_boxes()), 1)
         c.expect(f"{mover.role}: no message box", lambda: len(mover.message_boxes()), 0)
         if not receiver.close_message_box():
@@ -153,8 +178,10 @@ def play_moves(c, match):
         mover = match.other(mover)
     match.pass_turn(mover)
     mover = match.other(mover)
-    for _ in range(STONE_MOVES_AFTER_PASS):
-        match.stone_move(mover)
+    # After the pass the stones go down by a click on their cells, the last two
+    # moves (one each) by the keyboard's cell cursor.
+    for i in range(STONE_MOVES_AFTER_PASS):
+        match.stone_move(mover, by="keys" if i >= STONE_MOVES_AFTER_PASS - 2 else "click")
         mover = match.other(mover)
 
 

@@ -90,6 +90,8 @@ class FakeHost : public net::GameHost {
   QStringList titles;
   QStringList kifu;
   QStringList boxes;  // each text with the number of presents before it
+  QStringList questions;
+  bool answerYes = true;
   std::function<void()> whileBoxOpen;
   // What BanStart does with the position; by default nothing is drawn.
   std::function<bool()> banStart;
@@ -98,6 +100,7 @@ class FakeHost : public net::GameHost {
     titles.clear();
     kifu.clear();
     boxes.clear();
+    questions.clear();
   }
 
   bool BanStart() override {
@@ -117,6 +120,10 @@ class FakeHost : public net::GameHost {
     if (whileBoxOpen) whileBoxOpen();
   }
   QString InputBox(const QString&) override { return QString(); }
+  bool AskYesNo(const QString& question) override {
+    questions << question;
+    return answerYes;
+  }
 };
 
 // Where the sockets report: each notification goes to `onNotify`.

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../board/board_picture.h"
+#include "../net/boards.h"
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
 #include "net/chat.h"
@@ -36,6 +38,30 @@ struct Shown {
     host.BanStart();
   }
 };
+
+QString Notice(const char* counts, const char* result) {
+  return QString::fromUtf8("終局") + QChar(0x3000) + QString::fromUtf8(counts) + QChar(0x3000) +
+         QString::fromUtf8(result);
+}
+
+// A board drawn whole as eight rows.
+board::Position Drawn(const QStringList& rows) {
+  board::Position p;
+  board_test::Draw(p, rows);
+  return p;
+}
+
+const QStringList kFullEightBlack{"BBBBBBBB", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW",
+                                  "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"};
+const QStringList kFullDrawn{"BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB",
+                             "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"};
+const QStringList kWhiteWipedOut{"BBB.....", "........", "........", "........",
+                                 "........", "........", "........", "........"};
+const QStringList kNeitherMoves{"BBB.....", "........", "........", "........",
+                                "........", "........", "........", ".......W"};
+// White in the corner behind black: black has nothing to turn over.
+const QStringList kBlackCannotMove{"WB......", "BB......", "........", "........",
+                                   "........", "........", "........", "........"};
 
 }  // namespace
 
@@ -199,6 +225,99 @@ class GameObjectTest : public QObject {
     QCOMPARE(s.view.messageLine, QString());
     QCOMPARE(s.view.clears, 1);
     QVERIFY(!s.game.State.Connected);
+  }
+
+  // A position sent or received in which neither colour can move stops the
+  // clock and tells the result from this copy's side, which the move number
+  // gives: the sender plays its colour, the receiver the other one. The board
+  // stays as it is; a position with a move left ends nothing.
+  void endOfGameTellsTheView_data() {
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("received");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QString>("notice");  // empty: the game goes on
+    const char* win = "あなたの勝ちです。";
+    const char* loss = "あなたの負けです。";
+    const char* draw = "引き分けです。";
+    QTest::newRow("full, received by white") << kFullEightBlack << true << 59
+                                             << Notice("黒8　白56", win);
+    QTest::newRow("full, sent by black") << kFullEightBlack << false << 59
+                                         << Notice("黒8　白56", loss);
+    QTest::newRow("full and drawn, sent by black") << kFullDrawn << false << 59
+                                                   << Notice("黒32　白32", draw);
+    QTest::newRow("white wiped out, sent by white") << kWhiteWipedOut << false << 10
+                                                    << Notice("黒3　白0", loss);
+    QTest::newRow("neither moves, received by black") << kNeitherMoves << true << 10
+                                                      << Notice("黒3　白1", win);
+    QTest::newRow("one colour stuck, received") << kBlackCannotMove << true << 10 << QString();
+    QTest::newRow("opening, sent") << board_test::InitialPicture() << false << 3 << QString();
+  }
+  void endOfGameTellsTheView() {
+    QFETCH(QStringList, rows);
+    QFETCH(bool, received);
+    QFETCH(int, move);
+    QFETCH(QString, notice);
+    Shown s;
+    s.game.State.Connected = true;
+    s.view.clockRunning = true;
+    s.view.messageLine = "before";
+    const board::Position p = Drawn(rows);
+    if (received) {
+      s.game.State.MyTurn = false;
+      s.game.State.TeCount = move - 1;
+      QVERIFY(s.game.Turns->ReceivePosition(QString::fromStdString(p.BanHexPairs(true)),
+                                            " " + QString::number(move)));
+    } else {
+      s.game.Ban.BanCells = p.BanCells;
+      s.game.State.TeCount = move - 1;
+      s.game.Turns->SendBan();
+    }
+    QCOMPARE(s.game.State.TeCount, move);
+    QCOMPARE(s.view.messageLine, notice.isEmpty() ? QString("before") : notice);
+    QCOMPARE(s.view.clockRunning, notice.isEmpty());
+    // Received, the board is the sender's turned half round; sent, it stays.
+    if (received) {
+      QVERIFY(nettest::TurnedHalfRound(s.game.Ban.BanCells, p.BanCells));
+    } else {
+      QCOMPARE(board_test::Picture(s.game.Ban), rows);
+    }
+  }
+
+  // A pass while a stone could still go down is asked about first, and "no"
+  // passes nothing; without a legal move, or alone, nothing is asked.
+  void passAsksFirstWhileAStoneCouldGoDown_data() {
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("passed");
+    const QStringList opening = board_test::InitialPicture();
+    QTest::newRow("legal move, yes") << true << opening << true << true << true;
+    QTest::newRow("legal move, no") << true << opening << false << true << false;
+    QTest::newRow("no legal move") << true << kBlackCannotMove << false << false << true;
+    QTest::newRow("alone") << false << opening << true << false << false;
+  }
+  void passAsksFirstWhileAStoneCouldGoDown() {
+    QFETCH(bool, connected);
+    QFETCH(QStringList, rows);
+    QFETCH(bool, answerYes);
+    QFETCH(bool, asked);
+    QFETCH(bool, passed);
+    Shown s;
+    s.game.State.Connected = connected;
+    s.game.State.TeCount = 4;
+    s.game.Ban.BanCells = Drawn(rows).BanCells;
+    s.view.pass = true;
+    s.host.answerYes = answerYes;
+    s.game.Turns->Command1_Click();
+    QCOMPARE(s.host.questions,
+             asked ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
+                   : QStringList());
+    QCOMPARE(board_test::Picture(s.game.Ban), rows);
+    QCOMPARE(s.game.State.TeCount, passed ? 5 : 4);
+    QCOMPARE(s.game.State.MyTurn, !passed);
+    QCOMPARE(s.view.pass, !passed);
+    QCOMPARE(s.host.titles.size(), passed ? 1 : 0);
   }
 
   void recordingIsShownOn() {

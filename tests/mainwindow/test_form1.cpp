@@ -240,6 +240,11 @@ class Form1Test : public QObject {
         "棋譜再生||on",
         ".起動||on",
         ".書き出し(&E)...||on",
+        "表示(&V)||on",
+        ".打てる所を表示(&H)||on|check",
+        ".石数を表示(&C)||on|check",
+        ".最後の手を表示(&L)||on|check",
+        ".駒音(&S)||on|check",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);
@@ -552,6 +557,34 @@ class Form1Test : public QObject {
     QCOMPARE(seen.format, Qt::PlainText);
   }
 
+  // The pass question on the desktop: yes and no, no the default, so that
+  // a key meant for the board passes nothing.
+  void passQuestionOnTheDesktop() {
+    Form1 form(DesktopBoxes(dir_.path()));
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    form.game().State.Connected = true;
+    form.Command1->setEnabled(true);
+    SeenBox seen;
+    QList<QMessageBox::StandardButton> buttons;
+    QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+    QVERIFY(WhileModal<QMessageBox>([&] { form.Command1->click(); }, [&](QMessageBox* box) {
+      seen.caption = box->windowTitle();
+      seen.text = box->text();
+      for (QAbstractButton* b : box->buttons()) buttons << box->standardButton(b);
+      byDefault = box->standardButton(box->defaultButton());
+      box->button(QMessageBox::No)->click();
+    }));
+    QCOMPARE(seen.caption, QString::fromUtf8("ミョルト"));
+    QCOMPARE(seen.text, QString::fromUtf8("打てる所があります。パスしますか？"));
+    std::sort(buttons.begin(), buttons.end());
+    QCOMPARE(buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
+    QCOMPARE(byDefault, QMessageBox::No);
+    QCOMPARE(form.game().State.TeCount, 0);
+    QCOMPARE(form.game().State.MyTurn, true);
+    QVERIFY(form.Command1->isEnabled());
+  }
+
   void inputBoxOnTheDesktop_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accept");
@@ -606,6 +639,12 @@ class Form1Test : public QObject {
     QTest::newRow("Text1 Ctrl+Q") << "Text1" << int(Qt::Key_Q) << "mnuEnd";
     QTest::newRow("board clicked after Text2, Ctrl+C") << "board after Text2" << C << "mnuClient";
     QTest::newRow("board clicked after Combo1, Ctrl+A") << "board after Combo1" << A << "mnuClose";
+    // The board's own keys take nothing from the menus.
+    QTest::newRow("board after arrow keys, Ctrl+S")
+        << "board after arrows" << int(Qt::Key_S) << "mnuServer";
+    QTest::newRow("board after arrow keys, Ctrl+C") << "board after arrows" << C << "mnuClient";
+    QTest::newRow("board after arrow keys, Ctrl+Q")
+        << "board after arrows" << int(Qt::Key_Q) << "mnuEnd";
   }
   void editingKeysInTheBoxesMenuKeysElsewhere() {
     QFETCH(QString, focus);
@@ -637,6 +676,12 @@ class Form1Test : public QObject {
     QLineEdit* box = nullptr;
     QWidget* boxWidget = nullptr;
     const QString boxName = focus.startsWith("board after ") ? focus.mid(12) : focus;
+    if (focus == "board after arrows") {
+      QTest::keyClick(form.BanHwnd, Qt::Key_Down);
+      QTest::keyClick(form.BanHwnd, Qt::Key_Left);
+      QVERIFY(form.CursorShown);
+      QCOMPARE(form.CursorCell.x, 2);
+    }
     if (boxName == "Text1") { box = form.Text1; boxWidget = form.Text1; }
     if (boxName == "Text2") { box = form.Text2; boxWidget = form.Text2; }
     if (boxName == "Combo1") { box = form.Combo1->lineEdit(); boxWidget = form.Combo1; }
@@ -646,7 +691,7 @@ class Form1Test : public QObject {
       box->deselect();
       if (outcome == "copied") box->selectAll();
     }
-    if (focus.startsWith("board after ")) {
+    if (focus.startsWith("board after ") && boxWidget != nullptr) {
       QTest::mouseClick(form.BanHwnd, Qt::LeftButton, {}, QPoint(200, 200));
       QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(form.BanHwnd),
                                 5000);

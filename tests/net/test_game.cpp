@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <optional>
 
+#include "../board/board_picture.h"
 #include "board/move_rule.h"
 #include "boards.h"
 #include "mainwindow/form1.h"
@@ -33,6 +34,8 @@ struct Player {
     o.programDir = dir.path();
     o.messageBox = [this](const QString& t) { boxes << t; };
     o.inputBox = [](const QString&) { return QString(); };
+    // A pass the script makes is meant, legal moves or not.
+    o.question = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
     form = std::make_unique<Form1>(o);
     form->show();
   }
@@ -175,6 +178,23 @@ void ExpectSides(Player& black, Player& white, int move) {
   QVERIFY(TurnedHalfRound(black->game().Ban.BanCells, white->game().Ban.BanCells));
 }
 
+// Puts the board drawn as rows on this copy and its half-round turn on the
+// other, as two copies in the middle of a game hold it.
+void SetBoards(Player& mover, Player& other, const QStringList& rows) {
+  board::Position p;
+  board_test::Draw(p, board_test::InitialPicture());
+  board_test::Draw(p, rows);
+  mover->game().Ban.BanString = p.BanDigits();
+  QVERIFY(mover->BanStart());
+  other->game().Ban.BanString = p.BanHexPairs(true);
+  QVERIFY(other->BanStart());
+}
+
+QString Notice(const char* counts, const char* result) {
+  return QString::fromUtf8("終局") + QChar(0x3000) + QString::fromUtf8(counts) + QChar(0x3000) +
+         QString::fromUtf8(result);
+}
+
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
   p->game().Sockets.setsockopt(p->game().Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard,
@@ -253,6 +273,71 @@ class GameTest : public QObject {
     t.a.Move(*cell);
     QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, move + 1, kWait);
     QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
+  }
+
+  // The last stone of a game, dropped by black on the server: both copies
+  // stop their clocks and tell the result from their own side; the boards
+  // stay. A move that leaves a move to either colour ends nothing.
+  void endOfGameOnBothCopies_data() {
+    QTest::addColumn<QStringList>("rows");  // the server's board before the drop
+    QTest::addColumn<QPoint>("drop");
+    QTest::addColumn<QString>("blackNotice");
+    QTest::addColumn<QString>("whiteNotice");
+    const char* win = "あなたの勝ちです。";
+    const char* loss = "あなたの負けです。";
+    const char* draw = "引き分けです。";
+    QTest::newRow("full board, black loses")
+        << QStringList{".WWWWWWB", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW",
+                       "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"}
+        << QPoint(0, 0) << Notice("黒8　白56", loss) << Notice("黒8　白56", win);
+    QTest::newRow("full board, drawn")
+        << QStringList{".WBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB",
+                       "WWWWWWWW", "WWWWWWWW", "WWWWWWWW", "WWWWWWWW"}
+        << QPoint(0, 0) << Notice("黒32　白32", draw) << Notice("黒32　白32", draw);
+    QTest::newRow("white wiped out, board not full")
+        << QStringList{".WB.....", "........", "........", "........",
+                       "........", "........", "........", "........"}
+        << QPoint(0, 0) << Notice("黒3　白0", win) << Notice("黒3　白0", loss);
+    QTest::newRow("neither can move, board not full")
+        << QStringList{".WB.....", "........", "........", "........",
+                       "........", "........", "........", ".......W"}
+        << QPoint(0, 0) << Notice("黒3　白1", win) << Notice("黒3　白1", loss);
+    QTest::newRow("white can still move")
+        << QStringList{} << QPoint(5, 3) << QString() << QString();
+  }
+  void endOfGameOnBothCopies() {
+    QFETCH(QStringList, rows);
+    QFETCH(QPoint, drop);
+    QFETCH(QString, blackNotice);
+    QFETCH(QString, whiteNotice);
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    SetBoards(t.a, t.b, rows);
+    t.a->Text2->clear();
+    t.b->Text2->clear();
+    t.a.Move({drop.x(), drop.y()});
+    QCOMPARE(t.a->game().State.TeCount, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+    QCOMPARE(t.a->Text2->text(), blackNotice);
+    QCOMPARE(t.b->Text2->text(), whiteNotice);
+    const int running = blackNotice.isEmpty() ? 1000 : 0;
+    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), running);
+    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), running);
+    QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
+    QCOMPARE(t.a->game().State.MyKoma, QString("bl1"));
+    QCOMPARE(t.b->game().State.MyKoma, QString("wh2"));
+    if (blackNotice.isEmpty()) return;
+    // The ended game's board stays; 初期化 on both starts the next one.
+    const board::Grid ended = t.a->game().Ban.BanCells;
+    QTest::qWait(50);
+    QCOMPARE(t.a->game().Ban.BanCells, ended);
+    t.a->mnuInit->trigger();
+    t.b->mnuInit->trigger();
+    QVERIFY(Play(t.b, t.a));
+    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), 1000);
   }
 
   // After 初期化 on both copies the player who was white opens the next

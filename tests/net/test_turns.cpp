@@ -35,6 +35,8 @@ using nettest::WirePeer;
 struct Copy {
   QTemporaryDir dir;
   QStringList boxes;
+  QStringList questions;
+  QMessageBox::StandardButton answer = QMessageBox::Yes;
   std::unique_ptr<Form1> form;
   int alerts = 0;  // flashes of the window shown
 
@@ -43,6 +45,10 @@ struct Copy {
     o.programDir = dir.path();
     o.messageBox = [this](const QString& t) { boxes << t; };
     o.inputBox = [](const QString&) { return QString(); };
+    o.question = [this](const QString& t, QMessageBox::StandardButtons) {
+      questions << t;
+      return answer;
+    };
     form = std::make_unique<Form1>(o);
     form->BanHwnd->SetAlert([this](int) { ++alerts; });
     form->show();
@@ -351,6 +357,60 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.form->Command1->isEnabled());
     QCOMPARE(c.form->windowTitle(), Title("後手", 4));
+  }
+
+  // A pass while a stone could still be dropped is asked about first; "no"
+  // passes nothing. Without a legal move the pass goes at once, unasked.
+  void passWithALegalMoveAsksFirst_data() {
+    QTest::addColumn<bool>("legalMove");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("passed");
+    QTest::newRow("legal move, yes") << true << int(QMessageBox::Yes) << true;
+    QTest::newRow("legal move, no") << true << int(QMessageBox::No) << false;
+    QTest::newRow("no legal move") << false << int(QMessageBox::No) << true;
+  }
+  void passWithALegalMoveAsksFirst() {
+    QFETCH(bool, legalMove);
+    QFETCH(int, answer);
+    QFETCH(bool, passed);
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(*c.form);
+    QVERIFY(peer.Ok());
+    c.State().Connected = true;
+    c.State().TeCount = 4;
+    c.answer = static_cast<QMessageBox::StandardButton>(answer);
+    if (!legalMove) {
+      // White surrounded by black in a corner: black has nothing to flip.
+      board::Position p;
+      p.StoreCodes(std::vector<int>(64, 2));
+      p.BanCells[0][0] = board::kWhite;
+      p.BanCells[1][0] = board::kBlack;
+      p.BanCells[0][1] = board::kBlack;
+      p.BanCells[1][1] = board::kBlack;
+      c.form->game().Ban.BanString = p.BanDigits();
+      QVERIFY(c.form->BanStart());
+    }
+    c.form->Command1->setEnabled(true);
+    const board::Grid cells = c.form->game().Ban.BanCells;
+    c.form->Command1->click();
+    QCOMPARE(c.questions,
+             legalMove ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
+                       : QStringList{});
+    QCOMPARE(c.form->game().Ban.BanCells, cells);
+    if (passed) {
+      QCOMPARE(peer.Sent(),
+               "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
+                   ": 5SYOUGI_MSG7:PASS");
+      QCOMPARE(c.State().TeCount, 5);
+      QCOMPARE(c.State().MyTurn, false);
+      QVERIFY(!c.form->Command1->isEnabled());
+    } else {
+      QCOMPARE(peer.Sent(), QString());
+      QCOMPARE(c.State().TeCount, 4);
+      QCOMPARE(c.State().MyTurn, true);
+      QVERIFY(c.form->Command1->isEnabled());
+    }
   }
 
   void passWithoutConnectionDoesNothing() {

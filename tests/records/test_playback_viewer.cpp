@@ -36,6 +36,7 @@ struct FakeHost : net::GameHost {
   void FlashWindow() override {}
   void MessageBox(const QString& text) override { boxes << text; }
   QString InputBox(const QString&) override { return QString(); }
+  bool AskYesNo(const QString&) override { return false; }
 };
 
 QString Line(int i) { return QStringLiteral("line %1").arg(i + 1); }

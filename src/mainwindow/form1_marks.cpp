@@ -1,0 +1,81 @@
+// The 表示 menu and what it draws over the picture: the cells where the
+// local stone may go, the last stone placed, the stone counts; and the cell
+// cursor of the keyboard. Each is drawn over the board as the game stands
+// whenever the picture is about to reach the window, so that whatever
+// changed the board or the turn, the marks follow; with all of them off and
+// no key used, nothing here touches the picture.
+#include <QSettings>
+
+#include "mainwindow/form1.h"
+
+namespace mainwindow {
+
+void Form1::ConnectViewMenu() {
+  const auto follow = [this](QAction* item, bool ViewOptions::*option) {
+    connect(item, &QAction::toggled, this, [this, option](bool on) {
+      View.*option = on;
+      SaveView();
+      if (UpdateMarks()) PresentBackSurface();
+    });
+  };
+  follow(mnuHints, &ViewOptions::hints);
+  follow(mnuCounts, &ViewOptions::counts);
+  follow(mnuLastMove, &ViewOptions::lastMove);
+  follow(mnuSound, &ViewOptions::sound);
+}
+
+void Form1::SaveView() {
+  if (settings_) View.Save(*settings_);
+}
+
+BoardMarks Form1::WantedMarks() const {
+  BoardMarks marks;
+  if (View.hints && State.MyTurn && State.BanReady) {
+    marks.hints = board::LegalMoves(Ban, State.MyKoma.toStdString());
+  }
+  if (View.lastMove) marks.lastMove = LastMove;
+  if (CursorShown) marks.cursor = CursorCell;
+  return marks;
+}
+
+void Form1::RedrawBoardFromCells() {
+  Render.MakeBan(Back());
+  for (int k = 0; k < 64; ++k) {
+    const std::string& name = Ban.At(k % 8, k / 8);
+    if (name != board::kEmpty && board::KomaIndex(name)) {
+      Render.DrawKoma(Back(), Render.Surfaces[SpriteStrip], name, k);
+    }
+  }
+  marksDrawn_ = {};
+}
+
+bool Form1::UpdateMarks() {
+  // During a drag the clean copy taken at its start is what comes back; the
+  // marks are put right when the stone is let go.
+  if (!Painted || !Back().HasImage() || !State.BanReady || DragInfo.Dragging) {
+    return false;
+  }
+  bool changed = false;
+  const BoardMarks wanted = WantedMarks();
+  if (wanted != marksDrawn_) {
+    if (!marksDrawn_.Empty()) RedrawBoardFromCells();
+    for (const board::CellPoint& cell : wanted.hints) Render.DrawHintDot(Back(), cell);
+    if (wanted.lastMove) Render.DrawLastMoveMark(Back(), *wanted.lastMove);
+    if (wanted.cursor) Render.DrawCellCursor(Back(), *wanted.cursor);
+    marksDrawn_ = wanted;
+    changed = true;
+  }
+  std::optional<board::StoneCounts> counts;
+  if (View.counts) counts = board::CountStones(Ban);
+  const bool sameCounts = counts.has_value() == countsDrawn_.has_value() &&
+                          (!counts || (counts->black == countsDrawn_->black &&
+                                       counts->white == countsDrawn_->white));
+  if (!sameCounts) {
+    Render.DrawCounts(Back(), counts);
+    countsDrawn_ = counts;
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace mainwindow

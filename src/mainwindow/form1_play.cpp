@@ -1,0 +1,40 @@
+// Playing without the drag: the keyboard's cell cursor, and the pass
+// button, after which the marks follow the turn.
+#include <algorithm>
+
+#include "mainwindow/form1.h"
+#include "net/turn_exchange.h"
+
+namespace mainwindow {
+
+void Form1::OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key) {
+  int dx = 0, dy = 0;
+  switch (key) {
+    case platform::VK_LEFT: dx = -1; break;
+    case platform::VK_RIGHT: dx = 1; break;
+    case platform::VK_UP: dy = -1; break;
+    case platform::VK_DOWN: dy = 1; break;
+    case platform::VK_RETURN:
+    case platform::VK_SPACE:
+      // A drop on a cursor not yet seen would land where the player cannot tell.
+      if (CursorShown && MayPickUp() && DropOnCell(hwnd, CursorCell)) return;
+      break;
+    default:
+      return;
+  }
+  // The first key shows the cursor where it stands; later ones move it.
+  if (CursorShown) {
+    CursorCell.x = std::clamp(CursorCell.x + dx, 0, 7);
+    CursorCell.y = std::clamp(CursorCell.y + dy, 0, 7);
+  }
+  CursorShown = true;
+  if (UpdateMarks()) PresentBackSurface();
+}
+
+// The game asks its question, if any, and passes; the hints go with the turn.
+void Form1::Command1_Click() {
+  game_->Turns->Command1_Click();
+  if (UpdateMarks()) PresentBackSurface();
+}
+
+}  // namespace mainwindow

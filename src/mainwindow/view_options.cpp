@@ -1,0 +1,79 @@
+#include "mainwindow/view_options.h"
+
+#include <QSettings>
+
+namespace mainwindow {
+
+namespace {
+
+const char* const kHints = "view/hints";
+const char* const kCounts = "view/counts";
+const char* const kLastMove = "view/lastMove";
+const char* const kSound = "view/sound";
+
+}  // namespace
+
+std::unique_ptr<QSettings> ViewOptions::OpenSettings(const QString& file) {
+  if (file.isEmpty()) {
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                       QStringLiteral("myoruto"), QStringLiteral("myoruto"));
+  }
+  return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+ViewOptions ViewOptions::Load(QSettings& settings) {
+  ViewOptions o;
+  o.hints = settings.value(kHints, o.hints).toBool();
+  o.counts = settings.value(kCounts, o.counts).toBool();
+  o.lastMove = settings.value(kLastMove, o.lastMove).toBool();
+  o.sound = settings.value(kSound, o.sound).toBool();
+  return o;
+}
+
+void ViewOptions::Save(QSettings& settings) const {
+  settings.setValue(kHints, hints);
+  settings.setValue(kCounts, counts);
+  settings.setValue(kLastMove, lastMove);
+  settings.setValue(kSound, sound);
+  settings.sync();
+}
+
+bool SameCell(const std::optional<board::CellPoint>& a, const std::optional<board::CellPoint>& b) {
+  if (!a || !b) return !a && !b;
+  return a->x == b->x && a->y == b->y;
+}
+
+bool BoardMarks::operator==(const BoardMarks& o) const {
+  if (hints.size() != o.hints.size()) return false;
+  for (size_t i = 0; i < hints.size(); ++i) {
+    if (!SameCell(hints[i], o.hints[i])) return false;
+  }
+  return SameCell(lastMove, o.lastMove) && SameCell(cursor, o.cursor);
+}
+
+std::optional<board::CellPoint> PlacedStone(const board::Grid& before, const board::Grid& after,
+                                            std::optional<board::CellPoint> kept) {
+  std::optional<board::CellPoint> placed;
+  int changed = 0, added = 0;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (before[x][y] == after[x][y]) continue;
+      ++changed;
+      if (before[x][y] == board::kEmpty && after[x][y] != board::kEmpty) {
+        ++added;
+        placed = board::CellPoint{x, y};
+      }
+    }
+  }
+  if (changed == 0) return kept;
+  // A move places one stone and only turns others over.
+  if (added != 1) return std::nullopt;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (before[x][y] != after[x][y] && after[x][y] == board::kEmpty) return std::nullopt;
+    }
+  }
+  return placed;
+}
+
+}  // namespace mainwindow

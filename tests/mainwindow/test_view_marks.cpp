@@ -1,0 +1,522 @@
+// The 表示 menu: the hints, the stone counts, the last-move mark and the
+// move sound, remembered in the settings; the click and keyboard drops and
+// the cell cursor. With every mark off and no key used the picture is the
+// plain one, pixel for pixel.
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "board/legal_moves.h"
+#include "board/move_rule.h"
+#include "mainwindow/form1.h"
+#include "net/turn_exchange.h"
+
+using mainwindow::Form1;
+using platform::MakePointLParam;
+
+namespace {
+
+constexpr int kRing = 4;
+
+// Stones of pure colour inside a ring of the transparent red.
+QImage Stone(QRgb colour) {
+  QImage img(40, 40, QImage::Format_RGB32);
+  img.fill(qRgb(255, 0, 0));
+  for (int y = kRing; y < 40 - kRing; ++y)
+    for (int x = kRing; x < 40 - kRing; ++x) img.setPixel(x, y, colour);
+  return img;
+}
+
+class CountingOutput : public platform::SoundOutput {
+ public:
+  explicit CountingOutput(int& plays) : plays_(plays) {}
+  bool play() override {
+    ++plays_;
+    return true;
+  }
+
+ private:
+  int& plays_;
+};
+
+QRgb Rgb(platform::COLORREF c) { return platform::ToQRgb(c) & 0xFFFFFF; }
+QRgb Px(const QImage& img, int x, int y) { return img.pixel(x, y) & 0xFFFFFF; }
+
+const QRgb kBlackStone = qRgb(0, 0, 0) & 0xFFFFFF;
+const QRgb kWhiteStone = qRgb(255, 255, 255) & 0xFFFFFF;
+const QRgb kGreen = qRgb(0, 128, 0) & 0xFFFFFF;
+
+// The centre of the stone square of a cell, for 40-pixel stones.
+QPoint Centre(int c, int r) { return {c * 43 + 91, r * 43 + 31}; }
+QPoint Centre(board::CellPoint c) { return Centre(c.x, c.y); }
+
+struct Game {
+  QTemporaryDir dir;
+  QString oldCwd = QDir::currentPath();
+  int plays = 0;
+  std::unique_ptr<Form1> form;
+
+  explicit Game(const QString& settingsFile = {}) {
+    Stone(qRgb(0, 0, 0)).save(dir.filePath("bl1.bmp"), "BMP");
+    Stone(qRgb(255, 255, 255)).save(dir.filePath("wh2.bmp"), "BMP");
+    QFile::copy(QDir(oldCwd).filePath("O.wav"), dir.filePath("O.wav"));
+    QDir::setCurrent(dir.path());
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [](const QString&) {};
+    o.settingsFile = settingsFile.isEmpty() ? dir.filePath("view.ini") : settingsFile;
+    o.soundOutputs = [this](const platform::PcmSound&) {
+      return std::make_unique<CountingOutput>(plays);
+    };
+    form = std::make_unique<Form1>(o);
+    form->show();
+  }
+  ~Game() {
+    form.reset();
+    QDir::setCurrent(oldCwd);
+  }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Painted; }, 5000); }
+  void Send(uint32_t msg, QPoint p) {
+    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+  }
+  void Key(uintptr_t vk) { form->BanWndProc(form->BanHwnd, platform::WM_KEYDOWN, vk, 0); }
+  void Click(QPoint p) {
+    Send(platform::WM_LBUTTONDOWN, p);
+    Send(platform::WM_LBUTTONUP, p);
+  }
+  void DragTo(QPoint p) {
+    Send(platform::WM_LBUTTONDOWN, {form->Render.Metrics.TrayX + 20, 30});
+    Send(platform::WM_MOUSEMOVE, p);
+    Send(platform::WM_LBUTTONUP, p);
+  }
+  QImage Back() const { return form->Back().Image().copy(); }
+  QImage Screen() const { return form->BanHwnd->Screen().copy(0, 0, 511, 447); }
+  // The peer's reply as the read handler takes it: the board after `mover`
+  // drops on `cell`, then the picture to the window.
+  void Receive(board::CellPoint cell, const std::string& mover, int move) {
+    board::Position p = form->game().Ban;
+    board::MoveRule rule(p, {});
+    QVERIFY(rule.CheckMove(cell, mover) != 0);
+    QVERIFY(form->game().Turns->ReceivePosition(QString::fromStdString(p.BanDigits()),
+                                         QStringLiteral(" ") + QString::number(move)));
+    form->PresentBackSurface();
+  }
+  // As if a peer were connected: a move hands the turn over. Nothing can
+  // reach a peer: the game has no socket.
+  void Connected() { form->game().State.Connected = true; }
+};
+
+// The two pictures agree but for the given rectangles.
+bool SameOutside(const QImage& a, const QImage& b, const QList<QRect>& except) {
+  if (a.size() != b.size()) return false;
+  QImage left = a.copy(), right = b.copy();
+  for (const QRect& r : except) {
+    for (QImage* img : {&left, &right}) {
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          if (img->rect().contains(x, y)) img->setPixel(x, y, 0);
+    }
+  }
+  return left == right;
+}
+
+bool HasColour(const QImage& img, QRgb colour) {
+  for (int y = 0; y < img.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < img.width(); ++x)
+      if ((line[x] & 0xFFFFFF) == colour) return true;
+  }
+  return false;
+}
+
+QRect CellSquare(board::CellPoint c) { return QRect(c.x * 43 + 71, c.y * 43 + 11, 42, 42); }
+
+const std::vector<board::CellPoint> kBlackOpenings = {{4, 2}, {5, 3}, {2, 4}, {3, 5}};
+
+}  // namespace
+
+class ViewMarksTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void menuDefaultsAndTheirSettings() {
+    QTemporaryDir settingsDir;
+    const QString file = settingsDir.filePath("view.ini");
+    {
+      Game g(file);
+      QVERIFY(!g.form->mnuHints->isChecked());
+      QVERIFY(!g.form->mnuCounts->isChecked());
+      QVERIFY(!g.form->mnuLastMove->isChecked());
+      QVERIFY(g.form->mnuSound->isChecked());
+      QCOMPARE(g.form->mnuView->title(), QString::fromUtf8("表示(&V)"));
+      g.form->mnuHints->trigger();
+      g.form->mnuLastMove->trigger();
+      g.form->mnuSound->trigger();
+    }
+    QSettings stored(file, QSettings::IniFormat);
+    QCOMPARE(stored.value("view/hints").toBool(), true);
+    QCOMPARE(stored.value("view/sound").toBool(), false);
+    Game again(file);
+    QVERIFY(again.form->mnuHints->isChecked());
+    QVERIFY(!again.form->mnuCounts->isChecked());
+    QVERIFY(again.form->mnuLastMove->isChecked());
+    QVERIFY(!again.form->mnuSound->isChecked());
+    QVERIFY(again.form->View.hints && again.form->View.lastMove && !again.form->View.sound);
+  }
+
+  // Played with everything off and no key used, every picture is the plain
+  // drawing of the position; a mark turned on and off again leaves the
+  // picture exactly as it was.
+  void offLeavesThePlainPicture() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.Click(Centre(5, 3));
+    QCOMPARE(g.form->game().State.TeCount, 1);
+    g.Receive({5, 2}, board::kWhite, 2);
+    const QImage played = g.Back();
+    QCOMPARE(g.Screen(), played);
+    g.form->BanStart();
+    g.form->DrawTrayKoma();
+    QCOMPARE(g.Back(), played);
+    for (QAction* item : {g.form->mnuHints, g.form->mnuCounts, g.form->mnuLastMove}) {
+      item->trigger();
+      QVERIFY(g.Back() != played);
+      item->trigger();
+      QCOMPARE(g.Back(), played);
+      QCOMPARE(g.Screen(), played);
+    }
+    g.form->mnuHints->trigger();
+    g.form->mnuCounts->trigger();
+    g.form->mnuLastMove->trigger();
+    g.form->mnuHints->trigger();
+    g.form->mnuCounts->trigger();
+    g.form->mnuLastMove->trigger();
+    QCOMPARE(g.Back(), played);
+  }
+
+  // A dot of RGB(0, 80, 0), a fifth of a stone across, on every cell where
+  // the local stone may go, while it is the local player's turn only.
+  void hintsOnTheLocalTurn_data() {
+    QTest::addColumn<bool>("myTurn");
+    QTest::addColumn<QString>("myKoma");
+    QTest::newRow("my turn, black") << true << "bl1";
+    QTest::newRow("my turn, white") << true << "wh2";
+    QTest::newRow("the peer's turn") << false << "bl1";
+  }
+  void hintsOnTheLocalTurn() {
+    QFETCH(bool, myTurn);
+    QFETCH(QString, myKoma);
+    Game g;
+    QVERIFY(g.Painted());
+    g.form->game().State.MyTurn = myTurn;
+    g.form->game().State.MyKoma = myKoma;
+    const std::vector<board::CellPoint> openings =
+        myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}}
+                        : kBlackOpenings;
+    const QImage plain = g.Back();
+    g.form->mnuHints->trigger();
+    const QImage hinted = g.Back();
+    QCOMPARE(g.Screen(), hinted);
+    if (!myTurn) {
+      QCOMPARE(hinted, plain);
+      return;
+    }
+    const QRgb dot = Rgb(mainwindow::kHintDot);
+    QList<QRect> squares;
+    for (const board::CellPoint& c : openings) {
+      const QPoint p = Centre(c);
+      QCOMPARE(Px(hinted, p.x(), p.y()), dot);
+      // Eight pixels across the middle, centred, plain board beyond.
+      for (int dx = -4; dx < 4; ++dx) QCOMPARE(Px(hinted, p.x() + dx, p.y()), dot);
+      QCOMPARE(Px(hinted, p.x() - 5, p.y()), kGreen);
+      QCOMPARE(Px(hinted, p.x() + 4, p.y()), kGreen);
+      QCOMPARE(Px(hinted, p.x(), p.y() - 5), kGreen);
+      squares << QRect(p.x() - 5, p.y() - 5, 10, 10);
+    }
+    QVERIFY(SameOutside(hinted, plain, squares));
+    QVERIFY(hinted != plain);
+  }
+
+  // The dots go with the drop, and come for the new position when the
+  // peer's move arrives.
+  void hintsGoWithTheDropAndFollowTheArrivingPosition() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.Connected();
+    g.form->mnuHints->trigger();
+    g.Click(Centre(5, 3));
+    QCOMPARE(g.form->game().State.MyTurn, false);
+    const QImage dropped = g.Back();
+    QCOMPARE(g.Screen(), dropped);
+    const QRgb dot = Rgb(mainwindow::kHintDot);
+    QVERIFY(!HasColour(dropped, dot));
+    g.Receive({5, 2}, board::kWhite, 2);
+    const auto legal = board::LegalMoves(g.form->game().Ban, board::kBlack);
+    QVERIFY(!legal.empty());
+    const QImage now = g.Screen();
+    for (int r = 0; r < 8; ++r) {
+      for (int c = 0; c < 8; ++c) {
+        bool isLegal = false;
+        for (const auto& l : legal) isLegal = isLegal || (l.x == c && l.y == r);
+        QCOMPARE(Px(now, Centre(c, r).x(), Centre(c, r).y()) == dot, isLegal);
+      }
+    }
+  }
+
+  // The mark sits on the last stone placed, by this copy or by the peer, and
+  // shows on either colour.
+  void lastMoveMark() {
+    Game g;
+    QVERIFY(g.Painted());
+    g.Connected();
+    g.form->mnuLastMove->trigger();
+    const QRgb mark = Rgb(mainwindow::kLastMoveMark);
+    QCOMPARE(g.Back(), g.Screen());
+    // Nothing placed yet: no mark.
+    QVERIFY(!HasColour(g.Back(), mark));
+    g.Click(Centre(5, 3));
+    QImage shown = g.Screen();
+    QVERIFY(HasColour(shown, mark));
+    QCOMPARE(Px(shown, Centre(5, 3).x(), Centre(5, 3).y()), mark);
+    QCOMPARE(Px(shown, Centre(5, 3).x() + 6, Centre(5, 3).y()), kBlackStone);
+    g.Receive({5, 2}, board::kWhite, 2);
+    shown = g.Screen();
+    QCOMPARE(Px(shown, Centre(5, 2).x(), Centre(5, 2).y()), mark);
+    QCOMPARE(Px(shown, Centre(5, 2).x() + 6, Centre(5, 2).y()), kWhiteStone);
+    QCOMPARE(Px(shown, Centre(5, 3).x(), Centre(5, 3).y()), kBlackStone);
+    // Only the mark's square differs from the plain picture.
+    g.form->mnuLastMove->trigger();
+    const QImage plain = g.Back();
+    QVERIFY(SameOutside(shown, plain, {QRect(Centre(5, 2).x() - 4, Centre(5, 2).y() - 4, 8, 8)}));
+    // A pass keeps it; 初期化 takes it away.
+    g.form->mnuLastMove->trigger();
+    g.form->game().State.Connected = 0;
+    const board::CellPoint third = board::LegalMoves(g.form->game().Ban, board::kBlack).front();
+    g.Receive(third, board::kBlack, 3);
+    QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
+    const board::Grid before = g.form->game().Ban.BanCells;
+    QVERIFY(g.form->game().Turns->ReceivePosition(
+        QString::fromStdString(g.form->game().Ban.BanDigits()), " 4"));
+    g.form->PresentBackSurface();
+    QCOMPARE(g.form->game().Ban.BanCells, before);
+    QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
+    g.form->mnuInit->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        g.form->game().Ban.At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
+    QVERIFY(!HasColour(g.Back(), mark));
+  }
+
+  // "黒 NN" and "白 NN" beside the board, in the clocks' font, following
+  // every position; off, the background comes back.
+  void stoneCounts() {
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage plain = g.Back();
+    const auto& m = g.form->Render.Metrics;
+    const QRect column(m.BanW + 75, 113, 511 - (m.BanW + 75), m.BanH - 91 - 113);
+    const auto expected = [&](const char* black, const char* white) {
+      QImage img = plain.copy();
+      platform::DrawText(img, m.BanW + 75, m.BanH - 155, QString::fromUtf8(black));
+      platform::DrawText(img, m.BanW + 75, m.BanH - 123, QString::fromUtf8(white));
+      return img;
+    };
+    g.form->mnuCounts->trigger();
+    QCOMPARE(g.Screen(), expected("黒 2", "白 2"));
+    g.Click(Centre(5, 3));
+    QCOMPARE(g.Back().copy(column), expected("黒 4", "白 1").copy(column));
+    g.Receive({5, 2}, board::kWhite, 2);
+    QCOMPARE(g.Screen().copy(column), expected("黒 3", "白 3").copy(column));
+    g.form->mnuCounts->trigger();
+    QCOMPARE(g.Back().copy(column), plain.copy(column));
+    // The clocks, drawn after, keep their place below the counts.
+    g.form->mnuCounts->trigger();
+    g.form->Timer1_Timer();
+    QCOMPARE(g.Back().copy(column), expected("黒 3", "白 3").copy(column));
+  }
+
+  // The last stone placed, read from two boards one after the other.
+  void placedStone_data() {
+    QTest::addColumn<QString>("after");  // one change to the initial board, as cells
+    QTest::addColumn<bool>("kept");      // a mark was on (0, 0) before
+    QTest::addColumn<QPoint>("placed");  // (-1, -1): none
+    QTest::newRow("a move: one stone, one turned") << "B53 B43" << false << QPoint(5, 3);
+    QTest::newRow("a pass keeps the mark") << "" << true << QPoint(0, 0);
+    QTest::newRow("nothing placed yet") << "" << false << QPoint(-1, -1);
+    QTest::newRow("two stones placed") << "B53 B43 W00" << true << QPoint(-1, -1);
+    QTest::newRow("a stone taken away") << "B53 B43 .33" << true << QPoint(-1, -1);
+    QTest::newRow("only turned over") << "B43" << true << QPoint(-1, -1);
+  }
+  void placedStone() {
+    QFETCH(QString, after);
+    QFETCH(bool, kept);
+    QFETCH(QPoint, placed);
+    board::Position before;
+    before.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+    board::Grid next = before.BanCells;
+    for (const QString& change : after.split(' ', Qt::SkipEmptyParts)) {
+      const std::string name = change[0] == 'B' ? board::kBlack : change[0] == 'W' ? board::kWhite
+                                                                                  : board::kEmpty;
+      next[change[1].digitValue()][change[2].digitValue()] = name;
+    }
+    std::optional<board::CellPoint> earlier;
+    if (kept) earlier = board::CellPoint{0, 0};
+    const auto got = mainwindow::PlacedStone(before.BanCells, next, earlier);
+    QCOMPARE(got ? QPoint(got->x, got->y) : QPoint(-1, -1), placed);
+  }
+
+  // A click on a cell drops the local stone there as a drag from the tray to
+  // that cell does, with the same checks.
+  void clickDropsAsADrag_data() {
+    QTest::addColumn<QPoint>("press");
+    QTest::addColumn<QPoint>("release");
+    QTest::addColumn<bool>("myTurn");
+    QTest::addColumn<bool>("sendLock");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("legal cell") << Centre(5, 3) << Centre(5, 3) << true << false << true;
+    QTest::newRow("legal cell, on its grid corner") << QPoint(70 + 2 * 43, 10 + 4 * 43)
+                                                    << QPoint(70 + 2 * 43 + 42, 10 + 4 * 43 + 42)
+                                                    << true << false << true;
+    QTest::newRow("flips nothing") << Centre(0, 0) << Centre(0, 0) << true << false << false;
+    QTest::newRow("occupied") << Centre(3, 3) << Centre(3, 3) << true << false << false;
+    QTest::newRow("let go on another cell")
+        << Centre(5, 3) << Centre(4, 2) << true << false << false;
+    QTest::newRow("right edge line")
+        << QPoint(414, 150) << QPoint(414, 150) << true << false << false;
+    QTest::newRow("not my turn") << Centre(5, 3) << Centre(5, 3) << false << false << false;
+    QTest::newRow("chat waiting") << Centre(5, 3) << Centre(5, 3) << true << true << false;
+  }
+  void clickDropsAsADrag() {
+    QFETCH(QPoint, press);
+    QFETCH(QPoint, release);
+    QFETCH(bool, myTurn);
+    QFETCH(bool, sendLock);
+    QFETCH(bool, moved);
+    Game click, drag;
+    QVERIFY(click.Painted() && drag.Painted());
+    for (Game* g : {&click, &drag}) {
+      g->form->game().State.MyTurn = myTurn;
+      g->form->game().State.SendLock = sendLock;
+    }
+    const QImage before = click.Back();
+    const board::Grid cells = click.form->game().Ban.BanCells;
+    click.Send(platform::WM_LBUTTONDOWN, press);
+    QCOMPARE(click.form->DragInfo.Dragging, false);
+    click.Send(platform::WM_LBUTTONUP, release);
+    QCOMPARE(click.form->game().State.TeCount, moved ? 1 : 0);
+    QCOMPARE(click.plays, moved ? 1 : 0);
+    if (!moved) {
+      QCOMPARE(click.form->game().Ban.BanCells, cells);
+      QCOMPARE(click.Back(), before);
+      return;
+    }
+    drag.DragTo(release);
+    QCOMPARE(click.form->game().Ban.BanCells, drag.form->game().Ban.BanCells);
+    QCOMPARE(click.form->game().Ban.BanString, drag.form->game().Ban.BanString);
+    QCOMPARE(click.Back(), drag.Back());
+    QCOMPARE(click.Screen(), drag.Screen());
+    QCOMPARE(click.form->windowTitle(), drag.form->windowTitle());
+  }
+
+  // The arrow keys show and move a cell cursor, kept on the board; Enter and
+  // Space drop on its cell. Before any key the picture has no cursor.
+  void keyboardCursorAndDrop_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<bool>("moved");
+    const int L = int(platform::VK_LEFT), R = int(platform::VK_RIGHT), U = int(platform::VK_UP),
+              D = int(platform::VK_DOWN), Ret = int(platform::VK_RETURN),
+              Sp = int(platform::VK_SPACE);
+    QTest::newRow("first key shows the cursor") << QList<int>{L} << QPoint(3, 3) << false;
+    QTest::newRow("then it moves") << QList<int>{R, R, R} << QPoint(5, 3) << false;
+    QTest::newRow("Enter drops") << QList<int>{R, R, R, Ret} << QPoint(5, 3) << true;
+    QTest::newRow("Space drops") << QList<int>{D, L, D, Sp} << QPoint(2, 4) << true;
+    QTest::newRow("Enter on an empty cell that flips nothing")
+        << QList<int>{U, U, Ret} << QPoint(3, 2) << false;
+    QTest::newRow("Enter before any arrow only shows") << QList<int>{Ret} << QPoint(3, 3) << false;
+    QTest::newRow("kept on the board") << QList<int>{U, U, U, U, U, L, L, L, L, L, L}
+                                       << QPoint(0, 0) << false;
+    QTest::newRow("and at the far corner") << QList<int>{D, D, D, D, D, R, R, R, R, R, R}
+                                           << QPoint(7, 7) << false;
+  }
+  void keyboardCursorAndDrop() {
+    QFETCH(QList<int>, keys);
+    QFETCH(QPoint, cursor);
+    QFETCH(bool, moved);
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage plain = g.Back();
+    for (int k : keys) g.Key(static_cast<uintptr_t>(k));
+    QVERIFY(g.form->CursorShown);
+    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), cursor);
+    QCOMPARE(g.form->game().State.TeCount, moved ? 1 : 0);
+    QCOMPARE(g.Screen(), g.Back());
+    const QImage shown = g.Back();
+    const QRect square = CellSquare({cursor.x(), cursor.y()});
+    const QRgb amber = Rgb(mainwindow::kCellCursor);
+    QCOMPARE(Px(shown, square.left(), square.top()), amber);
+    QCOMPARE(Px(shown, square.left() + 1, square.top() + 20), amber);
+    QCOMPARE(Px(shown, square.left() + 40, square.top() + 40), amber);
+    if (moved) {
+      QCOMPARE(g.form->game().Ban.At(cursor.x(), cursor.y()), board::kBlack);
+      return;
+    }
+    QVERIFY(SameOutside(shown, plain, {square}));
+  }
+
+  // The keys reach the board from the keyboard itself while it has the
+  // focus, and the picture stays plain until then.
+  void keysFromTheKeyboard() {
+    Game g;
+    QVERIFY(g.Painted());
+    QVERIFY(QTest::qWaitForWindowActive(g.form.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(g.form->BanHwnd),
+                              5000);
+    QVERIFY(!g.form->CursorShown);
+    QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
+    QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
+    QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
+    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(5, 3));
+    QTest::keyClick(g.form->BanHwnd, Qt::Key_Return);
+    QCOMPARE(g.form->game().State.TeCount, 1);
+    QCOMPARE(g.form->game().Ban.At(5, 3), board::kBlack);
+    // With Ctrl the arrows are not the board's.
+    QTest::keyClick(g.form->BanHwnd, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(5, 3));
+    // Keys typed into a text box stay the box's, also those it leaves unused.
+    g.form->CursorCell = {2, 4};
+    for (QWidget* box :
+         {static_cast<QWidget*>(g.form->Text2), static_cast<QWidget*>(g.form->Combo1)}) {
+      box->setFocus();
+      QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 5000);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    }
+    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(2, 4));
+    QCOMPARE(g.form->game().State.TeCount, 1);
+    QCOMPARE(g.form->game().Ban.At(2, 4), board::kEmpty);
+  }
+
+  // Off, the move sound is not played; nothing else of the move changes.
+  void moveSoundOff_data() {
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("on") << true;
+    QTest::newRow("off") << false;
+  }
+  void moveSoundOff() {
+    QFETCH(bool, sound);
+    Game g;
+    QVERIFY(g.Painted());
+    QVERIFY(g.form->Sound.isOpen("koma"));
+    if (!sound) g.form->mnuSound->trigger();
+    g.DragTo(Centre(5, 3));
+    QCOMPARE(g.form->game().State.TeCount, 1);
+    g.Receive({5, 2}, board::kWhite, 2);
+    QCOMPARE(g.plays, sound ? 2 : 0);
+  }
+};
+
+QTEST_MAIN(ViewMarksTest)
+#include "test_view_marks.moc"
