@@ -220,6 +220,46 @@ class ScaledBoardTest : public QObject {
       for (int i = size / 4; i < 3 * size / 4; ++i) QCOMPARE(At(b.Back(), x + i, y + j), At(onBoard, i, j));
   }
 
+  // The hint dot, the last-move mark and the cell cursor sit on their cell's
+  // stone square at every ratio: centred on it, about a fifth of a stone
+  // across, and the cursor inside the cell's grid lines.
+  void marksSitOnTheirCell_data() { ratios_data(); }
+  void marksSitOnTheirCell() {
+    QFETCH(double, ratio);
+    Board b(ratio);
+    platform::Surface& back = b.r.Surfaces[BackSurface];
+    const auto d = b.r.Device();
+    const board::CellPoint hint{5, 2}, last{2, 6}, cursor{6, 6};
+    b.r.DrawHintDot(back, hint);
+    b.r.DrawKoma(back, b.r.Surfaces[SpriteStrip], "bl1", last.y * 8 + last.x);
+    b.r.DrawLastMoveMark(back, last);
+    b.r.DrawCellCursor(back, cursor);
+    const QRgb dot = platform::ToQRgb(mainwindow::kHintDot) & 0xFFFFFF;
+    const QRgb mark = platform::ToQRgb(mainwindow::kLastMoveMark) & 0xFFFFFF;
+    const QRgb frame = platform::ToQRgb(mainwindow::kCellCursor) & 0xFFFFFF;
+    const auto runThroughMiddle = [&](board::CellPoint c, QRgb colour) {
+      const int cy = d.StoneY(c.y) + d.KomaH / 2;
+      for (const Run& run : Runs(b.Back(), cy, true, colour)) {
+        if (run.start >= d.StoneX(c.x) && run.start < d.StoneX(c.x) + d.KomaW) return run;
+      }
+      return Run{-1, 0};
+    };
+    const int fifth = std::max(2, Round(d.KomaW / 5.0));
+    for (const auto& [cell, colour] : {std::pair{hint, dot}, std::pair{last, mark}}) {
+      const Run run = runThroughMiddle(cell, colour);
+      QVERIFY2(run.start >= 0, "the mark is on its cell");
+      QVERIFY(std::abs(run.length - fifth) <= 1);
+      const double centre = run.start + run.length / 2.0;
+      QVERIFY(std::abs(centre - (d.StoneX(cell.x) + d.KomaW / 2.0)) <= 1.0);
+    }
+    // The cursor's frame: two bars across the middle row, inside the cell.
+    const std::vector<Run> bars = Runs(b.Back(), d.StoneY(cursor.y) + d.KomaH / 2, true, frame);
+    QCOMPARE(bars.size(), size_t(2));
+    QCOMPARE(bars[0].start, d.StoneX(cursor.x));
+    QCOMPARE(bars[0].length, bars[1].length);
+    QVERIFY(bars[1].start + bars[1].length <= d.StoneX(cursor.x) + d.CellW - d.Line);
+  }
+
   // Clock text is rendered afresh at the ratio: black on white only, glyphs
   // as many times as tall, and at 2 not the 1x text enlarged.
   void textIsRenderedAtTheRatio_data() { ratios_data(); }
