@@ -86,36 +86,58 @@ void BM_TwoPlainCopiesOfTheClientArea(benchmark::State& state) {
   }
 }
 
+// A plain socket listening on 127.0.0.1:8000, and its end of the connection
+// the game makes to it as client; the move sound is closed.
+struct LoopbackPeer {
+  int listener = -1;
+  int peer = -1;
+  LoopbackPeer() = default;
+  LoopbackPeer(const LoopbackPeer&) = delete;
+  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+  ~LoopbackPeer() {
+    if (peer >= 0) ::close(peer);
+    if (listener >= 0) ::close(listener);
+  }
+};
+
+// False, with the benchmark skipped, when the port is taken or the game did
+// not connect.
+bool ConnectGame(benchmark::State& state, Shown& s, LoopbackPeer& lp) {
+  lp.listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  ::setsockopt(lp.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(8000);
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(lp.listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::listen(lp.listener, 1) != 0) {
+    state.SkipWithError("127.0.0.1:8000 is in use");
+    return false;
+  }
+  s.form->Sound.Send(QStringLiteral("close all"));
+  s.form->Combo1->setEditText(QStringLiteral("127.0.0.1"));
+  s.form->mnuClient->trigger();
+  pollfd p{lp.listener, POLLIN, 0};
+  lp.peer = ::poll(&p, 1, 5000) == 1 ? ::accept(lp.listener, nullptr, nullptr) : -1;
+  for (int i = 0; i < 500 && lp.peer >= 0 && !s.form->game().State.Connected; ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (lp.peer < 0 || !s.form->game().State.Connected) {
+    state.SkipWithError("no connection");
+    return false;
+  }
+  return true;
+}
+
 // A position message written by a peer until its acknowledgement is back at
 // the peer: the read event, framing, dispatch, the redrawn board copied to
 // the window and the answer, over loopback. The peer is a plain socket
 // listening on 127.0.0.1:8000; the move sound is closed.
 void BM_ReceiptToAcknowledgement(benchmark::State& state) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int one = 1;
-  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(8000);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0) {
-    state.SkipWithError("127.0.0.1:8000 is in use");
-    ::close(listener);
-    return;
-  }
   Shown s;
-  s.form->Sound.Send(QStringLiteral("close all"));
-  s.form->Combo1->setEditText(QStringLiteral("127.0.0.1"));
-  s.form->mnuClient->trigger();
-  pollfd p{listener, POLLIN, 0};
-  const int peer = ::poll(&p, 1, 5000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
-  for (int i = 0; i < 500 && peer >= 0 && !s.form->game().State.Connected; ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (peer < 0 || !s.form->game().State.Connected) {
-    state.SkipWithError("no connection");
-    ::close(listener);
-    return;
-  }
+  LoopbackPeer lp;
+  if (!ConnectGame(state, s, lp)) return;
+  const int peer = lp.peer;
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
   size_t next = 0;
   const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
@@ -131,8 +153,6 @@ void BM_ReceiptToAcknowledgement(benchmark::State& state) {
       if (n > 0) got += static_cast<int>(n);
     }
   }
-  ::close(peer);
-  ::close(listener);
 }
 
 void BM_PositionMessage(benchmark::State& state) {
@@ -173,30 +193,13 @@ int LocalEndOf(int peer) {
 // sound is closed, and the event loop's wake-up is left out: the read event
 // is handed to the window procedure directly, as the event loop would.
 void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
-  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int one = 1;
-  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(8000);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listener, 1) != 0) {
-    state.SkipWithError("127.0.0.1:8000 is in use");
-    ::close(listener);
-    return;
-  }
   Shown s;
-  s.form->Sound.Send(QStringLiteral("close all"));
-  s.form->Combo1->setEditText(QStringLiteral("127.0.0.1"));
-  s.form->mnuClient->trigger();
-  pollfd p{listener, POLLIN, 0};
-  const int peer = ::poll(&p, 1, 5000) == 1 ? ::accept(listener, nullptr, nullptr) : -1;
-  for (int i = 0; i < 500 && peer >= 0 && !s.form->game().State.Connected; ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  const int game = peer >= 0 ? LocalEndOf(peer) : -1;
-  if (peer < 0 || game < 0 || !s.form->game().State.Connected) {
-    state.SkipWithError("no connection");
-    ::close(listener);
+  LoopbackPeer lp;
+  if (!ConnectGame(state, s, lp)) return;
+  const int peer = lp.peer;
+  const int game = LocalEndOf(peer);
+  if (game < 0) {
+    state.SkipWithError("the game's end of the connection not found");
     return;
   }
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
@@ -229,8 +232,6 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
       break;
     }
   }
-  ::close(peer);
-  ::close(listener);
 }
 
 BENCHMARK(BM_DragFrameBackSurfaceOnly);
