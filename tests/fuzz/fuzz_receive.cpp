@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QVector>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -122,8 +123,29 @@ QByteArray StrayBytes(Reader& r, bool afterPosition) {
   return stray;
 }
 
+// A position's kind word and 64 cells for each seed byte, made once for the
+// run rather than cell by cell in every input.
+const QString& PositionCells(uint8_t seed) {
+  static const std::array<QString, 256> table = [] {
+    static const char* const kCells[] = {"00", "01", "02"};
+    std::array<QString, 256> t;
+    for (int first = 0; first < 256; ++first) {
+      QString& m = t[static_cast<size_t>(first)];
+      m.reserve(net::kShortestPosition + 3);
+      m += QLatin1String("SYOUGI_MSG2:");
+      uint32_t seed = static_cast<uint32_t>(first);
+      for (int c = 0; c < 64; ++c) {
+        seed = seed * 1103515245u + 12345u;
+        if (c > 0) m += QLatin1Char(',');
+        m += QLatin1String(kCells[(seed >> 16) % 3]);
+      }
+    }
+    return t;
+  }();
+  return table[seed];
+}
+
 Stream Generate(Reader& r) {
-  static const char* const kCells[] = {"00", "01", "02"};
   Stream s;
   int64_t move = 1 + r.Next() % 120;
   const int count = 1 + r.Next() % 10;
@@ -132,16 +154,8 @@ Stream Generate(Reader& r) {
     QString m;
     switch (op % 7) {
       case 0: {
-        m.reserve(net::kShortestPosition + 3);
-        m += QLatin1String("SYOUGI_MSG2:");
-        uint32_t seed = r.Next();
-        for (int c = 0; c < 64; ++c) {
-          seed = seed * 1103515245u + 12345u;
-          if (c > 0) m += QLatin1Char(',');
-          m += QLatin1String(kCells[(seed >> 16) % 3]);
-        }
-        m += QLatin1String(": ") + QString::number(move);
-        s.positions.append({s.bytes.size(), move});
+        m = PositionCells(r.Next()) + QLatin1String(": ") + QString::number(move);
+    s.positions.append({s.bytes.size(), move});
         move += 2;  // the receiver's own move comes between
         break;
       }
@@ -215,8 +229,14 @@ void CheckOracle(Reader& r) {
   net::MessageFramer framer;
   QStringList cut;
   qsizetype from = 0;
+  // Expected(s, to), stepped on with the cuts, which only grow.
+  int64_t expected = s.positions.isEmpty() ? 1 : s.positions.first().second;
+  qsizetype next = 0;
   for (qsizetype to : cuts) {
-    cut += framer.Feed(s.bytes.mid(from, to - from), Expected(s, to));
+    for (; next < s.positions.size() && s.positions[next].first < to; ++next) {
+      expected = s.positions[next].second;
+    }
+    cut += framer.Feed(QByteArray::fromRawData(s.bytes.constData() + from, to - from), expected);
     from = to;
   }
   cut += framer.TakeHeld();
@@ -233,8 +253,8 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
   // The first byte chooses where the receipts are cut.
   const size_t step = size > 0 ? 1 + data[0] % 64 : 1;
   for (size_t at = size > 0 ? 1 : 0; at < size; at += step) {
-    const QByteArray chunk(reinterpret_cast<const char*>(data + at),
-                           static_cast<int>(std::min(step, size - at)));
+    const QByteArray chunk = QByteArray::fromRawData(reinterpret_cast<const char*>(data + at),
+                                                     static_cast<qsizetype>(std::min(step, size - at)));
     QStringList messages = framer.Feed(chunk, int64_t{game.State.TeCount} + 1);
     if (data[at] % 16 == 0) messages += framer.TakeHeld();
     for (const QString& message : messages) {
