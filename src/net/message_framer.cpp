@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -9,25 +10,32 @@ namespace net {
 
 namespace {
 
-const QString kKindStem = QStringLiteral("SYOUGI_MSG");
-const QByteArray kStemBytes = EncodeUtf16Le(kKindStem);
+// "SYOUGI_MSG" in UTF-16LE, as plain bytes: the helpers below work on raw
+// pointers, since the framer looks at every receipt's bytes and a fuzzer
+// runs it millions of times in an instrumented build.
+constexpr qsizetype kStemSize = 20;
+constexpr std::array<char, kStemSize> StemBytes() {
+  constexpr char kText[] = "SYOUGI_MSG";
+  std::array<char, kStemSize> bytes{};
+  for (qsizetype k = 0; k < kStemSize / 2; ++k) bytes[static_cast<size_t>(2 * k)] = kText[k];
+  return bytes;
+}
+constexpr std::array<char, kStemSize> kStem = StemBytes();
 constexpr qsizetype kKindBytes = 24;  // "SYOUGI_MSGd:"
 
 bool IsKindDigit(char c) { return c >= kFirstKindDigit && c <= kLastKindDigit; }
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Whether bytes [i, i + n) match the start of a kind word and its colon.
-bool MatchesKind(const QByteArray& b, qsizetype i, qsizetype n) {
-  const char* at = b.constData() + i;
-  const qsizetype stemSize = kStemBytes.size();
-  if (std::memcmp(at, kStemBytes.constData(), static_cast<size_t>(std::min(n, stemSize))) != 0) {
-    return false;
-  }
-  if (n <= stemSize) return true;
+// Whether the `n` bytes at `at` match the start of a kind word and its colon.
+bool MatchesKind(const char* at, qsizetype n) {
+  if (n == 0) return true;
+  if (at[0] != kStem[0]) return false;
+  if (std::memcmp(at, kStem.data(), static_cast<size_t>(std::min(n, kStemSize))) != 0) return false;
+  if (n <= kStemSize) return true;
   // What follows the stem: digit, 0, ':', 0.
-  if (!IsKindDigit(at[stemSize])) return false;
+  if (!IsKindDigit(at[kStemSize])) return false;
   static constexpr char kRest[] = {'\0', ':', '\0'};
-  return std::memcmp(at + stemSize + 1, kRest, static_cast<size_t>(n - stemSize - 1)) == 0;
+  return std::memcmp(at + kStemSize + 1, kRest, static_cast<size_t>(n - kStemSize - 1)) == 0;
 }
 
 // The first kind word with its colon at or after `from`, at either byte
@@ -36,11 +44,10 @@ qsizetype NextKind(const QByteArray& b, qsizetype from) {
   const char* const begin = b.constData();
   const qsizetype size = b.size();
   for (qsizetype i = from; i + kKindBytes <= size; ++i) {
-    const void* found = memmem(begin + i, static_cast<size_t>(size - i), kStemBytes.constData(),
-                               static_cast<size_t>(kStemBytes.size()));
+    const void* found = memmem(begin + i, static_cast<size_t>(size - i), kStem.data(), kStem.size());
     if (found == nullptr) return -1;
     i = static_cast<const char*>(found) - begin;
-    if (i + kKindBytes <= size && MatchesKind(b, i, kKindBytes)) return i;
+    if (i + kKindBytes <= size && MatchesKind(begin + i, kKindBytes)) return i;
   }
   return -1;
 }
@@ -60,10 +67,12 @@ QString WithLead(const QString& lead, const QString& text) {
 // Where the shortest tail of `b` from `from` on that may still grow into a
 // kind word begins; b.size() when none may.
 qsizetype KindPrefixFrom(const QByteArray& b, qsizetype from) {
-  for (qsizetype i = std::max(from, b.size() - (kKindBytes - 1)); i < b.size(); ++i) {
-    if (MatchesKind(b, i, b.size() - i)) return i;
+  const char* const begin = b.constData();
+  const qsizetype size = b.size();
+  for (qsizetype i = std::max(from, size - (kKindBytes - 1)); i < size; ++i) {
+    if (MatchesKind(begin + i, size - i)) return i;
   }
-  return b.size();
+  return size;
 }
 
 // Where a message of known form ends inside `m`, which begins with a kind

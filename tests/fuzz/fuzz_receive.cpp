@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
@@ -75,6 +76,7 @@ class Reader {
   uint8_t Next() { return front_ < size_ ? data_[front_++] : 0; }
   uint8_t Last() { return back_ < size_ ? data_[size_ - 1 - back_++] : 0; }
   bool MoreAtBack() const { return back_ < size_; }
+  size_t BackLeft() const { return size_ - back_; }
 
  private:
   const uint8_t* data_;
@@ -149,6 +151,13 @@ Stream Generate(Reader& r) {
   Stream s;
   int64_t move = 1 + r.Next() % 120;
   const int count = 1 + r.Next() % 10;
+  // Room for the longest stream of `count` messages, so that nothing grows
+  // in the instrumented build: a position with its move number and stray
+  // bytes is the longest.
+  s.bytes.reserve(count * 2 * (net::kShortestPosition + 24));
+  s.messages.reserve(count);
+  s.positions.reserve(count);
+  s.marks.reserve(3 * count);
   for (int k = 0; k < count; ++k) {
     const uint8_t op = r.Next();
     QString m;
@@ -203,7 +212,11 @@ int64_t Expected(const Stream& s, qsizetype arrived) {
 // few bytes around the next mark.
 QVector<qsizetype> Cuts(Reader& r, const Stream& s) {
   const qsizetype size = s.bytes.size();
-  QVector<qsizetype> cuts;
+  // Each cut takes a byte from the back and steps on, so there are at most
+  // that many and one for the end; written in place rather than appended.
+  QVector<qsizetype> cuts(std::min(size, static_cast<qsizetype>(r.BackLeft())) + 1);
+  qsizetype* const out = cuts.data();
+  qsizetype count = 0;
   for (qsizetype at = 0; r.MoreAtBack() && at < size;) {
     const uint8_t b = r.Last();
     qsizetype to = at + 1 + b % 64;
@@ -212,9 +225,10 @@ QVector<qsizetype> Cuts(Reader& r, const Stream& s) {
       if (mark != s.marks.end()) to = std::max(at + 1, *mark + ((b >> 2) & 7) - 3);
     }
     at = std::min(to, size);
-    cuts << at;
+    out[count++] = at;
   }
-  if (cuts.isEmpty() || cuts.last() < size) cuts << size;
+  if (count == 0 || out[count - 1] < size) out[count++] = size;
+  cuts.resize(count);
   return cuts;
 }
 
@@ -228,6 +242,7 @@ void CheckOracle(Reader& r) {
 
   net::MessageFramer framer;
   QStringList cut;
+  cut.reserve(s.messages.size());
   qsizetype from = 0;
   // Expected(s, to), stepped on with the cuts, which only grow.
   int64_t expected = s.positions.isEmpty() ? 1 : s.positions.first().second;
@@ -257,7 +272,7 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
                                                      static_cast<qsizetype>(std::min(step, size - at)));
     QStringList messages = framer.Feed(chunk, int64_t{game.State.TeCount} + 1);
     if (data[at] % 16 == 0) messages += framer.TakeHeld();
-    for (const QString& message : messages) {
+    for (const QString& message : std::as_const(messages)) {
       if (message.isEmpty() || message.size() > net::kMaxMessageUnits) Fail("bad message size");
       game.Messaging->MsgDispatch(message);
     }
