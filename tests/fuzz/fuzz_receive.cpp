@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
@@ -27,14 +29,30 @@
 
 namespace {
 
-// One game for the whole run, shown in fakes: its board is read as the
-// window would, but nothing is drawn.
+// The program's directory, for the record file, and the application the
+// game's objects live in: made once for the run.
+const QString& ProgramDir() {
+  static int argc = 1;
+  static char name[] = "fuzz_receive";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  (void)app;
+  static QTemporaryDir* dir = new QTemporaryDir;
+  static const QString path = dir->path();
+  return path;
+}
+
+// A game shown in fakes, as the window's first paint leaves it: its board is
+// read as the window would, but nothing is drawn. Each input gets a new one,
+// so that every input starts from the same state and a crash replays from
+// its input alone.
 struct Receiver {
   fakes::FakeView view;
   fakes::FakeHost host;
   fakes::NotifyWindow window;
-  QTemporaryDir dir;
-  game::Game game{host, view, window, dir.path()};
+  // The directory is the fuzzer's own and can be written: no need to probe
+  // it for every input.
+  game::Game game{host, view, window, ProgramDir(), [](const QString&) { return false; }};
 
   Receiver() {
     host.banStart = [this] {
@@ -43,21 +61,13 @@ struct Receiver {
       game.Ban.StoreCodes(*codes);
       return true;
     };
-    // As the window's first paint does.
+    // As the window's first paint does, with the opening read once for the
+    // run rather than in every input.
+    static const std::vector<int> kOpening = *board::ReadPositionCodes(board::kInitialPosition);
     game.Ban.BanString = board::kInitialPosition;
-    host.BanStart();
+    game.Ban.StoreCodes(kOpening);
   }
 };
-
-Receiver& TheReceiver() {
-  static int argc = 1;
-  static char name[] = "fuzz_receive";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
-  static Receiver* receiver = new Receiver;
-  return *receiver;
-}
 
 bool ValidName(const std::string& name) {
   return name == board::kBlack || name == board::kWhite || name == board::kEmpty;
@@ -163,8 +173,12 @@ Stream Generate(Reader& r) {
     QString m;
     switch (op % 7) {
       case 0: {
-        m = PositionCells(r.Next()) + QLatin1String(": ") + QString::number(move);
-    s.positions.append({s.bytes.size(), move});
+        const QString& cells = PositionCells(r.Next());
+        m.reserve(cells.size() + 5);
+        m += cells;
+        m += QLatin1String(": ");
+        m += QString::number(move);
+        s.positions.append({s.bytes.size(), move});
         move += 2;  // the receiver's own move comes between
         break;
       }
@@ -251,7 +265,9 @@ void CheckOracle(Reader& r) {
     for (; next < s.positions.size() && s.positions[next].first < to; ++next) {
       expected = s.positions[next].second;
     }
-    cut += framer.Feed(QByteArray::fromRawData(s.bytes.constData() + from, to - from), expected);
+    const QStringList got =
+        framer.Feed(QByteArray::fromRawData(s.bytes.constData() + from, to - from), expected);
+    if (!got.isEmpty()) cut += got;
     from = to;
   }
   cut += framer.TakeHeld();
@@ -262,28 +278,33 @@ void CheckOracle(Reader& r) {
 }
 
 void CheckRawBytes(const uint8_t* data, size_t size) {
-  Receiver& receiver = TheReceiver();
-  game::Game& game = receiver.game;
+  // Made with the first message, since most inputs never get that far: until
+  // then the game would be as new.
+  std::optional<Receiver> receiver;
+  static const int64_t kNewMoveCount = net::GameState{}.TeCount;
   net::MessageFramer framer;
   // The first byte chooses where the receipts are cut.
   const size_t step = size > 0 ? 1 + data[0] % 64 : 1;
   for (size_t at = size > 0 ? 1 : 0; at < size; at += step) {
     const QByteArray chunk = QByteArray::fromRawData(reinterpret_cast<const char*>(data + at),
                                                      static_cast<qsizetype>(std::min(step, size - at)));
-    QStringList messages = framer.Feed(chunk, int64_t{game.State.TeCount} + 1);
-    if (data[at] % 16 == 0) messages += framer.TakeHeld();
+    const int64_t moveCount = receiver ? int64_t{receiver->game.State.TeCount} : kNewMoveCount;
+    QStringList messages = framer.Feed(chunk, moveCount + 1);
+    if (data[at] % 16 == 0) {
+      const QStringList held = framer.TakeHeld();
+      if (!held.isEmpty()) messages += held;
+    }
     for (const QString& message : std::as_const(messages)) {
       if (message.isEmpty() || message.size() > net::kMaxMessageUnits) Fail("bad message size");
-      game.Messaging->MsgDispatch(message);
+      if (!receiver) receiver.emplace();
+      receiver->game.Messaging->MsgDispatch(message);
     }
     if (framer.PendingBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   }
+  if (!receiver) return;
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(game.Ban.At(x, y))) Fail("bad piece name on the board");
-  // Within the input, so that what it allocated is freed before it ends.
-  receiver.view.ClearRecords();
-  receiver.host.ClearRecords();
+      if (!ValidName(receiver->game.Ban.At(x, y))) Fail("bad piece name on the board");
 }
 
 }  // namespace
