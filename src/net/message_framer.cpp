@@ -1,51 +1,78 @@
 #include "net/message_framer.h"
 
+#include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 namespace net {
 
 namespace {
 
-const QString kKindStem = QStringLiteral("SYOUGI_MSG");
-const QByteArray kStemBytes = EncodeUtf16Le(kKindStem);
+// "SYOUGI_MSG" in UTF-16LE, as plain bytes: the helpers below work on raw
+// pointers, since the framer looks at every receipt's bytes and a fuzzer
+// runs it millions of times in an instrumented build.
+constexpr qsizetype kStemSize = 20;
+constexpr std::array<char, kStemSize> StemBytes() {
+  constexpr char kText[] = "SYOUGI_MSG";
+  std::array<char, kStemSize> bytes{};
+  for (qsizetype k = 0; k < kStemSize / 2; ++k) bytes[static_cast<size_t>(2 * k)] = kText[k];
+  return bytes;
+}
+constexpr std::array<char, kStemSize> kStem = StemBytes();
 constexpr qsizetype kKindBytes = 24;  // "SYOUGI_MSGd:"
 
 bool IsKindDigit(char c) { return c >= kFirstKindDigit && c <= kLastKindDigit; }
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Whether bytes [i, i + n) match the start of a kind word and its colon.
-bool MatchesKind(const QByteArray& b, qsizetype i, qsizetype n) {
-  const char* at = b.constData() + i;
-  const char* stem = kStemBytes.constData();
-  const qsizetype stemSize = kStemBytes.size();
-  for (qsizetype k = 0; k < n; ++k) {
-    const char c = at[k];
-    const bool ok = k < stemSize ? c == stem[k]
-                    : k == 20             ? IsKindDigit(c)
-                    : k == 22             ? c == ':'
-                                          : c == '\0';
-    if (!ok) return false;
-  }
-  return true;
+// Whether the `n` bytes at `at` match the start of a kind word and its colon.
+bool MatchesKind(const char* at, qsizetype n) {
+  if (n == 0) return true;
+  if (at[0] != kStem[0]) return false;
+  if (std::memcmp(at, kStem.data(), static_cast<size_t>(std::min(n, kStemSize))) != 0) return false;
+  if (n <= kStemSize) return true;
+  // What follows the stem: digit, 0, ':', 0.
+  if (!IsKindDigit(at[kStemSize])) return false;
+  static constexpr char kRest[] = {'\0', ':', '\0'};
+  return std::memcmp(at + kStemSize + 1, kRest, static_cast<size_t>(n - kStemSize - 1)) == 0;
 }
 
 // The first kind word with its colon at or after `from`, at either byte
 // alignment; -1 when there is none.
 qsizetype NextKind(const QByteArray& b, qsizetype from) {
-  for (qsizetype i = b.indexOf(kStemBytes, from); i >= 0; i = b.indexOf(kStemBytes, i + 1)) {
-    if (i + kKindBytes <= b.size() && MatchesKind(b, i, kKindBytes)) return i;
+  const char* const begin = b.constData();
+  const qsizetype size = b.size();
+  for (qsizetype i = from; i + kKindBytes <= size; ++i) {
+    const void* found = memmem(begin + i, static_cast<size_t>(size - i), kStem.data(), kStem.size());
+    if (found == nullptr) return -1;
+    i = static_cast<const char*>(found) - begin;
+    if (i + kKindBytes <= size && MatchesKind(begin + i, kKindBytes)) return i;
   }
   return -1;
+}
+
+// The text of `size` bytes from `at`, without copying them first.
+QString DecodeAt(const QByteArray& b, qsizetype at, qsizetype size) {
+  QString text(size / 2, Qt::Uninitialized);
+  qFromLittleEndian<char16_t>(b.constData() + at, text.size(), text.data());
+  return text;
+}
+
+// The lead, if any, and the text after it.
+QString WithLead(const QString& lead, const QString& text) {
+  return lead.isEmpty() ? text : lead + text;
 }
 
 // Where the shortest tail of `b` from `from` on that may still grow into a
 // kind word begins; b.size() when none may.
 qsizetype KindPrefixFrom(const QByteArray& b, qsizetype from) {
-  for (qsizetype i = std::max(from, b.size() - (kKindBytes - 1)); i < b.size(); ++i) {
-    if (MatchesKind(b, i, b.size() - i)) return i;
+  const char* const begin = b.constData();
+  const qsizetype size = b.size();
+  for (qsizetype i = std::max(from, size - (kKindBytes - 1)); i < size; ++i) {
+    if (MatchesKind(begin + i, size - i)) return i;
   }
-  return b.size();
+  return size;
 }
 
 // Where a message of known form ends inside `m`, which begins with a kind
@@ -113,9 +140,9 @@ void MessageFramer::SkipTo(qsizetype at) { bytes_.remove(0, at); }
 // Takes the message whose kind word is at `at` and which runs to `end`, up
 // to where its form ends.
 void MessageFramer::TakeMessage(qsizetype at, qsizetype end, QStringList& out) {
-  const QString m = DecodeUtf16Le(bytes_.mid(at, end - at));
+  const QString m = DecodeAt(bytes_, at, end - at);
   const int known = KnownEnd(m);
-  Deliver(out, lead_ + (known >= 0 ? m.left(known) : m));
+  Deliver(out, WithLead(lead_, known >= 0 ? m.left(known) : m));
   lead_.clear();
 }
 
@@ -130,9 +157,9 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
     const qsizetype k = NextKind(bytes_, 0);
     if (k < 0 && bytes_.size() / 2 <= kMaxMessageUnits) return out;
     if (k >= 0 && k < firstReceipt_) {
-      lead_ = DecodeUtf16Le(bytes_.left(k));
+      lead_ = DecodeAt(bytes_, 0, k);
     } else if (k >= 0) {
-      Deliver(out, DecodeUtf16Le(bytes_.left(k)));
+      Deliver(out, DecodeAt(bytes_, 0, k));
     }
     firstReceipt_ = -1;
     SkipTo(k >= 0 ? k : KindPrefixFrom(bytes_, 0));
@@ -155,13 +182,13 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
     return out;
   }
   const bool mayBeWhole = MayBeWhole(bytes_, at, size);
-  const QString m = mayBeWhole ? DecodeUtf16Le(bytes_.mid(at)) : QString();
+  const QString m = mayBeWhole ? DecodeAt(bytes_, at, size) : QString();
   const int end = mayBeWhole ? CertainEnd(m, expectedMove) : -1;
   if (end < 0) {
     SkipTo(at);
     return out;
   }
-  Deliver(out, lead_ + m.left(end));
+  Deliver(out, WithLead(lead_, m.left(end)));
   lead_.clear();
   SkipTo(KindPrefixFrom(bytes_, at + 2 * static_cast<qsizetype>(end)));
   return out;
@@ -181,26 +208,17 @@ QStringList MessageFramer::TakeHeld() {
   return out;
 }
 
-// Through raw pointers: the framer decodes every receipt, and a fuzzer runs
-// it millions of times in an instrumented build.
+// In blocks, as the byte order asks: the framer decodes every receipt, and a
+// fuzzer runs it millions of times in an instrumented build.
 QByteArray EncodeUtf16Le(const QString& text) {
   QByteArray bytes(2 * text.size(), Qt::Uninitialized);
-  const auto* in = reinterpret_cast<const char16_t*>(text.constData());
-  char* out = bytes.data();
-  for (qsizetype k = 0; k < text.size(); ++k) {
-    out[2 * k] = static_cast<char>(in[k] & 0xFF);
-    out[2 * k + 1] = static_cast<char>(in[k] >> 8);
-  }
+  qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
   return bytes;
 }
 
 QString DecodeUtf16Le(const QByteArray& bytes) {
   QString text(bytes.size() / 2, Qt::Uninitialized);
-  const auto* in = reinterpret_cast<const uint8_t*>(bytes.constData());
-  QChar* out = text.data();
-  for (qsizetype k = 0; k < text.size(); ++k) {
-    out[k] = QChar(static_cast<char16_t>(in[2 * k] | (in[2 * k + 1] << 8)));
-  }
+  qFromLittleEndian<char16_t>(bytes.constData(), text.size(), text.data());
   return text;
 }
 

@@ -13,10 +13,14 @@
 #include <QTemporaryDir>
 #include <QVector>
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
@@ -25,14 +29,30 @@
 
 namespace {
 
-// One game for the whole run, shown in fakes: its board is read as the
-// window would, but nothing is drawn.
+// The program's directory, for the record file, and the application the
+// game's objects live in: made once for the run.
+const QString& ProgramDir() {
+  static int argc = 1;
+  static char name[] = "fuzz_receive";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* app = new QCoreApplication(argc, argv);
+  (void)app;
+  static QTemporaryDir* dir = new QTemporaryDir;
+  static const QString path = dir->path();
+  return path;
+}
+
+// A game shown in fakes, as the window's first paint leaves it: its board is
+// read as the window would, but nothing is drawn. Each input gets a new one,
+// so that every input starts from the same state and a crash replays from
+// its input alone.
 struct Receiver {
   fakes::FakeView view;
   fakes::FakeHost host;
   fakes::NotifyWindow window;
-  QTemporaryDir dir;
-  game::Game game{host, view, window, dir.path()};
+  // The directory is the fuzzer's own and can be written: no need to probe
+  // it for every input.
+  game::Game game{host, view, window, ProgramDir(), [](const QString&) { return false; }};
 
   Receiver() {
     host.banStart = [this] {
@@ -41,21 +61,13 @@ struct Receiver {
       game.Ban.StoreCodes(*codes);
       return true;
     };
-    // As the window's first paint does.
+    // As the window's first paint does, with the opening read once for the
+    // run rather than in every input.
+    static const std::vector<int> kOpening = *board::ReadPositionCodes(board::kInitialPosition);
     game.Ban.BanString = board::kInitialPosition;
-    host.BanStart();
+    game.Ban.StoreCodes(kOpening);
   }
 };
-
-Receiver& TheReceiver() {
-  static int argc = 1;
-  static char name[] = "fuzz_receive";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app = new QCoreApplication(argc, argv);
-  (void)app;
-  static Receiver* receiver = new Receiver;
-  return *receiver;
-}
 
 bool ValidName(const std::string& name) {
   return name == board::kBlack || name == board::kWhite || name == board::kEmpty;
@@ -74,6 +86,7 @@ class Reader {
   uint8_t Next() { return front_ < size_ ? data_[front_++] : 0; }
   uint8_t Last() { return back_ < size_ ? data_[size_ - 1 - back_++] : 0; }
   bool MoreAtBack() const { return back_ < size_; }
+  size_t BackLeft() const { return size_ - back_; }
 
  private:
   const uint8_t* data_;
@@ -122,25 +135,49 @@ QByteArray StrayBytes(Reader& r, bool afterPosition) {
   return stray;
 }
 
+// A position's kind word and 64 cells for each seed byte, made once for the
+// run rather than cell by cell in every input.
+const QString& PositionCells(uint8_t seed) {
+  static const std::array<QString, 256> table = [] {
+    static const char* const kCells[] = {"00", "01", "02"};
+    std::array<QString, 256> t;
+    for (int first = 0; first < 256; ++first) {
+      QString& m = t[static_cast<size_t>(first)];
+      m.reserve(net::kShortestPosition + 3);
+      m += QLatin1String("SYOUGI_MSG2:");
+      uint32_t seed = static_cast<uint32_t>(first);
+      for (int c = 0; c < 64; ++c) {
+        seed = seed * 1103515245u + 12345u;
+        if (c > 0) m += QLatin1Char(',');
+        m += QLatin1String(kCells[(seed >> 16) % 3]);
+      }
+    }
+    return t;
+  }();
+  return table[seed];
+}
+
 Stream Generate(Reader& r) {
-  static const char* const kCells[] = {"00", "01", "02"};
   Stream s;
   int64_t move = 1 + r.Next() % 120;
   const int count = 1 + r.Next() % 10;
+  // Room for the longest stream of `count` messages, so that nothing grows
+  // in the instrumented build: a position with its move number and stray
+  // bytes is the longest.
+  s.bytes.reserve(count * 2 * (net::kShortestPosition + 24));
+  s.messages.reserve(count);
+  s.positions.reserve(count);
+  s.marks.reserve(3 * count);
   for (int k = 0; k < count; ++k) {
     const uint8_t op = r.Next();
     QString m;
     switch (op % 7) {
       case 0: {
-        m.reserve(net::kShortestPosition + 3);
-        m += QLatin1String("SYOUGI_MSG2:");
-        uint32_t seed = r.Next();
-        for (int c = 0; c < 64; ++c) {
-          seed = seed * 1103515245u + 12345u;
-          if (c > 0) m += QLatin1Char(',');
-          m += QLatin1String(kCells[(seed >> 16) % 3]);
-        }
-        m += QLatin1String(": ") + QString::number(move);
+        const QString& cells = PositionCells(r.Next());
+        m.reserve(cells.size() + 5);
+        m += cells;
+        m += QLatin1String(": ");
+        m += QString::number(move);
         s.positions.append({s.bytes.size(), move});
         move += 2;  // the receiver's own move comes between
         break;
@@ -189,7 +226,11 @@ int64_t Expected(const Stream& s, qsizetype arrived) {
 // few bytes around the next mark.
 QVector<qsizetype> Cuts(Reader& r, const Stream& s) {
   const qsizetype size = s.bytes.size();
-  QVector<qsizetype> cuts;
+  // Each cut takes a byte from the back and steps on, so there are at most
+  // that many and one for the end; written in place rather than appended.
+  QVector<qsizetype> cuts(std::min(size, static_cast<qsizetype>(r.BackLeft())) + 1);
+  qsizetype* const out = cuts.data();
+  qsizetype count = 0;
   for (qsizetype at = 0; r.MoreAtBack() && at < size;) {
     const uint8_t b = r.Last();
     qsizetype to = at + 1 + b % 64;
@@ -198,9 +239,10 @@ QVector<qsizetype> Cuts(Reader& r, const Stream& s) {
       if (mark != s.marks.end()) to = std::max(at + 1, *mark + ((b >> 2) & 7) - 3);
     }
     at = std::min(to, size);
-    cuts << at;
+    out[count++] = at;
   }
-  if (cuts.isEmpty() || cuts.last() < size) cuts << size;
+  if (count == 0 || out[count - 1] < size) out[count++] = size;
+  cuts.resize(count);
   return cuts;
 }
 
@@ -214,9 +256,18 @@ void CheckOracle(Reader& r) {
 
   net::MessageFramer framer;
   QStringList cut;
+  cut.reserve(s.messages.size());
   qsizetype from = 0;
+  // Expected(s, to), stepped on with the cuts, which only grow.
+  int64_t expected = s.positions.isEmpty() ? 1 : s.positions.first().second;
+  qsizetype next = 0;
   for (qsizetype to : cuts) {
-    cut += framer.Feed(s.bytes.mid(from, to - from), Expected(s, to));
+    for (; next < s.positions.size() && s.positions[next].first < to; ++next) {
+      expected = s.positions[next].second;
+    }
+    const QStringList got =
+        framer.Feed(QByteArray::fromRawData(s.bytes.constData() + from, to - from), expected);
+    if (!got.isEmpty()) cut += got;
     from = to;
   }
   cut += framer.TakeHeld();
@@ -227,28 +278,33 @@ void CheckOracle(Reader& r) {
 }
 
 void CheckRawBytes(const uint8_t* data, size_t size) {
-  Receiver& receiver = TheReceiver();
-  game::Game& game = receiver.game;
+  // Made with the first message, since most inputs never get that far: until
+  // then the game would be as new.
+  std::optional<Receiver> receiver;
+  static const int64_t kNewMoveCount = net::GameState{}.TeCount;
   net::MessageFramer framer;
   // The first byte chooses where the receipts are cut.
   const size_t step = size > 0 ? 1 + data[0] % 64 : 1;
   for (size_t at = size > 0 ? 1 : 0; at < size; at += step) {
-    const QByteArray chunk(reinterpret_cast<const char*>(data + at),
-                           static_cast<int>(std::min(step, size - at)));
-    QStringList messages = framer.Feed(chunk, int64_t{game.State.TeCount} + 1);
-    if (data[at] % 16 == 0) messages += framer.TakeHeld();
-    for (const QString& message : messages) {
+    const QByteArray chunk = QByteArray::fromRawData(reinterpret_cast<const char*>(data + at),
+                                                     static_cast<qsizetype>(std::min(step, size - at)));
+    const int64_t moveCount = receiver ? int64_t{receiver->game.State.TeCount} : kNewMoveCount;
+    QStringList messages = framer.Feed(chunk, moveCount + 1);
+    if (data[at] % 16 == 0) {
+      const QStringList held = framer.TakeHeld();
+      if (!held.isEmpty()) messages += held;
+    }
+    for (const QString& message : std::as_const(messages)) {
       if (message.isEmpty() || message.size() > net::kMaxMessageUnits) Fail("bad message size");
-      game.Messaging->MsgDispatch(message);
+      if (!receiver) receiver.emplace();
+      receiver->game.Messaging->MsgDispatch(message);
     }
     if (framer.PendingBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   }
+  if (!receiver) return;
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(game.Ban.At(x, y))) Fail("bad piece name on the board");
-  // Within the input, so that what it allocated is freed before it ends.
-  receiver.view.ClearRecords();
-  receiver.host.ClearRecords();
+      if (!ValidName(receiver->game.Ban.At(x, y))) Fail("bad piece name on the board");
 }
 
 }  // namespace
