@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "window_fixture.h"
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
@@ -13,48 +14,22 @@ namespace {
 
 // Stones of pure colour inside a 4-pixel ring of pure red, so that the
 // blended colours are exact; one ring pixel is a red just short of the key.
-constexpr int kRing = 4;
+using window_fixture::kRing;
 const QPoint kNearlyRed(2, 1);
 
 QImage Stone(QRgb colour, int size) {
-  QImage img(size, size, QImage::Format_RGB32);
-  img.fill(qRgb(255, 0, 0));
-  for (int y = kRing; y < size - kRing; ++y)
-    for (int x = kRing; x < size - kRing; ++x) img.setPixel(x, y, colour);
+  QImage img = window_fixture::RingedStone(colour, size);
   img.setPixel(kNearlyRed, qRgb(254, 0, 0));
   return img;
 }
 
-struct Game {
-  QTemporaryDir dir;
-  QString oldCwd = QDir::currentPath();
-  std::unique_ptr<Form1> form;
-
-  explicit Game(int stoneSize = 40) {
-    Stone(qRgb(0, 0, 0), stoneSize).save(dir.filePath("bl1.bmp"), "BMP");
-    Stone(qRgb(255, 255, 255), stoneSize).save(dir.filePath("wh2.bmp"), "BMP");
-    QDir::setCurrent(dir.path());
-    mainwindow::Form1Options o;
-    o.programDir = dir.path();
-    o.messageBox = [](const QString&) {};
-    form = std::make_unique<Form1>(o);
-    form->show();
-  }
-  ~Game() {
-    form.reset();
-    QDir::setCurrent(oldCwd);
-  }
-  bool Painted() {
-    return QTest::qWaitFor([this] { return form->Painted; }, 5000);
-  }
-  void Send(uint32_t msg, int x, int y) {
-    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(x, y));
-  }
+struct Game : window_fixture::ShownWindow {
+  explicit Game(int stoneSize = 40)
+      : ShownWindow([stoneSize](QRgb colour) { return Stone(colour, stoneSize); }) {}
+  using ShownWindow::Send;
+  void Send(uint32_t msg, int x, int y) { Send(msg, QPoint(x, y)); }
   int TrayX() const { return form->Render.Metrics.TrayX; }
   static QPoint CellCentre(int c, int r) { return {70 + c * 43 + 21, 10 + r * 43 + 21}; }
-  void PickUp() { Send(platform::WM_LBUTTONDOWN, TrayX() + 20, 30); }
-  void Drag(QPoint p) { Send(platform::WM_MOUSEMOVE, p.x(), p.y()); }
-  void Drop(QPoint p) { Send(platform::WM_LBUTTONUP, p.x(), p.y()); }
   QImage Back() const { return form->Back().Image().copy(); }
   QImage Screen() const { return form->BanHwnd->Screen().copy(0, 0, 511, 447); }
 };

@@ -8,6 +8,7 @@
 
 #include "mainwindow/form1.h"
 #include "net/messaging.h"
+#include "window_fixture.h"
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
@@ -19,39 +20,8 @@ const QRect kClient(0, 0, 511, 447);
 // The board with its 2-pixel outline, half of which lies outside it.
 const QRect kBoardWithOutline(69, 9, 8 * (kStone + 3) + 2, 8 * (kStone + 3) + 2);
 
-QImage Stone(QRgb colour) {
-  QImage img(kStone, kStone, QImage::Format_RGB32);
-  img.fill(qRgb(255, 0, 0));
-  for (int y = 4; y < kStone - 4; ++y)
-    for (int x = 4; x < kStone - 4; ++x) img.setPixel(x, y, colour);
-  return img;
-}
-
-struct Game {
-  QTemporaryDir dir;
-  QString oldCwd = QDir::currentPath();
-  std::unique_ptr<Form1> form;
-
-  Game() {
-    Stone(qRgb(0, 0, 0)).save(dir.filePath("bl1.bmp"), "BMP");
-    Stone(qRgb(255, 255, 255)).save(dir.filePath("wh2.bmp"), "BMP");
-    QDir::setCurrent(dir.path());
-    mainwindow::Form1Options o;
-    o.programDir = dir.path();
-    o.messageBox = [](const QString&) {};
-    form = std::make_unique<Form1>(o);
-    form->show();
-  }
-  ~Game() {
-    form.reset();
-    QDir::setCurrent(oldCwd);
-  }
-  bool Painted() { return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000); }
-  void Send(uint32_t msg, QPoint p) {
-    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
-  }
-  void PickUp() { Send(platform::WM_LBUTTONDOWN, QPoint(form->Render.Metrics.TrayX + 20, 30)); }
-  void Drag(QPoint p) { Send(platform::WM_MOUSEMOVE, p); }
+struct Game : window_fixture::ShownWindow {
+  Game() : ShownWindow([](QRgb colour) { return window_fixture::RingedStone(colour, kStone); }) {}
   // Drops a stone on the first cell, row by row, that takes a move.
   void MoveSomewhere() {
     const std::string before = form->game().Ban.BanString;
@@ -87,13 +57,7 @@ int Area(const QRegion& r) {
   return area;
 }
 
-// Every pixel in which a and b differ lies inside `region`.
-bool Covers(const QRegion& region, const QImage& a, const QImage& b) {
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y) && !region.contains(QPoint(x, y))) return false;
-  return true;
-}
+using window_fixture::Covers;
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "mainwindow/board_renderer.h"
+#include "window_fixture.h"
 
 using mainwindow::BoardRenderer;
 using mainwindow::StoneMetrics;
@@ -87,13 +88,7 @@ void ReferenceLine(QImage& img, int x0, int y0, int x1, int y1, QRgb c) {
     if (img.rect().contains(x, y)) img.setPixel(x, y, c);
 }
 
-// Every pixel in which a and b differ lies inside `region`.
-bool Covers(const QRegion& region, const QImage& a, const QImage& b) {
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y) && !region.contains(QPoint(x, y))) return false;
-  return true;
-}
+using window_fixture::Covers;
 
 }  // namespace
 
