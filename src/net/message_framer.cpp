@@ -68,11 +68,14 @@ QString WithLead(const QString& lead, const QString& text) {
 // kind word begins; b.size() when none may.
 qsizetype KindPrefixFrom(const QByteArray& b, qsizetype from) {
   const char* const begin = b.constData();
-  const qsizetype size = b.size();
-  for (qsizetype i = std::max(from, size - (kKindBytes - 1)); i < size; ++i) {
-    if (MatchesKind(begin + i, size - i)) return i;
+  const char* const end = begin + b.size();
+  const char* at = begin + std::max(from, b.size() - (kKindBytes - 1));
+  for (; at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, kStem[0], static_cast<size_t>(end - at)));
+    if (at == nullptr) break;
+    if (MatchesKind(at, end - at)) return at - begin;
   }
-  return size;
+  return b.size();
 }
 
 // Where a message of known form ends inside `m`, which begins with a kind
@@ -93,7 +96,7 @@ int KnownEnd(const QString& m) {
     while (end < m.size() && IsDigit(m[end])) ++end;
     return end > digitsFrom ? end : -1;
   }
-  const QString fixed = FixedMessage(kind);
+  const QStringView fixed(info->fixedText);
   return m.startsWith(fixed) ? static_cast<int>(fixed.size()) : -1;
 }
 
@@ -104,7 +107,16 @@ int CertainEnd(const QString& m, int64_t expectedMove) {
   if (end < 0 || end < m.size() || KindOfDigit(m[10].unicode()) != MessageKind::Position) {
     return end;
   }
-  const QString expected = QString::number(expectedMove);
+  // The expected number's digits, written out without making a string.
+  char16_t buffer[24];
+  char16_t* first = std::end(buffer);
+  uint64_t n = expectedMove < 0 ? 0 - static_cast<uint64_t>(expectedMove) : expectedMove;
+  do {
+    *--first = static_cast<char16_t>(u'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  if (expectedMove < 0) *--first = u'-';
+  const QStringView expected(first, std::end(buffer));
   const QStringView digits = QStringView(m).mid(kShortestPosition - 1);
   return digits.size() < expected.size() && expected.startsWith(digits) ? -1 : end;
 }
@@ -130,6 +142,7 @@ void Deliver(QStringList& out, const QString& m) {
 }  // namespace
 
 void MessageFramer::Clear() {
+  searchedTo_ = 0;
   bytes_.clear();
   lead_.clear();
   firstReceipt_ = 0;
@@ -140,9 +153,10 @@ void MessageFramer::SkipTo(qsizetype at) { bytes_.remove(0, at); }
 // Takes the message whose kind word is at `at` and which runs to `end`, up
 // to where its form ends.
 void MessageFramer::TakeMessage(qsizetype at, qsizetype end, QStringList& out) {
-  const QString m = DecodeAt(bytes_, at, end - at);
+  QString m = DecodeAt(bytes_, at, end - at);
   const int known = KnownEnd(m);
-  Deliver(out, WithLead(lead_, known >= 0 ? m.left(known) : m));
+  if (known >= 0) m.truncate(known);
+  Deliver(out, WithLead(lead_, m));
   lead_.clear();
 }
 
@@ -166,11 +180,16 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
   }
 
   qsizetype at = NextKind(bytes_, 0);
+  // A message held from the last receipt: its old bytes hold no other kind
+  // word, so only the new ones are searched.
+  const qsizetype searched = at == 0 ? searchedTo_ : 0;
+  searchedTo_ = 0;
   if (at < 0) {
     SkipTo(KindPrefixFrom(bytes_, 0));
     return out;
   }
-  for (qsizetype next; (next = NextKind(bytes_, at + kKindBytes)) >= 0; at = next) {
+  for (qsizetype next; (next = NextKind(bytes_, std::max(at + kKindBytes, at == 0 ? searched : 0))) >= 0;
+       at = next) {
     TakeMessage(at, next, out);
   }
 
@@ -182,13 +201,15 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
     return out;
   }
   const bool mayBeWhole = MayBeWhole(bytes_, at, size);
-  const QString m = mayBeWhole ? DecodeAt(bytes_, at, size) : QString();
+  QString m = mayBeWhole ? DecodeAt(bytes_, at, size) : QString();
   const int end = mayBeWhole ? CertainEnd(m, expectedMove) : -1;
   if (end < 0) {
     SkipTo(at);
+    searchedTo_ = std::max(kKindBytes, bytes_.size() - (kKindBytes - 1));
     return out;
   }
-  Deliver(out, WithLead(lead_, m.left(end)));
+  m.truncate(end);
+  Deliver(out, WithLead(lead_, m));
   lead_.clear();
   SkipTo(KindPrefixFrom(bytes_, at + 2 * static_cast<qsizetype>(end)));
   return out;
@@ -205,6 +226,7 @@ QStringList MessageFramer::TakeHeld() {
   bytes_.clear();
   lead_.clear();
   firstReceipt_ = -1;
+  searchedTo_ = 0;
   return out;
 }
 

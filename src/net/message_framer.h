@@ -72,6 +72,9 @@ class MessageFramer {
   // While the connection's first bytes are still here: how many of them came
   // in its first receipt (0 before that receipt); -1 once a message is taken.
   qsizetype firstReceipt_ = 0;
+  // While a message is held at the front of `bytes_`: where a kind word
+  // after it may begin that has not yet been looked for; 0 otherwise.
+  qsizetype searchedTo_ = 0;
 };
 
 QByteArray EncodeUtf16Le(const QString& text);

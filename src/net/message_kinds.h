@@ -47,19 +47,28 @@ inline constexpr MessageKindInfo kMessageKinds[] = {
 inline constexpr char kFirstKindDigit = kMessageKinds[0].digit;
 inline constexpr char kLastKindDigit = kMessageKinds[std::size(kMessageKinds) - 1].digit;
 
+// The rows follow the kinds' order and their digits count up from the
+// first, so a kind or a digit finds its row by index: the framer asks for
+// every message it looks at.
+constexpr bool RowsInOrder() {
+  for (size_t row = 0; row < std::size(kMessageKinds); ++row) {
+    if (static_cast<size_t>(kMessageKinds[row].kind) != row + 1) return false;
+    if (kMessageKinds[row].digit != kMessageKinds[0].digit + static_cast<char>(row)) return false;
+  }
+  return true;
+}
+static_assert(RowsInOrder(), "the table of message kinds is indexed by kind and by digit");
+
 // The table's row of a kind; nullptr for MessageKind::None.
 constexpr const MessageKindInfo* KindInfo(MessageKind kind) {
-  for (const MessageKindInfo& info : kMessageKinds) {
-    if (info.kind == kind) return &info;
-  }
-  return nullptr;
+  const auto row = static_cast<size_t>(kind) - 1;
+  return row < std::size(kMessageKinds) ? &kMessageKinds[row] : nullptr;
 }
 // The kind a digit stands for; None for any other character.
 constexpr MessageKind KindOfDigit(char16_t digit) {
-  for (const MessageKindInfo& info : kMessageKinds) {
-    if (info.digit == digit) return info.kind;
-  }
-  return MessageKind::None;
+  return digit >= kFirstKindDigit && digit <= kLastKindDigit
+             ? kMessageKinds[digit - kFirstKindDigit].kind
+             : MessageKind::None;
 }
 
 // "SYOUGI_MSG" + the kind's digit.
