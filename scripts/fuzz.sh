@@ -4,11 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
-if [ ! -f build-fuzz/build.ninja ]; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DMYORUTO_TESTS=OFF -DMYORUTO_BENCH=OFF -DMYORUTO_FUZZ=ON \
-    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
-fi
+# Optimised as fuzzers usually are, with frame pointers for the sanitizers'
+# stack traces; coverage leaves out the headers' inline code (see the list).
+# Configured every time, so that a change of flags reaches an existing build.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DMYORUTO_TESTS=OFF -DMYORUTO_BENCH=OFF -DMYORUTO_FUZZ=ON \
+  "-DCMAKE_CXX_FLAGS=-O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fsanitize-coverage-ignorelist=$PWD/tests/fuzz/coverage_ignore.txt" \
+  >/dev/null
 cmake --build build-fuzz --parallel --target fuzzers
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 work=$(mktemp -d)
