@@ -89,7 +89,7 @@ class TurnsTest : public QObject {
   void moveBeforeAnyConnectionCountsButSendsNothing() {
     Copy c;
     QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().SendLock = true;
     c.form->Command1->setEnabled(true);
@@ -123,7 +123,7 @@ class TurnsTest : public QObject {
     Copy c;
     QVERIFY(c.Painted());
     c.form->game().Ban = AfterFirstMove();
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = before;
@@ -136,7 +136,7 @@ class TurnsTest : public QObject {
   void sendingWhileConnectedHandsOverTheTurn() {
     Copy c;
     QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
@@ -262,7 +262,7 @@ class TurnsTest : public QObject {
     QFETCH(QString, side);
     Copy c;
     QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
@@ -341,7 +341,7 @@ class TurnsTest : public QObject {
   void passSendsThePositionThenThePassNotice() {
     Copy c;
     QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = 3;
@@ -375,7 +375,7 @@ class TurnsTest : public QObject {
     QFETCH(bool, passed);
     Copy c;
     QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = 4;
@@ -416,7 +416,7 @@ class TurnsTest : public QObject {
   void passWithoutConnectionDoesNothing() {
     Copy c;
     QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().TeCount = 3;
     c.form->game().Turns->Command1_Click();
@@ -435,7 +435,7 @@ class TurnsTest : public QObject {
     QFETCH(int, connected);
     Copy c;
     QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().Connected = (connected != 0);
     c.State().TeCount = 7;
@@ -456,7 +456,7 @@ class TurnsTest : public QObject {
     QVERIFY(c.Painted());
     const QImage initial = c.form->Back().Image().copy();
     const board::Grid initialCells = c.form->game().Ban.BanCells;
-    WirePeer peer(*c.form);
+    WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.form->game().Ban = AfterFirstMove();
     c.form->game().Ban.BanString = c.form->game().Ban.BanDigits();
