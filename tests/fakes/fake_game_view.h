@@ -102,6 +102,8 @@ class FakeHost : public net::GameHost {
   std::function<void()> drawTrayKoma;
   int trayDraws = 0;
   int invalidates = 0;
+  // Where AppendKifu writes, besides `kifu`; by default nowhere.
+  std::function<void(const QString&)> appendKifu;
 
   void ClearRecords() {
     titles.clear();
@@ -124,7 +126,10 @@ class FakeHost : public net::GameHost {
     if (drawTrayKoma) drawTrayKoma();
   }
   void PlayMoveSound() override { ++sounds; }
-  void AppendKifu(const QString& line) override { kifu << line; }
+  void AppendKifu(const QString& line) override {
+    kifu << line;
+    if (appendKifu) appendKifu(line);
+  }
   void PresentBackSurface() override { ++presents; }
   void InvalidateClient() override { ++invalidates; }
   void SetWindowTitle(const QString& title) override { titles << title; }

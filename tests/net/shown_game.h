@@ -15,6 +15,7 @@
 #include "net/chat.h"
 #include "net/connection.h"
 #include "net/turn_exchange.h"
+#include "records/kifu_file.h"
 
 namespace nettest {
 
@@ -52,6 +53,9 @@ struct ShownGame {
       return ok;
     };
     host.drawTrayKoma = [this] { tray = state.MyKoma; };
+    host.appendKifu = [this](const QString& line) {
+      game.Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
+    };
     host.whileBoxOpen = [this] {
       const QString box = host.boxes.last();
       boxes << box.left(box.lastIndexOf(QLatin1Char('@'))) + "|" + view.messageLine;
