@@ -26,8 +26,8 @@ struct ShownGame {
   fakes::NotifyWindow window;
   game::Game game{host, view, window, dir.path()};
   net::GameState& state = game.State;
-  QString tray;        // the stone the tray was last drawn with
-  QStringList boxes;   // each box's text, with the message line while it is open
+  QString tray;       // the stone the tray was last drawn with
+  QStringList boxes;  // each box's text, with the message line while it is open
 
   // `serverList`: the contents of Shogi.txt; none, no file at all.
   explicit ShownGame(const std::optional<QByteArray>& serverList = std::nullopt) {

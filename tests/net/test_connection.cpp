@@ -216,7 +216,7 @@ class ConnectionTest : public QObject {
     if (QTest::currentTestFailed()) return;
     const linger hardClose{1, 0};
     QCOMPARE(a->game.Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
-                                          sizeof hardClose),
+                                        sizeof hardClose),
              0);
     a->Close();
     QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);

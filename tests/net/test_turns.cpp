@@ -260,8 +260,7 @@ class TurnsTest : public QObject {
     QCOMPARE(black, QString("bl1"));
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(c.game.Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
-                                                  " 1"));
+    QVERIFY(c.game.Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.shown.Title(), Title("後手", 1));
