@@ -95,6 +95,15 @@ class FakeHost : public net::GameHost {
   std::function<void()> whileBoxOpen;
   // What BanStart does with the position; by default nothing is drawn.
   std::function<bool()> banStart;
+  // What KomaHaiti does, where it differs from BanStart; unset, it does the same.
+  std::function<bool()> komaHaiti;
+  int komaHaitis = 0;
+  // What DrawTrayKoma does; by default nothing is drawn.
+  std::function<void()> drawTrayKoma;
+  int trayDraws = 0;
+  int invalidates = 0;
+  // Where AppendKifu writes, besides `kifu`; by default nowhere.
+  std::function<void(const QString&)> appendKifu;
 
   void ClearRecords() {
     titles.clear();
@@ -107,12 +116,22 @@ class FakeHost : public net::GameHost {
     ++banStarts;
     return banStart ? banStart() : true;
   }
-  bool KomaHaiti() override { return banStart ? banStart() : true; }
-  void DrawTrayKoma() override {}
+  bool KomaHaiti() override {
+    ++komaHaitis;
+    if (komaHaiti) return komaHaiti();
+    return banStart ? banStart() : true;
+  }
+  void DrawTrayKoma() override {
+    ++trayDraws;
+    if (drawTrayKoma) drawTrayKoma();
+  }
   void PlayMoveSound() override { ++sounds; }
-  void AppendKifu(const QString& line) override { kifu << line; }
+  void AppendKifu(const QString& line) override {
+    kifu << line;
+    if (appendKifu) appendKifu(line);
+  }
   void PresentBackSurface() override { ++presents; }
-  void InvalidateClient() override {}
+  void InvalidateClient() override { ++invalidates; }
   void SetWindowTitle(const QString& title) override { titles << title; }
   void FlashWindow() override { ++flashes; }
   void MessageBox(const QString& text) override {

@@ -1,23 +1,16 @@
 // The sending side of the talk: chat from the message line with its lock and
 // its cut, the canned texts code unit for code unit, the strength declaration
-// and the message line itself. What leaves the copy is read at the far end of
-// a loopback connection that the test holds itself.
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <QInputMethodEvent>
+// and the message line itself, on a game in fakes of its window. What leaves
+// the copy is read at the far end of a loopback connection that the test
+// holds itself.
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "mainwindow/form1.h"
 #include "net/chat.h"
 #include "net/connection.h"
 #include "net/messaging.h"
+#include "shown_game.h"
 #include "wire_peer.h"
-
-using mainwindow::Form1;
 
 Q_DECLARE_METATYPE(net::CannedMenu)
 
@@ -25,38 +18,24 @@ namespace {
 
 using nettest::WirePeer;
 
-// A copy whose peer end the test holds, connected as far as the chat knows.
+// A copy whose peer end the test holds, connected as far as the chat knows,
+// with its send button on.
 struct Copy {
-  QTemporaryDir dir;
-  std::unique_ptr<Form1> form;
+  nettest::ShownGame shown;
+  fakes::FakeView& view = shown.view;
   std::unique_ptr<WirePeer> peer;
 
   explicit Copy(bool connected = true) {
-    mainwindow::Form1Options o;
-    o.programDir = dir.path();
-    o.messageBox = [](const QString&) {};
-    o.inputBox = [](const QString&) { return QString(); };
-    form = std::make_unique<Form1>(o);
-    form->show();
-    peer = std::make_unique<WirePeer>(*form);
-    form->game().State.Connected = connected;
-    form->Command5->setEnabled(true);
+    peer = std::make_unique<WirePeer>(shown.game);
+    State().Connected = connected;
+    view.EnableSend(true);
   }
-  net::GameState& State() { return form->game().State; }
+  net::GameState& State() { return shown.game.State; }
+  net::Chat& Chat() { return *shown.game.ChatSender; }
   QString Sent() { return peer->Sent(); }
+  // What the player types into the message line.
+  void Type(const QString& text) { view.messageLine = text; }
 };
-
-QAction* CannedItem(Form1& form, net::CannedMenu menu, int index) {
-  switch (menu) {
-    case net::CannedMenu::Aisatsu:
-      return form.mnuAis[static_cast<size_t>(index)];
-    case net::CannedMenu::Comment:
-      return form.mnuCom[static_cast<size_t>(index)];
-    case net::CannedMenu::Kaomoji:
-      return form.mnuKaomoji[static_cast<size_t>(index)];
-  }
-  return nullptr;
-}
 
 QString Text(int length) {
   QString t;
@@ -85,47 +64,51 @@ class ChatTest : public QObject {
         << Text(499) + pair + "b" << Text(499) + pair.front();
     QTest::newRow("protocol words as typed") << "SYOUGI_MSG2:x: 1"
                                              << "SYOUGI_MSG2:x: 1";
+    // As an input method commits it.
+    QTest::newRow("input method text") << QString::fromUtf8("日本語")
+                                       << QString::fromUtf8("日本語");
   }
   void chatIsCutAt500CodeUnits() {
     QFETCH(QString, typed);
     QFETCH(QString, sent);
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.form->Text2->setText(typed);
-    c.form->Command5->click();
+    c.Type(typed);
+    c.shown.ClickSend();
     QCOMPARE(c.Sent(), "SYOUGI_MSG4:" + sent);
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(!c.form->Command5->isEnabled());
-    QCOMPARE(c.form->Text2->text(), typed);  // the line keeps what was typed
+    QVERIFY(!c.view.send);
+    QCOMPARE(c.view.messageLine, typed);  // the line keeps what was typed
+    QCOMPARE(c.view.lines, QStringList());
   }
 
   void chatWithoutConnectionLocksButSendsNothing() {
     Copy c(false);
     QVERIFY(c.peer->Ok());
-    c.form->Text2->setText("hello");
-    c.form->Command5->click();
+    c.Type("hello");
+    c.shown.ClickSend();
     QCOMPARE(c.State().OutMsg, QString("SYOUGI_MSG4:hello"));
     QCOMPARE(c.Sent(), QString());
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(!c.form->Command5->isEnabled());
+    QVERIFY(!c.view.send);
   }
 
   void lockLetsOneChatOutUntilAnAcknowledgement() {
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.form->Text2->setText("one");
-    c.form->game().ChatSender->Command5_Click();
-    c.form->Text2->setText("two");
-    c.form->game().ChatSender->Command5_Click();
+    c.Type("one");
+    c.Chat().Command5_Click();
+    c.Type("two");
+    c.Chat().Command5_Click();
     // Canned texts are never held back by the lock, nor do they take it.
-    c.form->mnuAis[0]->trigger();
+    c.Chat().SendCanned(net::CannedMenu::Aisatsu, 0);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:oneSYOUGI_MSG6:宜しくお願いします。"));
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(!c.form->Command5->isEnabled());
-    c.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    QVERIFY(!c.view.send);
+    c.shown.game.Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
     QCOMPARE(c.State().SendLock, false);
-    QVERIFY(c.form->Command5->isEnabled());
-    c.form->Command5->click();
+    QVERIFY(c.view.send);
+    c.shown.ClickSend();
     QCOMPARE(c.Sent(), QString("SYOUGI_MSG4:two"));
   }
 
@@ -133,15 +116,13 @@ class ChatTest : public QObject {
     using net::CannedMenu;
     QTest::addColumn<CannedMenu>("menu");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("caption");
+    // The menu items' captions, which differ from the text in comment 4, are
+    // the window's.
     QTest::addColumn<QString>("text");
-    auto row = [](const char* name, CannedMenu menu, int index, const char* caption,
-                  const char* text) {
-      QTest::newRow(name) << menu << index << QString::fromUtf8(caption) << QString::fromUtf8(text);
+    auto row = [](const char* name, CannedMenu menu, int index, const char* text) {
+      QTest::newRow(name) << menu << index << QString::fromUtf8(text);
     };
-    auto same = [&row](const char* name, CannedMenu menu, int index, const char* text) {
-      row(name, menu, index, text, text);
-    };
+    auto same = row;
     same("aisatsu 0", CannedMenu::Aisatsu, 0, "宜しくお願いします。");
     same("aisatsu 1", CannedMenu::Aisatsu, 1, "ありがとうございました。");
     same("aisatsu 2", CannedMenu::Aisatsu, 2, "それでは、始めます。");
@@ -149,7 +130,7 @@ class ChatTest : public QObject {
     same("comment 1", CannedMenu::Comment, 1, "ちょっと\uFF0810分くらい\uFF1F\uFF09中断します。");
     same("comment 2", CannedMenu::Comment, 2, "それはいい手ですね。");
     same("comment 3", CannedMenu::Comment, 3, "強いですね。");
-    row("comment 4", CannedMenu::Comment, 4, "いや\u30FC参りました。", "いや\uFF0D参りました。");
+    row("comment 4", CannedMenu::Comment, 4, "いや\uFF0D参りました。");
     same("kaomoji 0", CannedMenu::Kaomoji, 0, "(^_^) わ\uFF0Dい");
     same("kaomoji 1", CannedMenu::Kaomoji, 1, "m(_ _)m\u3000申し訳ござらぬ。");
     same("kaomoji 2", CannedMenu::Kaomoji, 2, "(T_T)\u3000そんな\uFF0D");
@@ -161,18 +142,15 @@ class ChatTest : public QObject {
   void cannedTexts() {
     QFETCH(net::CannedMenu, menu);
     QFETCH(int, index);
-    QFETCH(QString, caption);
     QFETCH(QString, text);
     // Neither the connection flag nor a waiting chat holds a canned text back.
     Copy c(false);
     QVERIFY(c.peer->Ok());
     c.State().SendLock = true;
-    QAction* item = CannedItem(*c.form, menu, index);
-    QCOMPARE(item->text(), caption);
-    item->trigger();
+    c.Chat().SendCanned(menu, index);
     QCOMPARE(c.Sent(), "SYOUGI_MSG6:" + text);
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(c.form->Command5->isEnabled());
+    QVERIFY(c.view.send);
   }
 
   void strengthIsDeclaredOnce_data() {
@@ -186,56 +164,39 @@ class ChatTest : public QObject {
     QFETCH(QString, word);
     Copy c(false);  // declared whether connected or not
     QVERIFY(c.peer->Ok());
-    QAction* chosen = c.form->mnuSrtrong[static_cast<size_t>(index)];
-    chosen->trigger();
+    const auto chosen = static_cast<size_t>(index);
+    c.shown.ChooseStrength(index);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは") + word +
                            QString::fromUtf8("クラスです。"));
     QCOMPARE(c.State().StrongCount, 5);
-    for (QAction* item : c.form->mnuSrtrong) {
-      QCOMPARE(item->isChecked(), item == chosen);
-      QCOMPARE(item->isEnabled(), item == chosen);
+    for (size_t i = 0; i < c.view.strengthChecked.size(); ++i) {
+      QCOMPARE(c.view.strengthChecked[i], i == chosen);
+      QCOMPARE(c.view.strengthEnabled[i], i == chosen);
     }
     // A second choice of the same level, from the menu or not, sends nothing.
-    chosen->trigger();
-    c.form->game().ChatSender->mnuSrtrong_Click(index);
+    c.shown.ChooseStrength(index);
+    c.Chat().mnuSrtrong_Click(index);
     QCOMPARE(c.Sent(), QString());
-    QVERIFY(chosen->isChecked());
+    QVERIFY(c.view.strengthChecked[chosen]);
   }
 
   void strengthHandlerDecidesOnTheMarkItFinds() {
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.form->game().ChatSender->mnuSrtrong_Click(2);
+    c.Chat().mnuSrtrong_Click(2);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは中級クラスです。"));
-    QVERIFY(c.form->mnuSrtrong[2]->isChecked());
-    QVERIFY(!c.form->mnuSrtrong[3]->isEnabled());
+    QVERIFY(c.view.strengthChecked[2]);
+    QVERIFY(!c.view.strengthEnabled[3]);
   }
 
+  // The double click itself is the window's; what it asks of the game is
+  // the emptying, as by the player's own edit.
   void doubleClickClearsTheMessageLine() {
     Copy c;
-    QVERIFY(QTest::qWaitForWindowExposed(c.form.get()));
-    c.form->Text2->setText(QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"));
-    QTest::mouseDClick(c.form->Text2, Qt::LeftButton);
-    QCOMPARE(c.form->Text2->text(), QString());
-  }
-
-  void messageLineTakesInputMethodText() {
-    Copy c;
-    QVERIFY(c.peer->Ok());
-    QLineEdit* line = c.form->Text2;
-    QVERIFY(line->testAttribute(Qt::WA_InputMethodEnabled));
-    QVERIFY(line->inputMethodQuery(Qt::ImEnabled).toBool());
-    const Qt::InputMethodHints closed =
-        Qt::ImhLatinOnly | Qt::ImhDigitsOnly | Qt::ImhPreferLatin | Qt::ImhHiddenText;
-    QVERIFY(!(line->inputMethodHints() & closed));
-    QInputMethodEvent composing(QString::fromUtf8("にほんご"), {});
-    QCoreApplication::sendEvent(line, &composing);
-    QInputMethodEvent committed;
-    committed.setCommitString(QString::fromUtf8("日本語"));
-    QCoreApplication::sendEvent(line, &committed);
-    QCOMPARE(line->text(), QString::fromUtf8("日本語"));
-    c.form->Command5->click();
-    QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:日本語"));
+    c.view.SetMessageLine(QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"));
+    c.Chat().Text2_DblClick();
+    QCOMPARE(c.view.messageLine, QString());
+    QCOMPARE(c.view.clears, 1);
   }
 };
 

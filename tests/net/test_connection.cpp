@@ -1,6 +1,7 @@
 // Two copies of the game in one process, server and client over port 8000
-// on loopback: the texts and menus of each step, the ways a connection ends,
-// and the server list. Runs in a network namespace of its own.
+// on loopback, each in fakes of its window: what each step tells the view,
+// the ways a connection ends, and the server list. Runs in a network
+// namespace of its own.
 #include <QTemporaryDir>
 #include <QtTest>
 #include <algorithm>
@@ -13,13 +14,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-#include "mainwindow/form1.h"
-#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
-
-using mainwindow::Form1;
+#include "shown_game.h"
 
 Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
@@ -27,7 +25,7 @@ namespace {
 
 constexpr int kWait = 5000;
 
-// Every socket notification that reaches a window, in order.
+// Every socket notification that reaches a copy's window, in order.
 class NotifyLog : public QObject {
  public:
   std::vector<uint32_t> lParams;
@@ -47,45 +45,34 @@ class NotifyLog : public QObject {
   }
 };
 
+// The boxes it shows come each with the message line at that moment.
 struct Player {
-  QTemporaryDir dir;
-  QStringList boxes;  // each text with the message line at that moment
   NotifyLog log;  // outlives the window it watches
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<nettest::ShownGame> shown;
 
   // nullopt: no Shogi.txt at all.
-  explicit Player(std::optional<QByteArray> list = QByteArray("127.0.0.1\r\n")) {
-    if (list) {
-      QFile f(dir.filePath("Shogi.txt"));
-      if (f.open(QIODevice::WriteOnly)) f.write(*list);
-    }
-    mainwindow::Form1Options o;
-    o.programDir = dir.path();
-    o.messageBox = [this](const QString& t) { boxes << t + "|" + form->Text2->text(); };
-    o.inputBox = [](const QString&) { return QString(); };
-    form = std::make_unique<Form1>(o);
-    form->BanHwnd->installEventFilter(&log);
+  explicit Player(const std::optional<QByteArray>& list = QByteArray("127.0.0.1\r\n"))
+      : shown(std::make_unique<nettest::ShownGame>(list)) {
+    shown->window.installEventFilter(&log);
   }
-  Form1* operator->() { return form.get(); }
-  net::Connection& link() { return *form->game().Connection; }
+  nettest::ShownGame* operator->() { return shown.get(); }
+  net::Connection& link() { return *shown->game.Connection; }
 };
 
 QString On(bool b) { return b ? "on" : "off"; }
 
 // サーバー / クライアント / 切断
 QString Menus(Player& p) {
-  return On(p->mnuServer->isEnabled()) + "/" + On(p->mnuClient->isEnabled()) + "/" +
-         On(p->mnuClose->isEnabled());
+  return On(p->view.canConnect) + "/" + On(p->view.canConnect) + "/" + On(!p->view.canConnect);
 }
 
 // パス, 送信, メッセージ, 投了, 強さ
 QString Game(Player& p) {
-  return On(p->Command1->isEnabled()) + " " + On(p->Command5->isEnabled()) + " " +
-         On(p->mnuM->menuAction()->isEnabled()) + " " + On(p->mnuTEnd->menuAction()->isEnabled()) +
-         " " + On(p->mnuStrong->menuAction()->isEnabled());
+  return On(p->view.pass) + " " + On(p->view.send) + " " + On(p->view.messageMenu) + " " +
+         On(p->view.resignMenu) + " " + On(p->view.strengthMenu);
 }
 
-bool ClockRuns(Player& p) { return mainwindow::TimerInterval(p->Timer1) != 0; }
+bool ClockRuns(Player& p) { return p->view.clockRunning; }
 
 sockaddr_in GamePort() {
   sockaddr_in a{};
@@ -113,73 +100,61 @@ const char* const kConnected = "サーバーと接続が完了しました。";
 class ConnectionTest : public QObject {
   Q_OBJECT
 
-  void Show(Player& p) {
-    p->show();
-    QTRY_VERIFY_WITH_TIMEOUT(p->Painted, kWait);
-  }
-
   void Join(Player& server, Player& client) {
-    Show(server);
-    Show(client);
-    server->mnuServer->trigger();
-    QCOMPARE(server->Text2->text(), QString::fromUtf8("クライアント待受"));
-    client->mnuClient->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(server->Text2->text(), QString::fromUtf8(kAccepted), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(client->Text2->text(), QString::fromUtf8(kConnected), kWait);
+    server->Serve();
+    QCOMPARE(server->view.messageLine, QString::fromUtf8("クライアント待受"));
+    client->Join();
+    QTRY_COMPARE_WITH_TIMEOUT(server->view.messageLine, QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(client->view.messageLine, QString::fromUtf8(kConnected), kWait);
   }
 
  private slots:
   void startsUnconnected() {
     Player p;
-    Show(p);
     QCOMPARE(Menus(p), QString("on/on/off"));
     QCOMPARE(Game(p), QString("off off off off off"));
-    QCOMPARE(p->Text1->text(), QString());
-    QCOMPARE(p->Text2->text(), QString());
+    QCOMPARE(p->view.statusText, QString());
+    QCOMPARE(p->view.messageLine, QString());
     QCOMPARE(p.link().PeerSock, 0);
     QCOMPARE(p.link().ListenSock, 0);
   }
 
   void connectsStepByStep() {
     Player a, b;
-    Show(a);
-    Show(b);
-    a->game().State.TeCount = 7;
-    b->game().State.TeCount = 7;
-    b->game().State.StrongCount = 2;
-    for (QAction* item : b->mnuSrtrong) {
-      item->setChecked(true);
-      item->setEnabled(false);
-    }
+    a->game.State.TeCount = 7;
+    b->game.State.TeCount = 7;
+    b->game.State.StrongCount = 2;
+    b->view.strengthChecked.fill(true);
+    b->view.strengthEnabled.fill(false);
 
-    a->mnuServer->trigger();
-    QCOMPARE(a->Text1->text(), QString("127.0.0.1"));
-    QCOMPARE(a->Text2->text(), QString::fromUtf8("クライアント待受"));
+    a->Serve();
+    QCOMPARE(a->view.statusText, QString("127.0.0.1"));
+    QCOMPARE(a->view.messageLine, QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
-    QCOMPARE(a->game().State.TeCount, 0);
+    QCOMPARE(a->game.State.TeCount, 0);
     QVERIFY(a.link().ListenSock != 0);
-    QCOMPARE(a->game().State.Connected, false);
+    QCOMPARE(a->game.State.Connected, false);
 
-    QCOMPARE(b->Combo1->currentText(), QString("127.0.0.1"));
-    b->mnuClient->trigger();
+    QCOMPARE(b->view.ServerAddress(), QString("127.0.0.1"));
+    b->Join();
     QCOMPARE(Menus(b), QString("off/off/on"));
-    QCOMPARE(b->game().State.TeCount, 0);
-    QCOMPARE(b->Text2->text(), QString());
+    QCOMPARE(b->game.State.TeCount, 0);
+    QCOMPARE(b->view.messageLine, QString());
 
-    QTRY_COMPARE_WITH_TIMEOUT(a->Text2->text(), QString::fromUtf8(kAccepted), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString::fromUtf8(kConnected), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(a->view.messageLine, QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString::fromUtf8(kConnected), kWait);
     for (Player* p : {&a, &b}) {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
-      QCOMPARE((*p)->game().State.Connected, true);
+      QCOMPARE((*p)->game.State.Connected, true);
       QVERIFY(p->link().PeerSock != 0);
       QCOMPARE(p->link().ListenSock, 0);
     }
-    QCOMPARE(a->Text1->text(), QString("127.0.0.1"));
+    QCOMPARE(a->view.statusText, QString("127.0.0.1"));
     // Strength items up to StrongCount are offered again, the rest untouched.
     for (int i = 0; i < 6; ++i) {
-      QCOMPARE(b->mnuSrtrong[i]->isEnabled(), i <= 2);
-      QCOMPARE(b->mnuSrtrong[i]->isChecked(), i > 2);
+      QCOMPARE(b->view.strengthEnabled[i], i <= 2);
+      QCOMPARE(b->view.strengthChecked[i], i > 2);
     }
   }
 
@@ -188,7 +163,7 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(PlainConnect(), ECONNREFUSED);
-    QCOMPARE(a->game().State.Connected, true);
+    QCOMPARE(a->game.State.Connected, true);
   }
 
   void disconnect_data() {
@@ -204,29 +179,29 @@ class ConnectionTest : public QObject {
     Player& leaver = serverLeaves ? a : b;
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
-      mainwindow::SetTimerInterval((*p)->Timer1, 1000);
-      (*p)->game().State.SendLock = true;
-      (*p)->Text1->setText(QString::fromUtf8("あなたの番"));
-      (*p)->mnuStrong->menuAction()->setEnabled(false);
+      (*p)->view.StartClock();
+      (*p)->game.State.SendLock = true;
+      (*p)->view.SetStatusText(QString::fromUtf8("あなたの番"));
+      (*p)->view.strengthMenu = false;
     }
 
-    leaver->mnuClose->trigger();
-    QCOMPARE(leaver->Text1->text(), QString::fromUtf8("切断しました"));
-    QCOMPARE(leaver->Text2->text(), QString());
+    leaver->Close();
+    QCOMPARE(leaver->view.statusText, QString::fromUtf8("切断しました"));
+    QCOMPARE(leaver->view.messageLine, QString());
     QCOMPARE(Menus(leaver), QString("on/on/off"));
     // パス and 送信 off; the game menus stay as they were.
     QCOMPARE(Game(leaver), QString("off off on on off"));
-    QCOMPARE(leaver->game().State.Connected, false);
-    QCOMPARE(leaver->game().State.SendLock, true);
+    QCOMPARE(leaver->game.State.Connected, false);
+    QCOMPARE(leaver->game.State.SendLock, true);
     QVERIFY(!ClockRuns(leaver));
     QCOMPARE(leaver.link().PeerSock, 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(stayer->Text2->text(), QString("CLOSE"), kWait);
-    QCOMPARE(stayer->Text1->text(), QString::fromUtf8("あなたの番"));
+    QTRY_COMPARE_WITH_TIMEOUT(stayer->view.messageLine, QString("CLOSE"), kWait);
+    QCOMPARE(stayer->view.statusText, QString::fromUtf8("あなたの番"));
     QCOMPARE(Menus(stayer), QString("on/on/off"));
     QCOMPARE(Game(stayer), QString("off off on on on"));
-    QCOMPARE(stayer->game().State.Connected, false);
-    QCOMPARE(stayer->game().State.SendLock, false);
+    QCOMPARE(stayer->game.State.Connected, false);
+    QCOMPARE(stayer->game.State.SendLock, false);
     QVERIFY(!ClockRuns(stayer));
     QCOMPARE(stayer.link().PeerSock, 0);
     QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
@@ -240,14 +215,14 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     const linger hardClose{1, 0};
-    QCOMPARE(a->game().Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
-                                          sizeof hardClose),
+    QCOMPARE(a->game.Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
+                                        sizeof hardClose),
              0);
-    a->mnuClose->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
+    a->Close();
+    QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QCOMPARE(b->game().State.Connected, false);
+    QCOMPARE(b->game.State.Connected, false);
     QCOMPARE(b.link().PeerSock, 0);
   }
 
@@ -257,15 +232,15 @@ class ConnectionTest : public QObject {
     Player a, b;
     Join(a, b);
     if (QTest::currentTestFailed()) return;
-    a->mnuClose->trigger();
+    a->Close();
     for (int i = 0; i < 3; ++i) {
-      b->game().State.OutMsg = "SYOUGI_MSG6:x";
-      b->game().Messaging->SendMsg();
+      b->game.State.OutMsg = "SYOUGI_MSG6:x";
+      b->game.Messaging->SendMsg();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);
     // The orderly close would have come without an error code.
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
-    QCOMPARE(b->game().State.Connected, false);
+    QCOMPARE(b->game.State.Connected, false);
     QCOMPARE(Menus(b), QString("on/on/off"));
   }
 
@@ -279,14 +254,13 @@ class ConnectionTest : public QObject {
     QCOMPARE(::bind(squatter, reinterpret_cast<const sockaddr*>(&port), sizeof port), 0);
     QCOMPARE(::listen(squatter, 1), 0);
     Player a;
-    Show(a);
-    a->mnuServer->trigger();
+    a->Serve();
     ::close(squatter);
-    QCOMPARE(a.boxes, QStringList{QString::fromUtf8("指定されたアドレスは使用中。|")});
-    QCOMPARE(a->Text2->text(), QString::fromUtf8("BINDできません。"));
+    QCOMPARE(a->boxes, QStringList{QString::fromUtf8("指定されたアドレスは使用中。|")});
+    QCOMPARE(a->view.messageLine, QString::fromUtf8("BINDできません。"));
     QCOMPARE(a.link().ListenSock, 0);
     QCOMPARE(Menus(a), QString("off/off/on"));
-    a->mnuClose->trigger();
+    a->Close();
     QCOMPARE(Menus(a), QString("on/on/off"));
   }
 
@@ -302,18 +276,17 @@ class ConnectionTest : public QObject {
   void noSocket() {
     QFETCH(bool, server);
     Player p;
-    Show(p);
-    p->game().State.TeCount = 3;
-    p->game().Sockets.WSACleanup();
-    (server ? p->mnuServer : p->mnuClient)->trigger();
-    QTEST(p->Text1->text(), "text1");
-    QTEST(p->Text2->text(), "text2");
+    p->game.State.TeCount = 3;
+    p->game.Sockets.WSACleanup();
+    server ? p->Serve() : p->Join();
+    QTEST(p->view.statusText, "text1");
+    QTEST(p->view.messageLine, "text2");
     QCOMPARE(Menus(p), QString("off/off/on"));
-    QCOMPARE(p->game().State.TeCount, 0);
+    QCOMPARE(p->game.State.TeCount, 0);
     QCOMPARE(p.link().ListenSock, 0);
     QCOMPARE(p.link().PeerSock, 0);
-    QVERIFY(p.boxes.isEmpty());
-    p->mnuClose->trigger();
+    QVERIFY(p->boxes.isEmpty());
+    p->Close();
     QCOMPARE(Menus(p), QString("on/on/off"));
   }
 
@@ -321,8 +294,7 @@ class ConnectionTest : public QObject {
   // error, the listening socket is gone, and 切断 leads back.
   void acceptFailureIsShown() {
     Player a;
-    Show(a);
-    a->mnuServer->trigger();
+    a->Serve();
     QVERIFY(a.link().ListenSock != 0);
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     QVERIFY(client >= 0);
@@ -339,32 +311,31 @@ class ConnectionTest : public QObject {
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
     const sockaddr_in port = GamePort();
     const int connected = ::connect(client, reinterpret_cast<const sockaddr*>(&port), sizeof port);
-    const bool shown = QTest::qWaitFor([&] { return !a.boxes.isEmpty(); }, kWait);
+    const bool shown = QTest::qWaitFor([&] { return !a->boxes.isEmpty(); }, kWait);
     ::setrlimit(RLIMIT_NOFILE, &saved);
     ::close(client);
     QCOMPARE(connected, 0);
     QVERIFY(shown);
-    QCOMPARE(a.boxes,
+    QCOMPARE(a->boxes,
              QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。|クライアント待受")});
     QCOMPARE(a.link().ListenSock, 0);
     QCOMPARE(a.link().PeerSock, 0);
-    QCOMPARE(a->game().State.Connected, false);
+    QCOMPARE(a->game.State.Connected, false);
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(Game(a), QString("off off off off off"));
     QCOMPARE(PlainConnect(), ECONNREFUSED);
-    a->mnuClose->trigger();
+    a->Close();
     QCOMPARE(Menus(a), QString("on/on/off"));
   }
 
   void disconnectWhileListening() {
     Player a;
-    Show(a);
-    a->mnuServer->trigger();
+    a->Serve();
     QVERIFY(a.link().ListenSock != 0);
-    a->mnuClose->trigger();
+    a->Close();
     QCOMPARE(a.link().ListenSock, 0);
-    QCOMPARE(a->Text1->text(), QString::fromUtf8("切断しました"));
-    QCOMPARE(a->Text2->text(), QString());
+    QCOMPARE(a->view.statusText, QString::fromUtf8("切断しました"));
+    QCOMPARE(a->view.messageLine, QString());
     QCOMPARE(Menus(a), QString("on/on/off"));
     QCOMPARE(PlainConnect(), ECONNREFUSED);
   }
@@ -373,19 +344,18 @@ class ConnectionTest : public QObject {
   // command left them, so 切断 leads back to the unconnected state.
   void clientWithNobodyListening() {
     Player b;
-    Show(b);
     const QString before = Game(b);
-    b->mnuClient->trigger();
+    b->Join();
     QTRY_VERIFY_WITH_TIMEOUT(b.log.Has(platform::FD_CONNECT, true), kWait);
-    QCOMPARE(b->Text2->text(), QString::fromUtf8("接続が拒否された。"));
+    QCOMPARE(b->view.messageLine, QString::fromUtf8("接続が拒否された。"));
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(Game(b), before);
-    QCOMPARE(b->game().State.Connected, false);
-    QVERIFY(b.boxes.isEmpty());
-    b->mnuClose->trigger();
+    QCOMPARE(b->game.State.Connected, false);
+    QVERIFY(b->boxes.isEmpty());
+    b->Close();
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b.link().PeerSock, 0);
-    QCOMPARE(b->Text2->text(), QString());
+    QCOMPARE(b->view.messageLine, QString());
   }
 
   // A pass sends its position and the pass notice back to back; the client
@@ -394,18 +364,18 @@ class ConnectionTest : public QObject {
     Player a, b;
     Join(a, b);
     if (QTest::currentTestFailed()) return;
-    a->game().Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
-    QVERIFY(a->BanStart());
-    a->game().State.SendLock = true;
-    a->Command5->setEnabled(false);
+    a->game.Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
+    QVERIFY(a->host.BanStart());
+    a->game.State.SendLock = true;
+    a->view.EnableSend(false);
 
-    a->game().Turns->Command1_Click();
-    QTRY_COMPARE_WITH_TIMEOUT(b.boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);
-    QCOMPARE(b->game().State.TeCount, 1);
-    QCOMPARE(b->game().Ban.At(7, 7), board::kBlack);
-    QCOMPARE(b->game().Ban.At(0, 0), board::kEmpty);
-    QTRY_COMPARE_WITH_TIMEOUT(a->game().State.SendLock, false, kWait);
-    QVERIFY(a->Command5->isEnabled());
+    a->game.Turns->Command1_Click();
+    QTRY_COMPARE_WITH_TIMEOUT(b->boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);
+    QCOMPARE(b->game.State.TeCount, 1);
+    QCOMPARE(b->game.Ban.At(7, 7), board::kBlack);
+    QCOMPARE(b->game.Ban.At(0, 0), board::kEmpty);
+    QTRY_COMPARE_WITH_TIMEOUT(a->game.State.SendLock, false, kWait);
+    QVERIFY(a->view.send);
   }
 
   void serverList_data() {
@@ -424,12 +394,9 @@ class ConnectionTest : public QObject {
     QFETCH(std::optional<QByteArray>, file);
     QFETCH(QStringList, items);
     Player p(file);
-    Show(p);
-    QStringList got;
-    for (int i = 0; i < p->Combo1->count(); ++i) got << p->Combo1->itemText(i);
-    QCOMPARE(got, items);
-    QCOMPARE(p->Combo1->currentText(), items.isEmpty() ? QString() : items.first());
-    QCOMPARE(p->Text2->text(), QString());
+    QCOMPARE(p->view.serverList, items);
+    QCOMPARE(p->view.ServerAddress(), items.isEmpty() ? QString() : items.first());
+    QCOMPARE(p->view.messageLine, QString());
     QCOMPARE(Menus(p), QString("on/on/off"));
   }
 };

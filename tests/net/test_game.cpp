@@ -1,6 +1,7 @@
-// Two copies of the game in one process, joined over port 8000 on loopback:
-// a game played with the mouse messages a player's hand would make, the talk
-// between the copies, and every way the connection ends.
+// Two copies of the game in one process, each in fakes of its window,
+// joined over port 8000 on loopback: a game played with the stones a
+// player's hand would drop, the talk between the copies, and every way the
+// connection ends.
 #include <sys/socket.h>
 
 #include <QTemporaryDir>
@@ -10,50 +11,31 @@
 #include "../board/board_picture.h"
 #include "board/move_rule.h"
 #include "boards.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/timer_interval.h"
+#include "net/chat.h"
 #include "net/connection.h"
-
-using mainwindow::Form1;
-using platform::MakePointLParam;
+#include "net/turn_exchange.h"
+#include "shown_game.h"
 
 namespace {
 
-constexpr int kWait = 10000;  // ms; the move sound blocks each receiver briefly
+constexpr int kWait = 10000;  // ms
 
+// A pass the script makes is meant, legal moves or not: the fake host
+// answers every question yes.
 struct Player {
-  QTemporaryDir dir;
-  QStringList boxes;
-  std::unique_ptr<Form1> form;
+  std::unique_ptr<nettest::ShownGame> shown =
+      std::make_unique<nettest::ShownGame>(QByteArray("127.0.0.1\r\n"));
 
-  Player() {
-    QFile list(dir.filePath("Shogi.txt"));
-    if (list.open(QIODevice::WriteOnly)) list.write("127.0.0.1\r\n");
-    list.close();
-    mainwindow::Form1Options o;
-    o.programDir = dir.path();
-    o.messageBox = [this](const QString& t) { boxes << t; };
-    o.inputBox = [](const QString&) { return QString(); };
-    // A pass the script makes is meant, legal moves or not.
-    o.question = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
-    form = std::make_unique<Form1>(o);
-    form->show();
-  }
-  Form1& operator*() { return *form; }
-  Form1* operator->() { return form.get(); }
+  nettest::ShownGame& operator*() { return *shown; }
+  nettest::ShownGame* operator->() { return shown.get(); }
 
-  void Mouse(uint32_t msg, QPoint p) {
-    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
-  }
-  QPoint CellCentre(board::CellPoint c) const {
-    const auto& m = form->Render.Metrics;
-    return {70 + c.x * m.CellW + m.CellW / 2, 10 + c.y * m.CellH + m.CellH / 2};
-  }
-  // Picks the stone up from the tray and drops it on the cell.
-  void Move(board::CellPoint cell) {
-    Mouse(platform::WM_LBUTTONDOWN, {form->Render.Metrics.TrayX + 20, 30});
-    Mouse(platform::WM_MOUSEMOVE, CellCentre(cell));
-    Mouse(platform::WM_LBUTTONUP, CellCentre(cell));
+  // The stone from the tray dropped on the cell, as the window drops it.
+  void Move(board::CellPoint cell) { shown->Drop(cell); }
+  // The boxes shown with this text.
+  int Boxes(const QString& text) const {
+    int n = 0;
+    for (const QString& box : shown->host.boxes) n += box.left(box.lastIndexOf('@')) == text;
+    return n;
   }
 };
 
@@ -94,88 +76,59 @@ QString Title(const char* side, int move) {
          QString::number(move) + QString::fromUtf8("手");
 }
 
-// Board and tray: where a drag image could be left behind. The clocks, which
-// reach the window only at the next paint, lie outside these.
-QList<QRect> PlayArea(Form1& form) {
-  const auto& m = form.Render.Metrics;
-  return {QRect(70, 10, m.BanW + 1, m.BanH + 1), QRect(m.TrayX, 10, m.KomaW, m.KomaH)};
+// What the window would draw afresh is what it shows: the board the game
+// holds is the one its position text reads as.
+bool BoardAgrees(nettest::ShownGame& p) {
+  board::Position fresh;
+  return board_test::Parse(fresh, p.game.Ban.BanString) && fresh.BanCells == p.game.Ban.BanCells;
 }
 
-// The window shows the back surface, and the back surface is what a fresh
-// drawing of the position and the tray gives.
-bool NoDragTrace(Form1& form) {
-  const QImage back = form.Back().Image().copy();
-  const QImage& screen = form.BanHwnd->Screen();
-  form.BanStart();
-  form.DrawTrayKoma();
-  const QImage fresh = form.Back().Image();
-  for (const QRect& r : PlayArea(form)) {
-    if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;
-  }
-  return true;
-}
-
-bool Unconnected(Form1& form) {
-  return !form.game().State.Connected && form.game().Connection->PeerSock == 0 &&
-         form.mnuServer->isEnabled() && form.mnuClient->isEnabled() &&
-         !form.mnuClose->isEnabled() && !form.Command1->isEnabled() &&
-         !form.Command5->isEnabled() && mainwindow::TimerInterval(form.Timer1) == 0;
+bool Unconnected(nettest::ShownGame& p) {
+  return !p.game.State.Connected && p.game.Connection->PeerSock == 0 && p.view.canConnect &&
+         !p.view.pass && !p.view.send && !p.view.clockRunning;
 }
 
 // A copy that serves and one that connects to it.
 struct Table {
   Player a, b;
 
-  bool Painted() {
-    return QTest::qWaitFor([this] { return a->Painted && b->Painted; }, kWait);
-  }
   bool Connect(bool aServes = true) {
     Player& server = aServes ? a : b;
     Player& client = aServes ? b : a;
-    server->mnuServer->trigger();
-    client->Combo1->setEditText("127.0.0.1");
-    client->mnuClient->trigger();
-    return QTest::qWaitFor(
-        [this] { return a->game().State.Connected && b->game().State.Connected; }, kWait);
+    server->Serve();
+    client->view.serverAddress = "127.0.0.1";
+    client->Join();
+    return QTest::qWaitFor([this] { return a->game.State.Connected && b->game.State.Connected; },
+                           kWait);
   }
 };
 
 // One stone from the player to move, in that player's colour, taken over by
 // the other copy.
 bool Play(Player& mover, Player& other) {
-  const std::string koma = mover->game().State.MyKoma.toStdString();
-  const auto cell = LegalMove(mover->game().Ban.BanCells, mover->game().State.MyKoma);
-  if (!cell || !mover->game().State.MyTurn) return false;
-  const int before = Count(mover->game().Ban.BanCells, koma);
-  const int move = mover->game().State.TeCount + 1;
+  const std::string koma = mover->game.State.MyKoma.toStdString();
+  const auto cell = LegalMove(mover->game.Ban.BanCells, mover->game.State.MyKoma);
+  if (!cell || !mover->game.State.MyTurn) return false;
+  const int before = Count(mover->game.Ban.BanCells, koma);
+  const int move = mover->game.State.TeCount + 1;
   mover.Move(*cell);
-  if (mover->game().State.TeCount != move || Count(mover->game().Ban.BanCells, koma) < before + 2)
+  if (mover->game.State.TeCount != move || Count(mover->game.Ban.BanCells, koma) < before + 2)
     return false;
   return QTest::qWaitFor(
-      [&] { return other->game().State.TeCount == move && other->game().State.MyTurn; }, kWait);
-}
-
-QRgb TrayCentre(Form1& form) {
-  const auto& m = form.Render.Metrics;
-  return form.Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
-}
-
-QRgb StoneCentre(const char* koma) {
-  const QImage stone(QString::fromLatin1(koma) + ".bmp");
-  return stone.pixel(stone.width() / 2, stone.height() / 2) & 0xFFFFFF;
+      [&] { return other->game.State.TeCount == move && other->game.State.MyTurn; }, kWait);
 }
 
 // Titles, stones and trays of the two players after `move`, and boards that agree.
 void ExpectSides(Player& black, Player& white, int move) {
-  QCOMPARE(black->windowTitle(), Title("先手", move));
-  QCOMPARE(white->windowTitle(), Title("後手", move));
-  QCOMPARE(black->game().State.MyKoma, QString("bl1"));
-  QCOMPARE(white->game().State.MyKoma, QString("wh2"));
-  QCOMPARE(TrayCentre(*black), StoneCentre("bl1"));
-  QCOMPARE(TrayCentre(*white), StoneCentre("wh2"));
-  QCOMPARE(black->game().State.TeCount, move);
-  QCOMPARE(white->game().State.TeCount, move);
-  QVERIFY(TurnedHalfRound(black->game().Ban.BanCells, white->game().Ban.BanCells));
+  QCOMPARE(black->Title(), Title("先手", move));
+  QCOMPARE(white->Title(), Title("後手", move));
+  QCOMPARE(black->game.State.MyKoma, QString("bl1"));
+  QCOMPARE(white->game.State.MyKoma, QString("wh2"));
+  QCOMPARE(black->tray, QString("bl1"));
+  QCOMPARE(white->tray, QString("wh2"));
+  QCOMPARE(black->game.State.TeCount, move);
+  QCOMPARE(white->game.State.TeCount, move);
+  QVERIFY(TurnedHalfRound(black->game.Ban.BanCells, white->game.Ban.BanCells));
 }
 
 // Puts the board drawn as rows on this copy and its half-round turn on the
@@ -184,10 +137,10 @@ void SetBoards(Player& mover, Player& other, const QStringList& rows) {
   board::Position p;
   board_test::Draw(p, board_test::InitialPicture());
   board_test::Draw(p, rows);
-  mover->game().Ban.BanString = p.BanDigits();
-  QVERIFY(mover->BanStart());
-  other->game().Ban.BanString = p.BanHexPairs(true);
-  QVERIFY(other->BanStart());
+  mover->game.Ban.BanString = p.BanDigits();
+  QVERIFY(mover->host.BanStart());
+  other->game.Ban.BanString = p.BanHexPairs(true);
+  QVERIFY(other->host.BanStart());
 }
 
 QString Notice(const char* counts, const char* result) {
@@ -197,9 +150,9 @@ QString Notice(const char* counts, const char* result) {
 
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
-  p->game().Sockets.setsockopt(p->game().Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard,
-                               sizeof hard);
-  p->game().Connection->mnuClose_Click();
+  p->game.Sockets.setsockopt(p->game.Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard,
+                             sizeof hard);
+  p->game.Connection->mnuClose_Click();
 }
 
 }  // namespace
@@ -210,9 +163,8 @@ class GameTest : public QObject {
  private slots:
   void scriptedGame() {
     Table t;
-    QVERIFY(t.Painted());
     QVERIFY(t.Connect());
-    QCOMPARE(t.b->Combo1->currentText(), QString("127.0.0.1"));
+    QCOMPARE(t.b->view.ServerAddress(), QString("127.0.0.1"));
 
     // Who acts, and whether with a stone or the pass button.
     struct Step {
@@ -225,54 +177,53 @@ class GameTest : public QObject {
     for (const Step& step : script) {
       Player& mover = step.byA ? t.a : t.b;
       Player& other = step.byA ? t.b : t.a;
-      const int passBoxes = other.boxes.count(QString::fromUtf8("PASSです。"));
+      const int passBoxes = other.Boxes(QString::fromUtf8("PASSです。"));
       ++move;
-      QVERIFY(mover->Command1->isEnabled());
+      QVERIFY(mover->view.pass);
       if (step.pass) {
-        mover->Command1->click();
+        mover->ClickPass();
       } else {
-        const auto cell = LegalMove(mover->game().Ban.BanCells, mover->game().State.MyKoma);
+        const auto cell = LegalMove(mover->game.Ban.BanCells, mover->game.State.MyKoma);
         QVERIFY(cell);
         mover.Move(*cell);
       }
-      QCOMPARE(mover->game().State.TeCount, move);
-      QCOMPARE(mover->game().State.MyTurn, false);
-      QCOMPARE(mover->Text1->text(), QString::fromUtf8("相手は考え中"));
-      QVERIFY(!mover->Command1->isEnabled());
-      QTRY_COMPARE_WITH_TIMEOUT(other->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
-      QTRY_COMPARE_WITH_TIMEOUT(other->game().State.TeCount, move, kWait);
-      QCOMPARE(other->game().State.MyTurn, true);
-      QVERIFY(other->Command1->isEnabled());
+      QCOMPARE(mover->game.State.TeCount, move);
+      QCOMPARE(mover->game.State.MyTurn, false);
+      QCOMPARE(mover->view.statusText, QString::fromUtf8("相手は考え中"));
+      QVERIFY(!mover->view.pass);
+      QTRY_COMPARE_WITH_TIMEOUT(other->view.statusText, QString::fromUtf8("あなたの番"), kWait);
+      QTRY_COMPARE_WITH_TIMEOUT(other->game.State.TeCount, move, kWait);
+      QCOMPARE(other->game.State.MyTurn, true);
+      QVERIFY(other->view.pass);
       if (step.pass) {
-        QTRY_COMPARE_WITH_TIMEOUT(other.boxes.count(QString::fromUtf8("PASSです。")), passBoxes + 1,
+        QTRY_COMPARE_WITH_TIMEOUT(other.Boxes(QString::fromUtf8("PASSです。")), passBoxes + 1,
                                   kWait);
-        QCOMPARE(other->Text2->text(), QString("PASS"));
+        QCOMPARE(other->view.messageLine, QString("PASS"));
       }
       // The first mover keeps black, the other turns white.
-      QCOMPARE(t.a->windowTitle(), Title("先手", move));
-      QCOMPARE(t.b->windowTitle(), Title("後手", move));
-      QCOMPARE(t.a->game().State.MyKoma, QString("bl1"));
-      QCOMPARE(t.b->game().State.MyKoma, QString("wh2"));
-      QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
-      QVERIFY(NoDragTrace(*t.a));
-      QVERIFY(NoDragTrace(*t.b));
+      QCOMPARE(t.a->Title(), Title("先手", move));
+      QCOMPARE(t.b->Title(), Title("後手", move));
+      QCOMPARE(t.a->game.State.MyKoma, QString("bl1"));
+      QCOMPARE(t.b->game.State.MyKoma, QString("wh2"));
+      QVERIFY(TurnedHalfRound(t.a->game.Ban.BanCells, t.b->game.Ban.BanCells));
+      QVERIFY(BoardAgrees(*t.a));
+      QVERIFY(BoardAgrees(*t.b));
     }
-    QVERIFY(mainwindow::TimerInterval(t.a->Timer1) == 1000 &&
-            mainwindow::TimerInterval(t.b->Timer1) == 1000);
+    QVERIFY(t.a->view.clockRunning && t.b->view.clockRunning);
 
-    t.a->mnuToryou->trigger();
-    QCOMPARE(t.a->Text2->text(), QString::fromUtf8("あなたの負けです。"));
+    t.a->game.Turns->mnuToryou_Click();
+    QCOMPARE(t.a->view.messageLine, QString::fromUtf8("あなたの負けです。"));
     QTRY_COMPARE_WITH_TIMEOUT(
-        t.b->Text2->text(), QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"),
+        t.b->view.messageLine, QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"),
         kWait);
-    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), 0);
-    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), 0);
+    QVERIFY(!t.a->view.clockRunning);
+    QVERIFY(!t.b->view.clockRunning);
     // The board stays playable after a resignation.
-    const auto cell = LegalMove(t.a->game().Ban.BanCells, t.a->game().State.MyKoma);
+    const auto cell = LegalMove(t.a->game.Ban.BanCells, t.a->game.State.MyKoma);
     QVERIFY(cell);
     t.a.Move(*cell);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, move + 1, kWait);
-    QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State.TeCount, move + 1, kWait);
+    QVERIFY(TurnedHalfRound(t.a->game.Ban.BanCells, t.b->game.Ban.BanCells));
   }
 
   // The last stone of a game, dropped by black on the server: both copies
@@ -311,49 +262,47 @@ class GameTest : public QObject {
     QFETCH(QString, blackNotice);
     QFETCH(QString, whiteNotice);
     Table t;
-    QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     SetBoards(t.a, t.b, rows);
-    t.a->Text2->clear();
-    t.b->Text2->clear();
+    t.a->view.messageLine.clear();
+    t.b->view.messageLine.clear();
     t.a.Move({drop.x(), drop.y()});
-    QCOMPARE(t.a->game().State.TeCount, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
-    QCOMPARE(t.a->Text2->text(), blackNotice);
-    QCOMPARE(t.b->Text2->text(), whiteNotice);
-    const int running = blackNotice.isEmpty() ? 1000 : 0;
-    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), running);
-    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), running);
-    QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
-    QCOMPARE(t.a->game().State.MyKoma, QString("bl1"));
-    QCOMPARE(t.b->game().State.MyKoma, QString("wh2"));
+    QCOMPARE(t.a->game.State.TeCount, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State.TeCount, 1, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->view.statusText, QString::fromUtf8("あなたの番"), kWait);
+    QCOMPARE(t.a->view.messageLine, blackNotice);
+    QCOMPARE(t.b->view.messageLine, whiteNotice);
+    const bool running = blackNotice.isEmpty();
+    QCOMPARE(t.a->view.clockRunning, running);
+    QCOMPARE(t.b->view.clockRunning, running);
+    QVERIFY(TurnedHalfRound(t.a->game.Ban.BanCells, t.b->game.Ban.BanCells));
+    QCOMPARE(t.a->game.State.MyKoma, QString("bl1"));
+    QCOMPARE(t.b->game.State.MyKoma, QString("wh2"));
     if (blackNotice.isEmpty()) return;
     // The ended game's board stays; 初期化 on both starts the next one.
-    const board::Grid ended = t.a->game().Ban.BanCells;
+    const board::Grid ended = t.a->game.Ban.BanCells;
     QTest::qWait(50);
-    QCOMPARE(t.a->game().Ban.BanCells, ended);
-    t.a->mnuInit->trigger();
-    t.b->mnuInit->trigger();
+    QCOMPARE(t.a->game.Ban.BanCells, ended);
+    t.a->game.Turns->mnuInit_Click();
+    t.b->game.Turns->mnuInit_Click();
     QVERIFY(Play(t.b, t.a));
-    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), 1000);
-    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), 1000);
+    QVERIFY(t.a->view.clockRunning);
+    QVERIFY(t.b->view.clockRunning);
   }
 
   // After 初期化 on both copies the player who was white opens the next
   // game: that player is black now and the other white.
   void newGameOpenedByTheSecondPlayer() {
     Table t;
-    QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     for (int move = 1; move <= 3; ++move) {
       QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
       ExpectSides(t.a, t.b, move);
       if (QTest::currentTestFailed()) return;
     }
-    t.a->mnuInit->trigger();
-    t.b->mnuInit->trigger();
-    QCOMPARE(TrayCentre(*t.b), StoneCentre("bl1"));
+    t.a->game.Turns->mnuInit_Click();
+    t.b->game.Turns->mnuInit_Click();
+    QCOMPARE(t.b->tray, QString("bl1"));
     for (int move = 1; move <= 4; ++move) {
       QVERIFY(move % 2 ? Play(t.b, t.a) : Play(t.a, t.b));
       ExpectSides(t.b, t.a, move);
@@ -373,14 +322,13 @@ class GameTest : public QObject {
     QFETCH(bool, byServer);
     QFETCH(bool, aServesAgain);
     Table t;
-    QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     for (int move = 1; move <= 3; ++move) QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
-    (byServer ? t.a : t.b)->mnuClose->trigger();
+    (byServer ? t.a : t.b)->Close();
     QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*t.a) && Unconnected(*t.b), kWait);
     QVERIFY(t.Connect(aServesAgain));
-    QCOMPARE(t.a->game().State.TeCount, 3);
-    QCOMPARE(t.b->game().State.TeCount, 3);
+    QCOMPARE(t.a->game.State.TeCount, 3);
+    QCOMPARE(t.b->game.State.TeCount, 3);
     for (int move = 4; move <= 6; ++move) {
       QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
       ExpectSides(t.a, t.b, move);
@@ -398,26 +346,25 @@ class GameTest : public QObject {
   void crossingFirstMoves() {
     QFETCH(bool, serverFirst);
     Table t;
-    QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     Player& first = serverFirst ? t.a : t.b;
     Player& second = serverFirst ? t.b : t.a;
     // No event is handled between the two drops, so both positions are on
     // the wire before either is read.
-    first.Move(*LegalMove(first->game().Ban.BanCells, first->game().State.MyKoma));
-    second.Move(*LegalMove(second->game().Ban.BanCells, second->game().State.MyKoma));
-    QCOMPARE(t.a->game().State.TeCount, 1);
-    QCOMPARE(t.b->game().State.TeCount, 1);
-    const board::Grid serverBoard = t.a->game().Ban.BanCells;
+    first.Move(*LegalMove(first->game.Ban.BanCells, first->game.State.MyKoma));
+    second.Move(*LegalMove(second->game.Ban.BanCells, second->game.State.MyKoma));
+    QCOMPARE(t.a->game.State.TeCount, 1);
+    QCOMPARE(t.b->game.State.TeCount, 1);
+    const board::Grid serverBoard = t.a->game.Ban.BanCells;
     // Each lock is released by the acknowledgement of its copy's position,
     // which the other copy sends once it has handled that position.
-    t.a->game().State.SendLock = true;
-    t.b->game().State.SendLock = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!t.a->game().State.SendLock && !t.b->game().State.SendLock, kWait);
-    QCOMPARE(t.a->game().Ban.BanCells, serverBoard);
-    QCOMPARE(t.a->game().State.MyTurn, false);
-    QCOMPARE(t.b->game().State.MyTurn, true);
-    QCOMPARE(t.b->Text1->text(), QString::fromUtf8("あなたの番"));
+    t.a->game.State.SendLock = true;
+    t.b->game.State.SendLock = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!t.a->game.State.SendLock && !t.b->game.State.SendLock, kWait);
+    QCOMPARE(t.a->game.Ban.BanCells, serverBoard);
+    QCOMPARE(t.a->game.State.MyTurn, false);
+    QCOMPARE(t.b->game.State.MyTurn, true);
+    QCOMPARE(t.b->view.statusText, QString::fromUtf8("あなたの番"));
     ExpectSides(t.a, t.b, 1);
     if (QTest::currentTestFailed()) return;
     QVERIFY(Play(t.b, t.a));
@@ -426,111 +373,108 @@ class GameTest : public QObject {
 
   void talkBetweenTheCopies() {
     Table t;
-    QVERIFY(t.Painted());
     QVERIFY(t.Connect());
 
     const QString hello = QString::fromUtf8("こんにちは、よろしく（日本語）");
-    t.b->Text2->setText(hello);
-    t.b->Command5->click();
-    QCOMPARE(t.b->game().State.SendLock, true);
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), hello, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && t.b->Command5->isEnabled(), kWait);
+    t.b->view.messageLine = hello;
+    t.b->ClickSend();
+    QCOMPARE(t.b->game.State.SendLock, true);
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, hello, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State.SendLock && t.b->view.send, kWait);
 
     // A chat holding the acknowledgement's word is shown but not answered:
     // the answer would have arrived before the canned text sent after it.
-    t.b->Text2->setText("xSEND_OKy");
-    t.b->Command5->click();
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), QString("xSEND_OKy"), kWait);
-    t.a->mnuCom[4]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("いや\uFF0D参りました。"),
+    t.b->view.messageLine = "xSEND_OKy";
+    t.b->ClickSend();
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, QString("xSEND_OKy"), kWait);
+    t.a->game.ChatSender->SendCanned(net::CannedMenu::Comment, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->view.messageLine, QString::fromUtf8("いや\uFF0D参りました。"),
                               kWait);
-    QCOMPARE(t.b->game().State.SendLock, true);
-    QVERIFY(!t.b->Command5->isEnabled());
+    QCOMPARE(t.b->game.State.SendLock, true);
+    QVERIFY(!t.b->view.send);
     // Any other answer releases the lock: here the one to a canned text.
-    t.b->mnuKaomoji[6]->trigger();
+    t.b->game.ChatSender->SendCanned(net::CannedMenu::Kaomoji, 6);
     QTRY_COMPARE_WITH_TIMEOUT(
-        t.a->Text2->text(), QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
+        t.a->view.messageLine, QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
         kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && t.b->Command5->isEnabled(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State.SendLock && t.b->view.send, kWait);
 
-    t.a->mnuSrtrong[2]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("私の強さは中級クラスです。"),
+    t.a->ChooseStrength(2);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->view.messageLine, QString::fromUtf8("私の強さは中級クラスです。"),
                               kWait);
-    QVERIFY(t.a->mnuSrtrong[2]->isChecked());
-    QVERIFY(!t.a->mnuSrtrong[0]->isEnabled());
-    t.b->mnuAis[1]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), QString::fromUtf8("ありがとうございました。"),
+    QVERIFY(t.a->view.strengthChecked[2]);
+    QVERIFY(!t.a->view.strengthEnabled[0]);
+    t.b->game.ChatSender->SendCanned(net::CannedMenu::Aisatsu, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, QString::fromUtf8("ありがとうございました。"),
                               kWait);
 
     // The next connection opens the whole strength menu again.
-    t.a->mnuClose->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.Connected, kWait);
+    t.a->Close();
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State.Connected, kWait);
     QVERIFY(t.Connect());
-    for (QAction* item : t.a->mnuSrtrong) QVERIFY(item->isEnabled() && !item->isChecked());
+    for (int i = 0; i < net::kStrengthItems; ++i) {
+      QVERIFY(t.a->view.strengthEnabled[i] && !t.a->view.strengthChecked[i]);
+    }
   }
 
   void connectionEndReturnsBothToUnconnected_data() {
     QTest::addColumn<bool>("byServer");
     QTest::addColumn<bool>("reset");
-    QTest::addColumn<bool>("midDrag");
+    QTest::addColumn<bool>("midMove");
     QTest::newRow("server disconnects") << true << false << false;
     QTest::newRow("client disconnects") << false << false << false;
     QTest::newRow("server resets") << true << true << false;
     QTest::newRow("client resets") << false << true << false;
-    QTest::newRow("client disconnects while the server drags") << false << false << true;
-    QTest::newRow("server resets while the client drags") << true << true << true;
+    QTest::newRow("client disconnects while the server moves") << false << false << true;
+    QTest::newRow("server resets while the client moves") << true << true << true;
   }
   void connectionEndReturnsBothToUnconnected() {
     QFETCH(bool, byServer);
     QFETCH(bool, reset);
-    QFETCH(bool, midDrag);
+    QFETCH(bool, midMove);
     Table t;
-    QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->game().Ban.BanCells, t.a->game().State.MyKoma));
+    t.a.Move(*LegalMove(t.a->game.Ban.BanCells, t.a->game.State.MyKoma));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->game().Ban.BanCells, t.b->game().State.MyKoma));
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->game().State.MyTurn, true, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State.TeCount, 1, kWait);
+    t.b.Move(*LegalMove(t.b->game.Ban.BanCells, t.b->game.State.MyKoma));
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->game.State.MyTurn, true, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->view.statusText, QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
-    Player& dragger = byServer ? t.b : t.a;
+    Player& mover = byServer ? t.b : t.a;
     std::optional<board::CellPoint> target;
-    if (midDrag) {
-      // The player to move holds a stone over the board when the line drops.
-      if (!dragger->game().State.MyTurn) {
-        ender.Move(*LegalMove(ender->game().Ban.BanCells, ender->game().State.MyKoma));
-        QTRY_COMPARE_WITH_TIMEOUT(dragger->game().State.MyTurn, true, kWait);
+    if (midMove) {
+      // The player to move has picked a cell when the line drops.
+      if (!mover->game.State.MyTurn) {
+        ender.Move(*LegalMove(ender->game.Ban.BanCells, ender->game.State.MyKoma));
+        QTRY_COMPARE_WITH_TIMEOUT(mover->game.State.MyTurn, true, kWait);
       }
-      target = LegalMove(dragger->game().Ban.BanCells, dragger->game().State.MyKoma);
+      target = LegalMove(mover->game.Ban.BanCells, mover->game.State.MyKoma);
       QVERIFY(target);
-      dragger.Mouse(platform::WM_LBUTTONDOWN, {dragger->Render.Metrics.TrayX + 20, 30});
-      dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));
-      QCOMPARE(dragger->DragInfo.Dragging, true);
     }
 
     if (reset) {
       AbortiveClose(ender);
     } else {
-      ender->mnuClose->trigger();
+      ender->Close();
     }
     QVERIFY(Unconnected(*ender));
     Player& left = byServer ? t.b : t.a;
     QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*left), kWait);
-    QCOMPARE(left->Text2->text(), QString("CLOSE"));
+    QCOMPARE(left->view.messageLine, QString("CLOSE"));
 
-    if (midDrag) {
-      // Moves go on without a peer; the drop leaves nothing of the drag image.
-      const int before = dragger->game().State.TeCount;
-      dragger.Mouse(platform::WM_LBUTTONUP, dragger.CellCentre(*target));
-      QCOMPARE(dragger->game().State.TeCount, before + 1);
-      QCOMPARE(dragger->game().State.MyTurn, true);
+    if (midMove) {
+      // Moves go on without a peer.
+      const int before = mover->game.State.TeCount;
+      QVERIFY(mover->Drop(*target));
+      QCOMPARE(mover->game.State.TeCount, before + 1);
+      QCOMPARE(mover->game.State.MyTurn, true);
     }
-    QVERIFY(NoDragTrace(*t.a));
-    QVERIFY(NoDragTrace(*t.b));
+    QVERIFY(BoardAgrees(*t.a));
+    QVERIFY(BoardAgrees(*t.b));
 
     // Serving again right after works.
     QVERIFY(t.Connect());

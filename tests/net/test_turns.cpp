@@ -1,25 +1,17 @@
 // Sending and receiving whole positions, the pass, the resignation and the
-// board reset, on one copy of the game. What leaves the copy is read at the
-// far end of a loopback connection that the test holds itself.
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
+// board reset, on one copy of the game in fakes of its window. What leaves
+// the copy is read at the far end of a loopback connection that the test
+// holds itself.
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "board/move_rule.h"
 #include "boards.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
+#include "shown_game.h"
 #include "wire_peer.h"
-
-using mainwindow::Form1;
 
 namespace {
 
@@ -33,32 +25,14 @@ QString Title(const char* side, int move) {
 using nettest::WirePeer;
 
 struct Copy {
-  QTemporaryDir dir;
-  QStringList boxes;
-  QStringList questions;
-  QMessageBox::StandardButton answer = QMessageBox::Yes;
-  std::unique_ptr<Form1> form;
-  int alerts = 0;  // flashes of the window shown
+  nettest::ShownGame shown;
+  game::Game& game = shown.game;
+  fakes::FakeView& view = shown.view;
+  fakes::FakeHost& host = shown.host;
 
-  Copy() {
-    mainwindow::Form1Options o;
-    o.programDir = dir.path();
-    o.messageBox = [this](const QString& t) { boxes << t; };
-    o.inputBox = [](const QString&) { return QString(); };
-    o.question = [this](const QString& t, QMessageBox::StandardButtons) {
-      questions << t;
-      return answer;
-    };
-    form = std::make_unique<Form1>(o);
-    form->BanHwnd->SetAlert([this](int) { ++alerts; });
-    form->show();
-  }
-  bool Painted() {
-    return QTest::qWaitFor([this] { return form->Painted; }, 5000);
-  }
-  net::GameState& State() { return form->game().State; }
+  net::GameState& State() { return game.State; }
   QStringList Record() const {
-    QFile f(dir.filePath("ChessAll.chs"));
+    QFile f(shown.dir.filePath("ChessAll.chs"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
   }
@@ -75,11 +49,6 @@ board::Position AfterFirstMove() {
 
 using nettest::TurnedHalfRound;
 
-QRgb TrayCentre(Form1& form) {
-  const auto& m = form.Render.Metrics;
-  return form.Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
-}
-
 }  // namespace
 
 class TurnsTest : public QObject {
@@ -88,26 +57,25 @@ class TurnsTest : public QObject {
  private slots:
   void moveBeforeAnyConnectionCountsButSendsNothing() {
     Copy c;
-    QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().SendLock = true;
-    c.form->Command1->setEnabled(true);
-    c.form->game().Turns->SendBan();
+    c.view.EnablePass(true);
+    c.game.Turns->SendBan();
     QCOMPARE(c.State().TeCount, 1);
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("先手"));
-    QCOMPARE(c.form->windowTitle(), Title("先手", 1));
-    c.form->game().Turns->SendBan();
+    QCOMPARE(c.shown.Title(), Title("先手", 1));
+    c.game.Turns->SendBan();
     QCOMPARE(c.State().TeCount, 2);
-    QCOMPARE(c.form->windowTitle(), Title("先手", 2));
+    QCOMPARE(c.shown.Title(), Title("先手", 2));
     QCOMPARE(c.State().OutMsg,
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 2");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) + ": 2");
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.State().SendLock, false);
-    QCOMPARE(c.form->Text1->text(), QString());
-    QVERIFY(c.form->Command1->isEnabled());
-    QVERIFY(!c.form->Timer1->isActive());
+    QCOMPARE(c.view.statusText, QString());
+    QVERIFY(c.view.pass);
+    QVERIFY(!c.view.clockRunning);
   }
 
   void sentPositionIsTheReversedBoardAndTheNextNumber_data() {
@@ -121,40 +89,38 @@ class TurnsTest : public QObject {
     QFETCH(int, before);
     QFETCH(QString, ending);
     Copy c;
-    QVERIFY(c.Painted());
-    c.form->game().Ban = AfterFirstMove();
-    WirePeer peer(*c.form);
+    c.game.Ban = AfterFirstMove();
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = before;
-    c.form->game().Turns->SendBan();
-    const QString position = QString::fromStdString(c.form->game().Ban.BanHexPairs(true));
+    c.game.Turns->SendBan();
+    const QString position = QString::fromStdString(c.game.Ban.BanHexPairs(true));
     QCOMPARE(position.size(), 191);
     QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + position + ending);
   }
 
   void sendingWhileConnectedHandsOverTheTurn() {
     Copy c;
-    QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
-    c.form->Command1->setEnabled(true);
-    c.form->game().Turns->SendBan();
+    c.view.EnablePass(true);
+    c.game.Turns->SendBan();
     QCOMPARE(c.State().MyTurn, false);
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
-    QVERIFY(!c.form->Command1->isEnabled());
-    QCOMPARE(c.form->windowTitle(), Title("先手", 1));
+    QCOMPARE(c.view.statusText, QString::fromUtf8("相手は考え中"));
+    QVERIFY(!c.view.pass);
+    QCOMPARE(c.shown.Title(), Title("先手", 1));
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
-    QVERIFY(c.form->Timer1->isActive());
-    QCOMPARE(c.form->Timer1->interval(), 1000);
+    QVERIFY(c.view.clockRunning);
+    QCOMPARE(c.view.clockStarts, 1);
     // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
     c.State().MyTurn = true;
-    c.form->game().Turns->SendBan();
+    c.game.Turns->SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
-    QCOMPARE(c.form->windowTitle(), Title("後手", 2));
+    QCOMPARE(c.shown.Title(), Title("後手", 2));
   }
 
   void receivedPosition_data() {
@@ -190,52 +156,48 @@ class TurnsTest : public QObject {
     QFETCH(int, move);
     QFETCH(QString, side);
     Copy c;
-    QVERIFY(c.Painted());
     c.State().SideLabel = QString::fromUtf8("先手");
     c.State().TeCount = 5;
     c.State().MyTurn = false;
     c.State().ClockSecs = {9, 9};
-    c.form->Text1->setText("before");
-    c.form->setWindowTitle("before");
-    const board::Grid cells = c.form->game().Ban.BanCells;
-    const std::string banString = c.form->game().Ban.BanString;
-    const QImage back = c.form->Back().Image().copy();
-    const int alerts = c.alerts;
-    const int pending = c.form->BanHwnd->FlashesPending();
+    c.view.SetStatusText("before");
+    c.host.SetWindowTitle("before");
+    const board::Grid cells = c.game.Ban.BanCells;
+    const std::string banString = c.game.Ban.BanString;
+    const int draws = c.host.banStarts + c.host.komaHaitis;
+    const int alerts = c.host.flashes;
 
-    QCOMPARE(c.form->game().Turns->ReceivePosition(position, number), taken);
+    QCOMPARE(c.game.Turns->ReceivePosition(position, number), taken);
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
     QCOMPARE(c.State().MyKoma, QString(side == QString::fromUtf8("先手") ? "bl1" : "wh2"));
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
-    QVERIFY(!c.form->Timer1->isActive());
+    QVERIFY(!c.view.clockRunning);
     if (!taken) {
-      QCOMPARE(c.form->game().Ban.BanString, banString);
-      QCOMPARE(c.form->game().Ban.BanCells, cells);
-      QCOMPARE(c.form->Back().Image(), back);
+      QCOMPARE(c.game.Ban.BanString, banString);
+      QCOMPARE(c.game.Ban.BanCells, cells);
+      QCOMPARE(c.host.banStarts + c.host.komaHaitis, draws);
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
-      QCOMPARE(c.form->Text1->text(), QString("before"));
-      QCOMPARE(c.form->windowTitle(), QString("before"));
-      QVERIFY(!c.form->Command1->isEnabled());
-      QCOMPARE(c.alerts, alerts);
-      QCOMPARE(c.form->BanHwnd->FlashesPending(), pending);
+      QCOMPARE(c.view.statusText, QString("before"));
+      QCOMPARE(c.shown.Title(), QString("before"));
+      QVERIFY(!c.view.pass);
+      QCOMPARE(c.host.flashes, alerts);
       return;
     }
-    QCOMPARE(c.form->game().Ban.BanString, position.toStdString());
+    QCOMPARE(c.game.Ban.BanString, position.toStdString());
     board::Position sent;
     sent.StoreCodes(*board::ReadPositionCodes(position.toStdString()));
-    QCOMPARE(c.form->game().Ban.BanCells, sent.BanCells);
+    QCOMPARE(c.game.Ban.BanCells, sent.BanCells);
     QCOMPARE(c.State().TeCount, move);
-    QCOMPARE(c.form->windowTitle(),
+    QCOMPARE(c.shown.Title(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
     QCOMPARE(c.State().MyTurn, true);
-    QVERIFY(c.form->Command1->isEnabled());
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
-    // Five flashes: the first at once, four to come.
-    QCOMPARE(c.alerts, alerts + 1);
-    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
+    QVERIFY(c.view.pass);
+    QCOMPARE(c.view.statusText, QString::fromUtf8("あなたの番"));
+    QCOMPARE(c.host.banStarts + c.host.komaHaitis, draws + 1);
+    QCOMPARE(c.host.flashes, alerts + 1);
   }
 
   // Odd moves are black's, even ones white's: the sender plays the colour of
@@ -261,125 +223,113 @@ class TurnsTest : public QObject {
     QFETCH(QString, koma);
     QFETCH(QString, side);
     Copy c;
-    QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    c.form->DrawTrayKoma();
+    c.host.DrawTrayKoma();
     if (sent) {
       c.State().TeCount = move - 1;
-      c.form->game().Turns->SendBan();
+      c.game.Turns->SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
       const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-      QVERIFY(c.form->game().Turns->ReceivePosition(hex, " " + QString::number(move)));
+      QVERIFY(c.game.Turns->ReceivePosition(hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
     QCOMPARE(c.State().SideLabel, side);
-    QCOMPARE(c.form->windowTitle(), Title(side.toUtf8().constData(), move));
-    const QImage stone(koma + ".bmp");
-    QVERIFY(!stone.isNull());
-    QCOMPARE(TrayCentre(*c.form), stone.pixel(stone.width() / 2, stone.height() / 2) & 0xFFFFFF);
+    QCOMPARE(c.shown.Title(), Title(side.toUtf8().constData(), move));
+    QCOMPARE(c.shown.tray, koma);
   }
 
   void moveAfterTheLargestReceivedNumber() {
     Copy c;
-    QVERIFY(c.Painted());
     const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.form->game().Turns->ReceivePosition(hex, " 2147483646"));
-    c.form->game().Turns->SendBan();
+    QVERIFY(c.game.Turns->ReceivePosition(hex, " 2147483646"));
+    c.game.Turns->SendBan();
     QCOMPARE(c.State().TeCount, 2147483647);
     QVERIFY(c.State().OutMsg.endsWith(": 2147483647"));
     // Received move 2147483646 made this copy black; a move tried without a
     // peer keeps that.
-    QCOMPARE(c.form->windowTitle(), Title("先手", 2147483647));
+    QCOMPARE(c.shown.Title(), Title("先手", 2147483647));
   }
 
   void firstPositionReceivedMakesTheSecondPlayer() {
     Copy c;
-    QVERIFY(c.Painted());
-    const QRgb black = TrayCentre(*c.form);
-    const QImage white("wh2.bmp");
-    QVERIFY(!white.isNull());
+    const QString black = c.shown.tray;
+    QCOMPARE(black, QString("bl1"));
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(c.form->game().Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
-                                                  " 1"));
+    QVERIFY(c.game.Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
-    QCOMPARE(c.form->windowTitle(), Title("後手", 1));
-    QVERIFY(TurnedHalfRound(c.form->game().Ban.BanCells, mover.BanCells));
-    const QRgb tray = TrayCentre(*c.form);
+    QCOMPARE(c.shown.Title(), Title("後手", 1));
+    QVERIFY(TurnedHalfRound(c.game.Ban.BanCells, mover.BanCells));
+    const QString tray = c.shown.tray;
     QVERIFY(tray != black);
-    QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
+    QCOMPARE(tray, QString("wh2"));
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
-    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
-    QCOMPARE(c.alerts, 1);
-    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
+    QVERIFY(c.view.clockRunning);
+    QCOMPARE(c.host.flashes, 1);
+    // The local clock is the one that runs now: the window's tick counts the
+    // local player's while it is this copy's turn.
     QCOMPARE(c.State().MyTurn, true);
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
-    QVERIFY(c.form->Command1->isEnabled());
-    // The local clock is the one that runs now.
-    c.form->Timer1_Timer();
-    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 1}));
+    QCOMPARE(c.view.statusText, QString::fromUtf8("あなたの番"));
+    QVERIFY(c.view.pass);
   }
 
   void recordingKeepsSentAndReceivedPositions() {
     Copy c;
-    QVERIFY(c.Painted());
     c.State().KifuOn = true;
-    c.form->game().Ban = AfterFirstMove();
-    const QString own = QString::fromStdString(c.form->game().Ban.BanHexPairs(false));
-    c.form->game().Turns->SendBan();  // not connected: recorded all the same
+    c.game.Ban = AfterFirstMove();
+    const QString own = QString::fromStdString(c.game.Ban.BanHexPairs(false));
+    c.game.Turns->SendBan();  // not connected: recorded all the same
     const QString received = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.form->game().Turns->ReceivePosition(received, " 2"));
-    QVERIFY(!c.form->game().Turns->ReceivePosition("03", " 3"));
+    QVERIFY(c.game.Turns->ReceivePosition(received, " 2"));
+    QVERIFY(!c.game.Turns->ReceivePosition("03", " 3"));
     QCOMPARE(c.Record(), (QStringList{own, received}));
   }
 
   void passSendsThePositionThenThePassNotice() {
     Copy c;
-    QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = 3;
-    c.form->Command1->setEnabled(true);
-    const board::Grid cells = c.form->game().Ban.BanCells;
-    c.form->Command1->click();
+    c.view.EnablePass(true);
+    const board::Grid cells = c.game.Ban.BanCells;
+    c.shown.ClickPass();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
+             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) +
                  ": 4SYOUGI_MSG7:PASS");
-    QCOMPARE(c.form->game().Ban.BanCells, cells);
+    QCOMPARE(c.game.Ban.BanCells, cells);
     QCOMPARE(c.State().TeCount, 4);
     QCOMPARE(c.State().MyTurn, false);
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
-    QVERIFY(!c.form->Command1->isEnabled());
-    QCOMPARE(c.form->windowTitle(), Title("後手", 4));
+    QCOMPARE(c.view.statusText, QString::fromUtf8("相手は考え中"));
+    QVERIFY(!c.view.pass);
+    QCOMPARE(c.shown.Title(), Title("後手", 4));
   }
 
   // A pass while a stone could still be dropped is asked about first; "no"
   // passes nothing. Without a legal move the pass goes at once, unasked.
   void passWithALegalMoveAsksFirst_data() {
     QTest::addColumn<bool>("legalMove");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("yes");
     QTest::addColumn<bool>("passed");
-    QTest::newRow("legal move, yes") << true << int(QMessageBox::Yes) << true;
-    QTest::newRow("legal move, no") << true << int(QMessageBox::No) << false;
-    QTest::newRow("no legal move") << false << int(QMessageBox::No) << true;
+    QTest::newRow("legal move, yes") << true << true << true;
+    QTest::newRow("legal move, no") << true << false << false;
+    QTest::newRow("no legal move") << false << false << true;
   }
   void passWithALegalMoveAsksFirst() {
     QFETCH(bool, legalMove);
-    QFETCH(int, answer);
+    QFETCH(bool, yes);
     QFETCH(bool, passed);
     Copy c;
-    QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = 4;
-    c.answer = static_cast<QMessageBox::StandardButton>(answer);
+    c.host.answerYes = yes;
     if (!legalMove) {
       // White surrounded by black in a corner: black has nothing to flip.
       board::Position p;
@@ -388,42 +338,42 @@ class TurnsTest : public QObject {
       p.BanCells[1][0] = board::kBlack;
       p.BanCells[0][1] = board::kBlack;
       p.BanCells[1][1] = board::kBlack;
-      c.form->game().Ban.BanString = p.BanDigits();
-      QVERIFY(c.form->BanStart());
+      c.game.Ban.BanString = p.BanDigits();
+      QVERIFY(c.host.BanStart());
     }
-    c.form->Command1->setEnabled(true);
-    const board::Grid cells = c.form->game().Ban.BanCells;
-    c.form->Command1->click();
-    QCOMPARE(c.questions,
+    c.view.EnablePass(true);
+    const board::Grid cells = c.game.Ban.BanCells;
+    c.shown.ClickPass();
+    QCOMPARE(c.host.questions,
              legalMove ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
                        : QStringList{});
-    QCOMPARE(c.form->game().Ban.BanCells, cells);
+    QCOMPARE(c.game.Ban.BanCells, cells);
     if (passed) {
       QCOMPARE(peer.Sent(),
-               "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
+               "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) +
                    ": 5SYOUGI_MSG7:PASS");
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
-      QVERIFY(!c.form->Command1->isEnabled());
+      QVERIFY(!c.view.pass);
     } else {
       QCOMPARE(peer.Sent(), QString());
       QCOMPARE(c.State().TeCount, 4);
       QCOMPARE(c.State().MyTurn, true);
-      QVERIFY(c.form->Command1->isEnabled());
+      QVERIFY(c.view.pass);
     }
   }
 
   void passWithoutConnectionDoesNothing() {
     Copy c;
-    QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().TeCount = 3;
-    c.form->game().Turns->Command1_Click();
+    c.game.Turns->Command1_Click();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
     QCOMPARE(c.State().MyTurn, true);
-    QCOMPARE(c.form->windowTitle(), QString::fromUtf8("ミョルト"));
+    QCOMPARE(c.host.titles, QStringList());  // the window keeps its own name
+    QCOMPARE(c.host.questions, QStringList());
   }
 
   void resignation_data() {
@@ -434,18 +384,17 @@ class TurnsTest : public QObject {
   void resignation() {
     QFETCH(int, connected);
     Copy c;
-    QVERIFY(c.Painted());
-    WirePeer peer(*c.form);
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = (connected != 0);
     c.State().TeCount = 7;
     c.State().MyTurn = false;
-    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
-    c.form->mnuToryou->trigger();
+    c.view.StartClock();
+    c.game.Turns->mnuToryou_Click();
     QCOMPARE(peer.Sent(),
              QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
-    QCOMPARE(c.form->Text2->text(), QString::fromUtf8("あなたの負けです。"));
-    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 0);
+    QCOMPARE(c.view.messageLine, QString::fromUtf8("あなたの負けです。"));
+    QVERIFY(!c.view.clockRunning);
     QCOMPARE(c.State().TeCount, 7);
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.State().Connected, (connected != 0));
@@ -453,15 +402,14 @@ class TurnsTest : public QObject {
 
   void resetRestoresTheBoardOnly() {
     Copy c;
-    QVERIFY(c.Painted());
-    const QImage initial = c.form->Back().Image().copy();
-    const board::Grid initialCells = c.form->game().Ban.BanCells;
-    WirePeer peer(*c.form);
+    const board::Grid initialCells = c.game.Ban.BanCells;
+    QCOMPARE(c.shown.tray, QString("bl1"));
+    WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.form->game().Ban = AfterFirstMove();
-    c.form->game().Ban.BanString = c.form->game().Ban.BanDigits();
-    QVERIFY(c.form->BanStart());
-    QVERIFY(c.form->Back().Image() != initial);
+    c.game.Ban = AfterFirstMove();
+    c.game.Ban.BanString = c.game.Ban.BanDigits();
+    QVERIFY(c.host.BanStart());
+    QVERIFY(c.game.Ban.BanCells != initialCells);
     net::GameState& s = c.State();
     s.Connected = true;
     s.BanReady = false;
@@ -470,20 +418,25 @@ class TurnsTest : public QObject {
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
-    c.form->DrawTrayKoma();
+    c.host.DrawTrayKoma();
     s.ClockSecs = {7, 8};
-    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
-    c.form->Text1->setText("t1");
-    c.form->Text2->setText("t2");
-    c.form->Command1->setEnabled(true);
-    c.form->Command5->setEnabled(true);
-    c.form->setWindowTitle("title");
+    c.view.StartClock();
+    c.view.SetStatusText("t1");
+    c.view.SetMessageLine("t2");
+    c.view.EnablePass(true);
+    c.view.EnableSend(true);
+    c.host.SetWindowTitle("title");
+    const int redraws = c.host.komaHaitis;
+    const int invalidates = c.host.invalidates;
 
-    c.form->mnuInit->trigger();
+    c.game.Turns->mnuInit_Click();
 
-    QCOMPARE(c.form->game().Ban.BanString, board::kInitialPosition);
-    QCOMPARE(c.form->game().Ban.BanCells, initialCells);
-    QCOMPARE(c.form->Back().Image(), initial);
+    QCOMPARE(c.game.Ban.BanString, board::kInitialPosition);
+    QCOMPARE(c.game.Ban.BanCells, initialCells);
+    // Drawn afresh, black on the tray, and the window asked to show it.
+    QCOMPARE(c.host.komaHaitis, redraws + 1);
+    QCOMPARE(c.shown.tray, QString("bl1"));
+    QCOMPARE(c.host.invalidates, invalidates + 1);
     QCOMPARE(s.BanReady, true);
     QCOMPARE(s.SendLock, false);
     QCOMPARE(s.TeCount, 0);
@@ -491,21 +444,21 @@ class TurnsTest : public QObject {
     QCOMPARE(s.Connected, true);
     QCOMPARE(s.MyTurn, false);
     QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
-    // Whoever moves first in the new game moves black; the picture compared
-    // above holds the black stone on the tray again.
+    // Whoever moves first in the new game moves black; the tray compared
+    // above holds the black stone again.
     QCOMPARE(s.MyKoma, QString("bl1"));
     QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
-    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
-    QCOMPARE(c.form->Text1->text(), QString("t1"));
-    QCOMPARE(c.form->Text2->text(), QString("t2"));
-    QVERIFY(c.form->Command1->isEnabled());
-    QVERIFY(c.form->Command5->isEnabled());
-    QCOMPARE(c.form->windowTitle(), QString("title"));
+    QVERIFY(c.view.clockRunning);
+    QCOMPARE(c.view.statusText, QString("t1"));
+    QCOMPARE(c.view.messageLine, QString("t2"));
+    QVERIFY(c.view.pass);
+    QVERIFY(c.view.send);
+    QCOMPARE(c.shown.Title(), QString("title"));
     // The next move is a first move again.
     s.MyTurn = true;
-    c.form->game().Turns->SendBan();
+    c.game.Turns->SendBan();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 1");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) + ": 1");
   }
 };
 

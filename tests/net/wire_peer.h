@@ -8,7 +8,7 @@
 
 #include <QElapsedTimer>
 
-#include "mainwindow/form1.h"
+#include "game/game.h"
 #include "net/connection.h"
 #include "net/message_framer.h"
 #include "net/messaging.h"
@@ -20,7 +20,7 @@ namespace nettest {
 // bytes that may never come.
 class WirePeer {
  public:
-  explicit WirePeer(mainwindow::Form1& form) : form_(form) {
+  explicit WirePeer(game::Game& game) : game_(game) {
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -29,11 +29,11 @@ class WirePeer {
     ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::listen(listener, 1);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
-    const platform::SOCKET s = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.game().Sockets.connect(s, addr);  // blocking: the socket has no registration
+    const platform::SOCKET s = game.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    game.Sockets.connect(s, addr);  // blocking: the socket has no registration
     fd_ = ::accept(listener, nullptr, nullptr);
     ::close(listener);
-    form.game().Connection->PeerSock = s;
+    game.Connection->PeerSock = s;
   }
   ~WirePeer() { ::close(fd_); }
   bool Ok() const { return fd_ >= 0; }
@@ -41,8 +41,8 @@ class WirePeer {
   // Everything the copy has sent since the last call.
   QString Sent() {
     const QString marker = QStringLiteral("#END#");
-    form_.game().State.OutMsg = marker;
-    form_.game().Messaging->SendMsg();
+    game_.State.OutMsg = marker;
+    game_.Messaging->SendMsg();
     QString text;
     QElapsedTimer clock;
     clock.start();
@@ -61,7 +61,7 @@ class WirePeer {
   }
 
  private:
-  mainwindow::Form1& form_;
+  game::Game& game_;
   int fd_ = -1;
   QByteArray bytes_;
 };
