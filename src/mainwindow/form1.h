@@ -53,6 +53,9 @@ struct Form1Options {
 // empty off the board.
 QString PointToCell(const StoneMetrics& m, QPoint p);
 
+// Seconds as a clock text, "1h02m03s".
+QString Jikan(int32_t seconds);
+
 // The window of one copy of the game: it creates the game, shows what the
 // game tells its view and does the drawing, sound and boxes the game asks of
 // its host.
@@ -87,17 +90,26 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
     bool backSaved;
     QRect clientRect;
     bool painted;
+    // The client window while the window procedure is hooked to it; null
+    // once the window has been released.
+    const platform::ClientWindow* banHwnd;
     board::CellPoint cursorCell;
     bool cursorShown;
     const platform::SoundCommands& sound;
     int32_t mnuFlag;
     const records::SideWindowState& sideWindows;
+    const ViewOptions& view;
     const platform::Surface& back() const { return render.Surfaces[BackSurface]; }
   };
   Internals internals() const {
-    return {Render,     DragInfo,    MousePt,      BackSaved, ClientRect, Painted,
-            CursorCell, CursorShown, Sound,        MnuFlag,   SideWindows};
+    return {Render,     DragInfo,    MousePt,      BackSaved, ClientRect, Painted, BanHwnd,
+            CursorCell, CursorShown, Sound,        MnuFlag,   SideWindows, View};
   }
+
+  // The back surface's pixels, writable, a write counting as a change of the
+  // whole surface: the tests of what reaches the window put pixels in that
+  // no drawing call reported and see that the next copy carries them.
+  QImage& WritableBackImage() { return Back().Image(); }
 
   // Draws the whole picture anew for a screen of another device pixel ratio:
   // background, board, tray and, once they have been shown, the clocks.
@@ -134,7 +146,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
     return game_->CheckMove(target, mover);
   }
   void 駒音();
-  static QString Jikan(int32_t seconds);
   void Timer1_Timer();
   // The two clock texts as the counters stand.
   void DrawClockTexts();

@@ -121,6 +121,10 @@ struct Parts {
 
 inline Parts Of(const QObject& form) { return Parts(form); }
 
+// The window as the game sees it: drawing, sound and boxes asked of it
+// through the host interface, as the game asks them.
+inline net::GameHost& HostOf(mainwindow::Form1& form) { return form; }
+
 // One second of the clock, as its timer gives it: the timer's own signal,
 // emitted whether or not the timer runs.
 inline void Tick(const QObject& form) {
