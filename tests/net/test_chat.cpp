@@ -12,10 +12,13 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/chat.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "wire_peer.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 
@@ -40,7 +43,7 @@ struct Copy {
     form->show();
     peer = std::make_unique<WirePeer>(*form);
     form->game().State.Connected = connected;
-    form->Command5->setEnabled(true);
+    Of(*form).Command5->setEnabled(true);
   }
   net::GameState& State() { return form->game().State; }
   QString Sent() { return peer->Sent(); }
@@ -49,11 +52,11 @@ struct Copy {
 QAction* CannedItem(Form1& form, net::CannedMenu menu, int index) {
   switch (menu) {
     case net::CannedMenu::Aisatsu:
-      return form.mnuAis[static_cast<size_t>(index)];
+      return Of(form).mnuAis[static_cast<size_t>(index)];
     case net::CannedMenu::Comment:
-      return form.mnuCom[static_cast<size_t>(index)];
+      return Of(form).mnuCom[static_cast<size_t>(index)];
     case net::CannedMenu::Kaomoji:
-      return form.mnuKaomoji[static_cast<size_t>(index)];
+      return Of(form).mnuKaomoji[static_cast<size_t>(index)];
   }
   return nullptr;
 }
@@ -91,41 +94,41 @@ class ChatTest : public QObject {
     QFETCH(QString, sent);
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.form->Text2->setText(typed);
-    c.form->Command5->click();
+    Of(*c.form).Text2->setText(typed);
+    Of(*c.form).Command5->click();
     QCOMPARE(c.Sent(), "SYOUGI_MSG4:" + sent);
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(!c.form->Command5->isEnabled());
-    QCOMPARE(c.form->Text2->text(), typed);  // the line keeps what was typed
+    QVERIFY(!Of(*c.form).Command5->isEnabled());
+    QCOMPARE(Of(*c.form).Text2->text(), typed);  // the line keeps what was typed
   }
 
   void chatWithoutConnectionLocksButSendsNothing() {
     Copy c(false);
     QVERIFY(c.peer->Ok());
-    c.form->Text2->setText("hello");
-    c.form->Command5->click();
+    Of(*c.form).Text2->setText("hello");
+    Of(*c.form).Command5->click();
     QCOMPARE(c.State().OutMsg, QString("SYOUGI_MSG4:hello"));
     QCOMPARE(c.Sent(), QString());
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(!c.form->Command5->isEnabled());
+    QVERIFY(!Of(*c.form).Command5->isEnabled());
   }
 
   void lockLetsOneChatOutUntilAnAcknowledgement() {
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.form->Text2->setText("one");
+    Of(*c.form).Text2->setText("one");
     c.form->game().ChatSender->Command5_Click();
-    c.form->Text2->setText("two");
+    Of(*c.form).Text2->setText("two");
     c.form->game().ChatSender->Command5_Click();
     // Canned texts are never held back by the lock, nor do they take it.
-    c.form->mnuAis[0]->trigger();
+    Of(*c.form).mnuAis[0]->trigger();
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:oneSYOUGI_MSG6:宜しくお願いします。"));
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(!c.form->Command5->isEnabled());
+    QVERIFY(!Of(*c.form).Command5->isEnabled());
     c.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
     QCOMPARE(c.State().SendLock, false);
-    QVERIFY(c.form->Command5->isEnabled());
-    c.form->Command5->click();
+    QVERIFY(Of(*c.form).Command5->isEnabled());
+    Of(*c.form).Command5->click();
     QCOMPARE(c.Sent(), QString("SYOUGI_MSG4:two"));
   }
 
@@ -172,7 +175,7 @@ class ChatTest : public QObject {
     item->trigger();
     QCOMPARE(c.Sent(), "SYOUGI_MSG6:" + text);
     QCOMPARE(c.State().SendLock, true);
-    QVERIFY(c.form->Command5->isEnabled());
+    QVERIFY(Of(*c.form).Command5->isEnabled());
   }
 
   void strengthIsDeclaredOnce_data() {
@@ -186,12 +189,12 @@ class ChatTest : public QObject {
     QFETCH(QString, word);
     Copy c(false);  // declared whether connected or not
     QVERIFY(c.peer->Ok());
-    QAction* chosen = c.form->mnuSrtrong[static_cast<size_t>(index)];
+    QAction* chosen = Of(*c.form).mnuSrtrong[static_cast<size_t>(index)];
     chosen->trigger();
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは") + word +
                            QString::fromUtf8("クラスです。"));
     QCOMPARE(c.State().StrongCount, 5);
-    for (QAction* item : c.form->mnuSrtrong) {
+    for (QAction* item : Of(*c.form).mnuSrtrong) {
       QCOMPARE(item->isChecked(), item == chosen);
       QCOMPARE(item->isEnabled(), item == chosen);
     }
@@ -207,22 +210,22 @@ class ChatTest : public QObject {
     QVERIFY(c.peer->Ok());
     c.form->game().ChatSender->mnuSrtrong_Click(2);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは中級クラスです。"));
-    QVERIFY(c.form->mnuSrtrong[2]->isChecked());
-    QVERIFY(!c.form->mnuSrtrong[3]->isEnabled());
+    QVERIFY(Of(*c.form).mnuSrtrong[2]->isChecked());
+    QVERIFY(!Of(*c.form).mnuSrtrong[3]->isEnabled());
   }
 
   void doubleClickClearsTheMessageLine() {
     Copy c;
     QVERIFY(QTest::qWaitForWindowExposed(c.form.get()));
-    c.form->Text2->setText(QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"));
-    QTest::mouseDClick(c.form->Text2, Qt::LeftButton);
-    QCOMPARE(c.form->Text2->text(), QString());
+    Of(*c.form).Text2->setText(QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"));
+    QTest::mouseDClick(Of(*c.form).Text2, Qt::LeftButton);
+    QCOMPARE(Of(*c.form).Text2->text(), QString());
   }
 
   void messageLineTakesInputMethodText() {
     Copy c;
     QVERIFY(c.peer->Ok());
-    QLineEdit* line = c.form->Text2;
+    QLineEdit* line = Of(*c.form).Text2;
     QVERIFY(line->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(line->inputMethodQuery(Qt::ImEnabled).toBool());
     const Qt::InputMethodHints closed =
@@ -234,7 +237,7 @@ class ChatTest : public QObject {
     committed.setCommitString(QString::fromUtf8("日本語"));
     QCoreApplication::sendEvent(line, &committed);
     QCOMPARE(line->text(), QString::fromUtf8("日本語"));
-    c.form->Command5->click();
+    Of(*c.form).Command5->click();
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:日本語"));
   }
 };

@@ -14,10 +14,13 @@
 #include <unistd.h>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 
@@ -61,10 +64,10 @@ struct Player {
     }
     mainwindow::Form1Options o;
     o.programDir = dir.path();
-    o.messageBox = [this](const QString& t) { boxes << t + "|" + form->Text2->text(); };
+    o.messageBox = [this](const QString& t) { boxes << t + "|" + Of(*form).Text2->text(); };
     o.inputBox = [](const QString&) { return QString(); };
     form = std::make_unique<Form1>(o);
-    form->BanHwnd->installEventFilter(&log);
+    Of(*form).BanHwnd->installEventFilter(&log);
   }
   Form1* operator->() { return form.get(); }
   net::Connection& link() { return *form->game().Connection; }
@@ -74,18 +77,18 @@ QString On(bool b) { return b ? "on" : "off"; }
 
 // サーバー / クライアント / 切断
 QString Menus(Player& p) {
-  return On(p->mnuServer->isEnabled()) + "/" + On(p->mnuClient->isEnabled()) + "/" +
-         On(p->mnuClose->isEnabled());
+  return On(Of(*p.form).mnuServer->isEnabled()) + "/" + On(Of(*p.form).mnuClient->isEnabled()) + "/" +
+         On(Of(*p.form).mnuClose->isEnabled());
 }
 
 // パス, 送信, メッセージ, 投了, 強さ
 QString Game(Player& p) {
-  return On(p->Command1->isEnabled()) + " " + On(p->Command5->isEnabled()) + " " +
-         On(p->mnuM->menuAction()->isEnabled()) + " " + On(p->mnuTEnd->menuAction()->isEnabled()) +
-         " " + On(p->mnuStrong->menuAction()->isEnabled());
+  return On(Of(*p.form).Command1->isEnabled()) + " " + On(Of(*p.form).Command5->isEnabled()) + " " +
+         On(Of(*p.form).mnuM->menuAction()->isEnabled()) + " " + On(Of(*p.form).mnuTEnd->menuAction()->isEnabled()) +
+         " " + On(Of(*p.form).mnuStrong->menuAction()->isEnabled());
 }
 
-bool ClockRuns(Player& p) { return mainwindow::TimerInterval(p->Timer1) != 0; }
+bool ClockRuns(Player& p) { return mainwindow::TimerInterval(Of(*p.form).Timer1) != 0; }
 
 sockaddr_in GamePort() {
   sockaddr_in a{};
@@ -115,17 +118,17 @@ class ConnectionTest : public QObject {
 
   void Show(Player& p) {
     p->show();
-    QTRY_VERIFY_WITH_TIMEOUT(p->Painted, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(p->internals().painted, kWait);
   }
 
   void Join(Player& server, Player& client) {
     Show(server);
     Show(client);
-    server->mnuServer->trigger();
-    QCOMPARE(server->Text2->text(), QString::fromUtf8("クライアント待受"));
-    client->mnuClient->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(server->Text2->text(), QString::fromUtf8(kAccepted), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(client->Text2->text(), QString::fromUtf8(kConnected), kWait);
+    Of(*server.form).mnuServer->trigger();
+    QCOMPARE(Of(*server.form).Text2->text(), QString::fromUtf8("クライアント待受"));
+    Of(*client.form).mnuClient->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*server.form).Text2->text(), QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*client.form).Text2->text(), QString::fromUtf8(kConnected), kWait);
   }
 
  private slots:
@@ -134,8 +137,8 @@ class ConnectionTest : public QObject {
     Show(p);
     QCOMPARE(Menus(p), QString("on/on/off"));
     QCOMPARE(Game(p), QString("off off off off off"));
-    QCOMPARE(p->Text1->text(), QString());
-    QCOMPARE(p->Text2->text(), QString());
+    QCOMPARE(Of(*p.form).Text1->text(), QString());
+    QCOMPARE(Of(*p.form).Text2->text(), QString());
     QCOMPARE(p.link().PeerSock, 0);
     QCOMPARE(p.link().ListenSock, 0);
   }
@@ -147,27 +150,27 @@ class ConnectionTest : public QObject {
     a->game().State.TeCount = 7;
     b->game().State.TeCount = 7;
     b->game().State.StrongCount = 2;
-    for (QAction* item : b->mnuSrtrong) {
+    for (QAction* item : Of(*b.form).mnuSrtrong) {
       item->setChecked(true);
       item->setEnabled(false);
     }
 
-    a->mnuServer->trigger();
-    QCOMPARE(a->Text1->text(), QString("127.0.0.1"));
-    QCOMPARE(a->Text2->text(), QString::fromUtf8("クライアント待受"));
+    Of(*a.form).mnuServer->trigger();
+    QCOMPARE(Of(*a.form).Text1->text(), QString("127.0.0.1"));
+    QCOMPARE(Of(*a.form).Text2->text(), QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(a->game().State.TeCount, 0);
     QVERIFY(a.link().ListenSock != 0);
     QCOMPARE(a->game().State.Connected, false);
 
-    QCOMPARE(b->Combo1->currentText(), QString("127.0.0.1"));
-    b->mnuClient->trigger();
+    QCOMPARE(Of(*b.form).Combo1->currentText(), QString("127.0.0.1"));
+    Of(*b.form).mnuClient->trigger();
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(b->game().State.TeCount, 0);
-    QCOMPARE(b->Text2->text(), QString());
+    QCOMPARE(Of(*b.form).Text2->text(), QString());
 
-    QTRY_COMPARE_WITH_TIMEOUT(a->Text2->text(), QString::fromUtf8(kAccepted), kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString::fromUtf8(kConnected), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*a.form).Text2->text(), QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*b.form).Text2->text(), QString::fromUtf8(kConnected), kWait);
     for (Player* p : {&a, &b}) {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
@@ -175,11 +178,11 @@ class ConnectionTest : public QObject {
       QVERIFY(p->link().PeerSock != 0);
       QCOMPARE(p->link().ListenSock, 0);
     }
-    QCOMPARE(a->Text1->text(), QString("127.0.0.1"));
+    QCOMPARE(Of(*a.form).Text1->text(), QString("127.0.0.1"));
     // Strength items up to StrongCount are offered again, the rest untouched.
     for (int i = 0; i < 6; ++i) {
-      QCOMPARE(b->mnuSrtrong[i]->isEnabled(), i <= 2);
-      QCOMPARE(b->mnuSrtrong[i]->isChecked(), i > 2);
+      QCOMPARE(Of(*b.form).mnuSrtrong[i]->isEnabled(), i <= 2);
+      QCOMPARE(Of(*b.form).mnuSrtrong[i]->isChecked(), i > 2);
     }
   }
 
@@ -204,15 +207,15 @@ class ConnectionTest : public QObject {
     Player& leaver = serverLeaves ? a : b;
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
-      mainwindow::SetTimerInterval((*p)->Timer1, 1000);
+      mainwindow::SetTimerInterval(Of(*p->form).Timer1, 1000);
       (*p)->game().State.SendLock = true;
-      (*p)->Text1->setText(QString::fromUtf8("あなたの番"));
-      (*p)->mnuStrong->menuAction()->setEnabled(false);
+      Of(*p->form).Text1->setText(QString::fromUtf8("あなたの番"));
+      Of(*p->form).mnuStrong->menuAction()->setEnabled(false);
     }
 
-    leaver->mnuClose->trigger();
-    QCOMPARE(leaver->Text1->text(), QString::fromUtf8("切断しました"));
-    QCOMPARE(leaver->Text2->text(), QString());
+    Of(*leaver.form).mnuClose->trigger();
+    QCOMPARE(Of(*leaver.form).Text1->text(), QString::fromUtf8("切断しました"));
+    QCOMPARE(Of(*leaver.form).Text2->text(), QString());
     QCOMPARE(Menus(leaver), QString("on/on/off"));
     // パス and 送信 off; the game menus stay as they were.
     QCOMPARE(Game(leaver), QString("off off on on off"));
@@ -221,8 +224,8 @@ class ConnectionTest : public QObject {
     QVERIFY(!ClockRuns(leaver));
     QCOMPARE(leaver.link().PeerSock, 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(stayer->Text2->text(), QString("CLOSE"), kWait);
-    QCOMPARE(stayer->Text1->text(), QString::fromUtf8("あなたの番"));
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*stayer.form).Text2->text(), QString("CLOSE"), kWait);
+    QCOMPARE(Of(*stayer.form).Text1->text(), QString::fromUtf8("あなたの番"));
     QCOMPARE(Menus(stayer), QString("on/on/off"));
     QCOMPARE(Game(stayer), QString("off off on on on"));
     QCOMPARE(stayer->game().State.Connected, false);
@@ -243,8 +246,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->game().Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
                                           sizeof hardClose),
              0);
-    a->mnuClose->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
+    Of(*a.form).mnuClose->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*b.form).Text2->text(), QString("CLOSE"), kWait);
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b->game().State.Connected, false);
@@ -257,12 +260,12 @@ class ConnectionTest : public QObject {
     Player a, b;
     Join(a, b);
     if (QTest::currentTestFailed()) return;
-    a->mnuClose->trigger();
+    Of(*a.form).mnuClose->trigger();
     for (int i = 0; i < 3; ++i) {
       b->game().State.OutMsg = "SYOUGI_MSG6:x";
       b->game().Messaging->SendMsg();
     }
-    QTRY_COMPARE_WITH_TIMEOUT(b->Text2->text(), QString("CLOSE"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*b.form).Text2->text(), QString("CLOSE"), kWait);
     // The orderly close would have come without an error code.
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
     QCOMPARE(b->game().State.Connected, false);
@@ -280,13 +283,13 @@ class ConnectionTest : public QObject {
     QCOMPARE(::listen(squatter, 1), 0);
     Player a;
     Show(a);
-    a->mnuServer->trigger();
+    Of(*a.form).mnuServer->trigger();
     ::close(squatter);
     QCOMPARE(a.boxes, QStringList{QString::fromUtf8("指定されたアドレスは使用中。|")});
-    QCOMPARE(a->Text2->text(), QString::fromUtf8("BINDできません。"));
+    QCOMPARE(Of(*a.form).Text2->text(), QString::fromUtf8("BINDできません。"));
     QCOMPARE(a.link().ListenSock, 0);
     QCOMPARE(Menus(a), QString("off/off/on"));
-    a->mnuClose->trigger();
+    Of(*a.form).mnuClose->trigger();
     QCOMPARE(Menus(a), QString("on/on/off"));
   }
 
@@ -305,15 +308,15 @@ class ConnectionTest : public QObject {
     Show(p);
     p->game().State.TeCount = 3;
     p->game().Sockets.WSACleanup();
-    (server ? p->mnuServer : p->mnuClient)->trigger();
-    QTEST(p->Text1->text(), "text1");
-    QTEST(p->Text2->text(), "text2");
+    (server ? Of(*p.form).mnuServer : Of(*p.form).mnuClient)->trigger();
+    QTEST(Of(*p.form).Text1->text(), "text1");
+    QTEST(Of(*p.form).Text2->text(), "text2");
     QCOMPARE(Menus(p), QString("off/off/on"));
     QCOMPARE(p->game().State.TeCount, 0);
     QCOMPARE(p.link().ListenSock, 0);
     QCOMPARE(p.link().PeerSock, 0);
     QVERIFY(p.boxes.isEmpty());
-    p->mnuClose->trigger();
+    Of(*p.form).mnuClose->trigger();
     QCOMPARE(Menus(p), QString("on/on/off"));
   }
 
@@ -322,7 +325,7 @@ class ConnectionTest : public QObject {
   void acceptFailureIsShown() {
     Player a;
     Show(a);
-    a->mnuServer->trigger();
+    Of(*a.form).mnuServer->trigger();
     QVERIFY(a.link().ListenSock != 0);
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     QVERIFY(client >= 0);
@@ -352,19 +355,19 @@ class ConnectionTest : public QObject {
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(Game(a), QString("off off off off off"));
     QCOMPARE(PlainConnect(), ECONNREFUSED);
-    a->mnuClose->trigger();
+    Of(*a.form).mnuClose->trigger();
     QCOMPARE(Menus(a), QString("on/on/off"));
   }
 
   void disconnectWhileListening() {
     Player a;
     Show(a);
-    a->mnuServer->trigger();
+    Of(*a.form).mnuServer->trigger();
     QVERIFY(a.link().ListenSock != 0);
-    a->mnuClose->trigger();
+    Of(*a.form).mnuClose->trigger();
     QCOMPARE(a.link().ListenSock, 0);
-    QCOMPARE(a->Text1->text(), QString::fromUtf8("切断しました"));
-    QCOMPARE(a->Text2->text(), QString());
+    QCOMPARE(Of(*a.form).Text1->text(), QString::fromUtf8("切断しました"));
+    QCOMPARE(Of(*a.form).Text2->text(), QString());
     QCOMPARE(Menus(a), QString("on/on/off"));
     QCOMPARE(PlainConnect(), ECONNREFUSED);
   }
@@ -375,17 +378,17 @@ class ConnectionTest : public QObject {
     Player b;
     Show(b);
     const QString before = Game(b);
-    b->mnuClient->trigger();
+    Of(*b.form).mnuClient->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(b.log.Has(platform::FD_CONNECT, true), kWait);
-    QCOMPARE(b->Text2->text(), QString::fromUtf8("接続が拒否された。"));
+    QCOMPARE(Of(*b.form).Text2->text(), QString::fromUtf8("接続が拒否された。"));
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(Game(b), before);
     QCOMPARE(b->game().State.Connected, false);
     QVERIFY(b.boxes.isEmpty());
-    b->mnuClose->trigger();
+    Of(*b.form).mnuClose->trigger();
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b.link().PeerSock, 0);
-    QCOMPARE(b->Text2->text(), QString());
+    QCOMPARE(Of(*b.form).Text2->text(), QString());
   }
 
   // A pass sends its position and the pass notice back to back; the client
@@ -395,9 +398,9 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     a->game().Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
-    QVERIFY(a->BanStart());
+    QVERIFY(window_parts::HostOf(*a.form).BanStart());
     a->game().State.SendLock = true;
-    a->Command5->setEnabled(false);
+    Of(*a.form).Command5->setEnabled(false);
 
     a->game().Turns->Command1_Click();
     QTRY_COMPARE_WITH_TIMEOUT(b.boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);
@@ -405,7 +408,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(b->game().Ban.At(7, 7), board::kBlack);
     QCOMPARE(b->game().Ban.At(0, 0), board::kEmpty);
     QTRY_COMPARE_WITH_TIMEOUT(a->game().State.SendLock, false, kWait);
-    QVERIFY(a->Command5->isEnabled());
+    QVERIFY(Of(*a.form).Command5->isEnabled());
   }
 
   void serverList_data() {
@@ -426,10 +429,10 @@ class ConnectionTest : public QObject {
     Player p(file);
     Show(p);
     QStringList got;
-    for (int i = 0; i < p->Combo1->count(); ++i) got << p->Combo1->itemText(i);
+    for (int i = 0; i < Of(*p.form).Combo1->count(); ++i) got << Of(*p.form).Combo1->itemText(i);
     QCOMPARE(got, items);
-    QCOMPARE(p->Combo1->currentText(), items.isEmpty() ? QString() : items.first());
-    QCOMPARE(p->Text2->text(), QString());
+    QCOMPARE(Of(*p.form).Combo1->currentText(), items.isEmpty() ? QString() : items.first());
+    QCOMPARE(Of(*p.form).Text2->text(), QString());
     QCOMPARE(Menus(p), QString("on/on/off"));
   }
 };

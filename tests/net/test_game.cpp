@@ -11,8 +11,11 @@
 #include "board/move_rule.h"
 #include "boards.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "mainwindow/timer_interval.h"
 #include "net/connection.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
@@ -43,15 +46,15 @@ struct Player {
   Form1* operator->() { return form.get(); }
 
   void Mouse(uint32_t msg, QPoint p) {
-    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+    form->BanWndProc(Of(*form).BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
   }
   QPoint CellCentre(board::CellPoint c) const {
-    const auto& m = form->Render.Metrics;
+    const auto& m = form->internals().render.Metrics;
     return {70 + c.x * m.CellW + m.CellW / 2, 10 + c.y * m.CellH + m.CellH / 2};
   }
   // Picks the stone up from the tray and drops it on the cell.
   void Move(board::CellPoint cell) {
-    Mouse(platform::WM_LBUTTONDOWN, {form->Render.Metrics.TrayX + 20, 30});
+    Mouse(platform::WM_LBUTTONDOWN, {form->internals().render.Metrics.TrayX + 20, 30});
     Mouse(platform::WM_MOUSEMOVE, CellCentre(cell));
     Mouse(platform::WM_LBUTTONUP, CellCentre(cell));
   }
@@ -97,18 +100,18 @@ QString Title(const char* side, int move) {
 // Board and tray: where a drag image could be left behind. The clocks, which
 // reach the window only at the next paint, lie outside these.
 QList<QRect> PlayArea(Form1& form) {
-  const auto& m = form.Render.Metrics;
+  const auto& m = form.internals().render.Metrics;
   return {QRect(70, 10, m.BanW + 1, m.BanH + 1), QRect(m.TrayX, 10, m.KomaW, m.KomaH)};
 }
 
 // The window shows the back surface, and the back surface is what a fresh
 // drawing of the position and the tray gives.
 bool NoDragTrace(Form1& form) {
-  const QImage back = form.Back().Image().copy();
-  const QImage& screen = form.BanHwnd->Screen();
-  form.BanStart();
-  form.DrawTrayKoma();
-  const QImage fresh = form.Back().Image();
+  const QImage back = form.internals().back().Image().copy();
+  const QImage& screen = Of(form).BanHwnd->Screen();
+  window_parts::HostOf(form).BanStart();
+  window_parts::HostOf(form).DrawTrayKoma();
+  const QImage fresh = form.internals().back().Image();
   for (const QRect& r : PlayArea(form)) {
     if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;
   }
@@ -117,9 +120,9 @@ bool NoDragTrace(Form1& form) {
 
 bool Unconnected(Form1& form) {
   return !form.game().State.Connected && form.game().Connection->PeerSock == 0 &&
-         form.mnuServer->isEnabled() && form.mnuClient->isEnabled() &&
-         !form.mnuClose->isEnabled() && !form.Command1->isEnabled() &&
-         !form.Command5->isEnabled() && mainwindow::TimerInterval(form.Timer1) == 0;
+         Of(form).mnuServer->isEnabled() && Of(form).mnuClient->isEnabled() &&
+         !Of(form).mnuClose->isEnabled() && !Of(form).Command1->isEnabled() &&
+         !Of(form).Command5->isEnabled() && mainwindow::TimerInterval(Of(form).Timer1) == 0;
 }
 
 // A copy that serves and one that connects to it.
@@ -127,14 +130,14 @@ struct Table {
   Player a, b;
 
   bool Painted() {
-    return QTest::qWaitFor([this] { return a->Painted && b->Painted; }, kWait);
+    return QTest::qWaitFor([this] { return a->internals().painted && b->internals().painted; }, kWait);
   }
   bool Connect(bool aServes = true) {
     Player& server = aServes ? a : b;
     Player& client = aServes ? b : a;
-    server->mnuServer->trigger();
-    client->Combo1->setEditText("127.0.0.1");
-    client->mnuClient->trigger();
+    Of(*server).mnuServer->trigger();
+    Of(*client).Combo1->setEditText("127.0.0.1");
+    Of(*client).mnuClient->trigger();
     return QTest::qWaitFor(
         [this] { return a->game().State.Connected && b->game().State.Connected; }, kWait);
   }
@@ -156,8 +159,8 @@ bool Play(Player& mover, Player& other) {
 }
 
 QRgb TrayCentre(Form1& form) {
-  const auto& m = form.Render.Metrics;
-  return form.Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
+  const auto& m = form.internals().render.Metrics;
+  return form.internals().back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
 }
 
 QRgb StoneCentre(const char* koma) {
@@ -185,9 +188,9 @@ void SetBoards(Player& mover, Player& other, const QStringList& rows) {
   board_test::Draw(p, board_test::InitialPicture());
   board_test::Draw(p, rows);
   mover->game().Ban.BanString = p.BanDigits();
-  QVERIFY(mover->BanStart());
+  QVERIFY(window_parts::HostOf(*mover).BanStart());
   other->game().Ban.BanString = p.BanHexPairs(true);
-  QVERIFY(other->BanStart());
+  QVERIFY(window_parts::HostOf(*other).BanStart());
 }
 
 QString Notice(const char* counts, const char* result) {
@@ -212,7 +215,7 @@ class GameTest : public QObject {
     Table t;
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
-    QCOMPARE(t.b->Combo1->currentText(), QString("127.0.0.1"));
+    QCOMPARE(Of(*t.b).Combo1->currentText(), QString("127.0.0.1"));
 
     // Who acts, and whether with a stone or the pass button.
     struct Step {
@@ -227,9 +230,9 @@ class GameTest : public QObject {
       Player& other = step.byA ? t.b : t.a;
       const int passBoxes = other.boxes.count(QString::fromUtf8("PASSです。"));
       ++move;
-      QVERIFY(mover->Command1->isEnabled());
+      QVERIFY(Of(*mover).Command1->isEnabled());
       if (step.pass) {
-        mover->Command1->click();
+        Of(*mover).Command1->click();
       } else {
         const auto cell = LegalMove(mover->game().Ban.BanCells, mover->game().State.MyKoma);
         QVERIFY(cell);
@@ -237,16 +240,16 @@ class GameTest : public QObject {
       }
       QCOMPARE(mover->game().State.TeCount, move);
       QCOMPARE(mover->game().State.MyTurn, false);
-      QCOMPARE(mover->Text1->text(), QString::fromUtf8("相手は考え中"));
-      QVERIFY(!mover->Command1->isEnabled());
-      QTRY_COMPARE_WITH_TIMEOUT(other->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+      QCOMPARE(Of(*mover).Text1->text(), QString::fromUtf8("相手は考え中"));
+      QVERIFY(!Of(*mover).Command1->isEnabled());
+      QTRY_COMPARE_WITH_TIMEOUT(Of(*other).Text1->text(), QString::fromUtf8("あなたの番"), kWait);
       QTRY_COMPARE_WITH_TIMEOUT(other->game().State.TeCount, move, kWait);
       QCOMPARE(other->game().State.MyTurn, true);
-      QVERIFY(other->Command1->isEnabled());
+      QVERIFY(Of(*other).Command1->isEnabled());
       if (step.pass) {
         QTRY_COMPARE_WITH_TIMEOUT(other.boxes.count(QString::fromUtf8("PASSです。")), passBoxes + 1,
                                   kWait);
-        QCOMPARE(other->Text2->text(), QString("PASS"));
+        QCOMPARE(Of(*other).Text2->text(), QString("PASS"));
       }
       // The first mover keeps black, the other turns white.
       QCOMPARE(t.a->windowTitle(), Title("先手", move));
@@ -257,16 +260,16 @@ class GameTest : public QObject {
       QVERIFY(NoDragTrace(*t.a));
       QVERIFY(NoDragTrace(*t.b));
     }
-    QVERIFY(mainwindow::TimerInterval(t.a->Timer1) == 1000 &&
-            mainwindow::TimerInterval(t.b->Timer1) == 1000);
+    QVERIFY(mainwindow::TimerInterval(Of(*t.a).Timer1) == 1000 &&
+            mainwindow::TimerInterval(Of(*t.b).Timer1) == 1000);
 
-    t.a->mnuToryou->trigger();
-    QCOMPARE(t.a->Text2->text(), QString::fromUtf8("あなたの負けです。"));
+    Of(*t.a).mnuToryou->trigger();
+    QCOMPARE(Of(*t.a).Text2->text(), QString::fromUtf8("あなたの負けです。"));
     QTRY_COMPARE_WITH_TIMEOUT(
-        t.b->Text2->text(), QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"),
+        Of(*t.b).Text2->text(), QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"),
         kWait);
-    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), 0);
-    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(Of(*t.a).Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(Of(*t.b).Timer1), 0);
     // The board stays playable after a resignation.
     const auto cell = LegalMove(t.a->game().Ban.BanCells, t.a->game().State.MyKoma);
     QVERIFY(cell);
@@ -314,17 +317,17 @@ class GameTest : public QObject {
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     SetBoards(t.a, t.b, rows);
-    t.a->Text2->clear();
-    t.b->Text2->clear();
+    Of(*t.a).Text2->clear();
+    Of(*t.b).Text2->clear();
     t.a.Move({drop.x(), drop.y()});
     QCOMPARE(t.a->game().State.TeCount, 1);
     QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
-    QCOMPARE(t.a->Text2->text(), blackNotice);
-    QCOMPARE(t.b->Text2->text(), whiteNotice);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*t.b).Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+    QCOMPARE(Of(*t.a).Text2->text(), blackNotice);
+    QCOMPARE(Of(*t.b).Text2->text(), whiteNotice);
     const int running = blackNotice.isEmpty() ? 1000 : 0;
-    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), running);
-    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), running);
+    QCOMPARE(mainwindow::TimerInterval(Of(*t.a).Timer1), running);
+    QCOMPARE(mainwindow::TimerInterval(Of(*t.b).Timer1), running);
     QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
     QCOMPARE(t.a->game().State.MyKoma, QString("bl1"));
     QCOMPARE(t.b->game().State.MyKoma, QString("wh2"));
@@ -333,11 +336,11 @@ class GameTest : public QObject {
     const board::Grid ended = t.a->game().Ban.BanCells;
     QTest::qWait(50);
     QCOMPARE(t.a->game().Ban.BanCells, ended);
-    t.a->mnuInit->trigger();
-    t.b->mnuInit->trigger();
+    Of(*t.a).mnuInit->trigger();
+    Of(*t.b).mnuInit->trigger();
     QVERIFY(Play(t.b, t.a));
-    QCOMPARE(mainwindow::TimerInterval(t.a->Timer1), 1000);
-    QCOMPARE(mainwindow::TimerInterval(t.b->Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(Of(*t.a).Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(Of(*t.b).Timer1), 1000);
   }
 
   // After 初期化 on both copies the player who was white opens the next
@@ -351,8 +354,8 @@ class GameTest : public QObject {
       ExpectSides(t.a, t.b, move);
       if (QTest::currentTestFailed()) return;
     }
-    t.a->mnuInit->trigger();
-    t.b->mnuInit->trigger();
+    Of(*t.a).mnuInit->trigger();
+    Of(*t.b).mnuInit->trigger();
     QCOMPARE(TrayCentre(*t.b), StoneCentre("bl1"));
     for (int move = 1; move <= 4; ++move) {
       QVERIFY(move % 2 ? Play(t.b, t.a) : Play(t.a, t.b));
@@ -376,7 +379,7 @@ class GameTest : public QObject {
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     for (int move = 1; move <= 3; ++move) QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
-    (byServer ? t.a : t.b)->mnuClose->trigger();
+    Of(*(byServer ? t.a : t.b)).mnuClose->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*t.a) && Unconnected(*t.b), kWait);
     QVERIFY(t.Connect(aServesAgain));
     QCOMPARE(t.a->game().State.TeCount, 3);
@@ -417,7 +420,7 @@ class GameTest : public QObject {
     QCOMPARE(t.a->game().Ban.BanCells, serverBoard);
     QCOMPARE(t.a->game().State.MyTurn, false);
     QCOMPARE(t.b->game().State.MyTurn, true);
-    QCOMPARE(t.b->Text1->text(), QString::fromUtf8("あなたの番"));
+    QCOMPARE(Of(*t.b).Text1->text(), QString::fromUtf8("あなたの番"));
     ExpectSides(t.a, t.b, 1);
     if (QTest::currentTestFailed()) return;
     QVERIFY(Play(t.b, t.a));
@@ -430,43 +433,43 @@ class GameTest : public QObject {
     QVERIFY(t.Connect());
 
     const QString hello = QString::fromUtf8("こんにちは、よろしく（日本語）");
-    t.b->Text2->setText(hello);
-    t.b->Command5->click();
+    Of(*t.b).Text2->setText(hello);
+    Of(*t.b).Command5->click();
     QCOMPARE(t.b->game().State.SendLock, true);
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), hello, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && t.b->Command5->isEnabled(), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*t.a).Text2->text(), hello, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && Of(*t.b).Command5->isEnabled(), kWait);
 
     // A chat holding the acknowledgement's word is shown but not answered:
     // the answer would have arrived before the canned text sent after it.
-    t.b->Text2->setText("xSEND_OKy");
-    t.b->Command5->click();
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), QString("xSEND_OKy"), kWait);
-    t.a->mnuCom[4]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("いや\uFF0D参りました。"),
+    Of(*t.b).Text2->setText("xSEND_OKy");
+    Of(*t.b).Command5->click();
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*t.a).Text2->text(), QString("xSEND_OKy"), kWait);
+    Of(*t.a).mnuCom[4]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*t.b).Text2->text(), QString::fromUtf8("いや\uFF0D参りました。"),
                               kWait);
     QCOMPARE(t.b->game().State.SendLock, true);
-    QVERIFY(!t.b->Command5->isEnabled());
+    QVERIFY(!Of(*t.b).Command5->isEnabled());
     // Any other answer releases the lock: here the one to a canned text.
-    t.b->mnuKaomoji[6]->trigger();
+    Of(*t.b).mnuKaomoji[6]->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(
-        t.a->Text2->text(), QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
+        Of(*t.a).Text2->text(), QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
         kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && t.b->Command5->isEnabled(), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.SendLock && Of(*t.b).Command5->isEnabled(), kWait);
 
-    t.a->mnuSrtrong[2]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->Text2->text(), QString::fromUtf8("私の強さは中級クラスです。"),
+    Of(*t.a).mnuSrtrong[2]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*t.b).Text2->text(), QString::fromUtf8("私の強さは中級クラスです。"),
                               kWait);
-    QVERIFY(t.a->mnuSrtrong[2]->isChecked());
-    QVERIFY(!t.a->mnuSrtrong[0]->isEnabled());
-    t.b->mnuAis[1]->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text2->text(), QString::fromUtf8("ありがとうございました。"),
+    QVERIFY(Of(*t.a).mnuSrtrong[2]->isChecked());
+    QVERIFY(!Of(*t.a).mnuSrtrong[0]->isEnabled());
+    Of(*t.b).mnuAis[1]->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*t.a).Text2->text(), QString::fromUtf8("ありがとうございました。"),
                               kWait);
 
     // The next connection opens the whole strength menu again.
-    t.a->mnuClose->trigger();
+    Of(*t.a).mnuClose->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(!t.b->game().State.Connected, kWait);
     QVERIFY(t.Connect());
-    for (QAction* item : t.a->mnuSrtrong) QVERIFY(item->isEnabled() && !item->isChecked());
+    for (QAction* item : Of(*t.a).mnuSrtrong) QVERIFY(item->isEnabled() && !item->isChecked());
   }
 
   void connectionEndReturnsBothToUnconnected_data() {
@@ -494,7 +497,7 @@ class GameTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(t.b->game().State.TeCount, 1, kWait);
     t.b.Move(*LegalMove(t.b->game().Ban.BanCells, t.b->game().State.MyKoma));
     QTRY_COMPARE_WITH_TIMEOUT(t.a->game().State.MyTurn, true, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*t.a).Text1->text(), QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
     Player& dragger = byServer ? t.b : t.a;
@@ -507,20 +510,20 @@ class GameTest : public QObject {
       }
       target = LegalMove(dragger->game().Ban.BanCells, dragger->game().State.MyKoma);
       QVERIFY(target);
-      dragger.Mouse(platform::WM_LBUTTONDOWN, {dragger->Render.Metrics.TrayX + 20, 30});
+      dragger.Mouse(platform::WM_LBUTTONDOWN, {dragger->internals().render.Metrics.TrayX + 20, 30});
       dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));
-      QCOMPARE(dragger->DragInfo.Dragging, true);
+      QCOMPARE(dragger->internals().drag.Dragging, true);
     }
 
     if (reset) {
       AbortiveClose(ender);
     } else {
-      ender->mnuClose->trigger();
+      Of(*ender).mnuClose->trigger();
     }
     QVERIFY(Unconnected(*ender));
     Player& left = byServer ? t.b : t.a;
     QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*left), kWait);
-    QCOMPARE(left->Text2->text(), QString("CLOSE"));
+    QCOMPARE(Of(*left).Text2->text(), QString("CLOSE"));
 
     if (midDrag) {
       // Moves go on without a peer; the drop leaves nothing of the drag image.

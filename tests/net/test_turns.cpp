@@ -13,11 +13,14 @@
 #include "board/move_rule.h"
 #include "boards.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "mainwindow/timer_interval.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
 #include "wire_peer.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 
@@ -50,11 +53,11 @@ struct Copy {
       return answer;
     };
     form = std::make_unique<Form1>(o);
-    form->BanHwnd->SetAlert([this](int) { ++alerts; });
+    Of(*form).BanHwnd->SetAlert([this](int) { ++alerts; });
     form->show();
   }
   bool Painted() {
-    return QTest::qWaitFor([this] { return form->Painted; }, 5000);
+    return QTest::qWaitFor([this] { return form->internals().painted; }, 5000);
   }
   net::GameState& State() { return form->game().State; }
   QStringList Record() const {
@@ -76,8 +79,8 @@ board::Position AfterFirstMove() {
 using nettest::TurnedHalfRound;
 
 QRgb TrayCentre(Form1& form) {
-  const auto& m = form.Render.Metrics;
-  return form.Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
+  const auto& m = form.internals().render.Metrics;
+  return form.internals().back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) & 0xFFFFFF;
 }
 
 }  // namespace
@@ -92,7 +95,7 @@ class TurnsTest : public QObject {
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
     c.State().SendLock = true;
-    c.form->Command1->setEnabled(true);
+    Of(*c.form).Command1->setEnabled(true);
     c.form->game().Turns->SendBan();
     QCOMPARE(c.State().TeCount, 1);
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("先手"));
@@ -105,9 +108,9 @@ class TurnsTest : public QObject {
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.State().SendLock, false);
-    QCOMPARE(c.form->Text1->text(), QString());
-    QVERIFY(c.form->Command1->isEnabled());
-    QVERIFY(!c.form->Timer1->isActive());
+    QCOMPARE(Of(*c.form).Text1->text(), QString());
+    QVERIFY(Of(*c.form).Command1->isEnabled());
+    QVERIFY(!Of(*c.form).Timer1->isActive());
   }
 
   void sentPositionIsTheReversedBoardAndTheNextNumber_data() {
@@ -140,15 +143,15 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
-    c.form->Command1->setEnabled(true);
+    Of(*c.form).Command1->setEnabled(true);
     c.form->game().Turns->SendBan();
     QCOMPARE(c.State().MyTurn, false);
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
-    QVERIFY(!c.form->Command1->isEnabled());
+    QCOMPARE(Of(*c.form).Text1->text(), QString::fromUtf8("相手は考え中"));
+    QVERIFY(!Of(*c.form).Command1->isEnabled());
     QCOMPARE(c.form->windowTitle(), Title("先手", 1));
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
-    QVERIFY(c.form->Timer1->isActive());
-    QCOMPARE(c.form->Timer1->interval(), 1000);
+    QVERIFY(Of(*c.form).Timer1->isActive());
+    QCOMPARE(Of(*c.form).Timer1->interval(), 1000);
     // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
     c.State().MyTurn = true;
@@ -195,13 +198,13 @@ class TurnsTest : public QObject {
     c.State().TeCount = 5;
     c.State().MyTurn = false;
     c.State().ClockSecs = {9, 9};
-    c.form->Text1->setText("before");
+    Of(*c.form).Text1->setText("before");
     c.form->setWindowTitle("before");
     const board::Grid cells = c.form->game().Ban.BanCells;
     const std::string banString = c.form->game().Ban.BanString;
-    const QImage back = c.form->Back().Image().copy();
+    const QImage back = c.form->internals().back().Image().copy();
     const int alerts = c.alerts;
-    const int pending = c.form->BanHwnd->FlashesPending();
+    const int pending = Of(*c.form).BanHwnd->FlashesPending();
 
     QCOMPARE(c.form->game().Turns->ReceivePosition(position, number), taken);
 
@@ -209,18 +212,18 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().SideLabel, side);
     QCOMPARE(c.State().MyKoma, QString(side == QString::fromUtf8("先手") ? "bl1" : "wh2"));
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
-    QVERIFY(!c.form->Timer1->isActive());
+    QVERIFY(!Of(*c.form).Timer1->isActive());
     if (!taken) {
       QCOMPARE(c.form->game().Ban.BanString, banString);
       QCOMPARE(c.form->game().Ban.BanCells, cells);
-      QCOMPARE(c.form->Back().Image(), back);
+      QCOMPARE(c.form->internals().back().Image(), back);
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
-      QCOMPARE(c.form->Text1->text(), QString("before"));
+      QCOMPARE(Of(*c.form).Text1->text(), QString("before"));
       QCOMPARE(c.form->windowTitle(), QString("before"));
-      QVERIFY(!c.form->Command1->isEnabled());
+      QVERIFY(!Of(*c.form).Command1->isEnabled());
       QCOMPARE(c.alerts, alerts);
-      QCOMPARE(c.form->BanHwnd->FlashesPending(), pending);
+      QCOMPARE(Of(*c.form).BanHwnd->FlashesPending(), pending);
       return;
     }
     QCOMPARE(c.form->game().Ban.BanString, position.toStdString());
@@ -231,11 +234,11 @@ class TurnsTest : public QObject {
     QCOMPARE(c.form->windowTitle(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
     QCOMPARE(c.State().MyTurn, true);
-    QVERIFY(c.form->Command1->isEnabled());
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
+    QVERIFY(Of(*c.form).Command1->isEnabled());
+    QCOMPARE(Of(*c.form).Text1->text(), QString::fromUtf8("あなたの番"));
     // Five flashes: the first at once, four to come.
     QCOMPARE(c.alerts, alerts + 1);
-    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
+    QCOMPARE(Of(*c.form).BanHwnd->FlashesPending(), 4);
   }
 
   // Odd moves are black's, even ones white's: the sender plays the colour of
@@ -266,7 +269,7 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    c.form->DrawTrayKoma();
+    window_parts::HostOf(*c.form).DrawTrayKoma();
     if (sent) {
       c.State().TeCount = move - 1;
       c.form->game().Turns->SendBan();
@@ -314,14 +317,14 @@ class TurnsTest : public QObject {
     QVERIFY(tray != black);
     QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
-    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(Of(*c.form).Timer1), 1000);
     QCOMPARE(c.alerts, 1);
-    QCOMPARE(c.form->BanHwnd->FlashesPending(), 4);
+    QCOMPARE(Of(*c.form).BanHwnd->FlashesPending(), 4);
     QCOMPARE(c.State().MyTurn, true);
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("あなたの番"));
-    QVERIFY(c.form->Command1->isEnabled());
+    QCOMPARE(Of(*c.form).Text1->text(), QString::fromUtf8("あなたの番"));
+    QVERIFY(Of(*c.form).Command1->isEnabled());
     // The local clock is the one that runs now.
-    c.form->Timer1_Timer();
+    window_parts::Tick(*c.form);
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 1}));
   }
 
@@ -345,17 +348,17 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = 3;
-    c.form->Command1->setEnabled(true);
+    Of(*c.form).Command1->setEnabled(true);
     const board::Grid cells = c.form->game().Ban.BanCells;
-    c.form->Command1->click();
+    Of(*c.form).Command1->click();
     QCOMPARE(peer.Sent(),
              "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) +
                  ": 4SYOUGI_MSG7:PASS");
     QCOMPARE(c.form->game().Ban.BanCells, cells);
     QCOMPARE(c.State().TeCount, 4);
     QCOMPARE(c.State().MyTurn, false);
-    QCOMPARE(c.form->Text1->text(), QString::fromUtf8("相手は考え中"));
-    QVERIFY(!c.form->Command1->isEnabled());
+    QCOMPARE(Of(*c.form).Text1->text(), QString::fromUtf8("相手は考え中"));
+    QVERIFY(!Of(*c.form).Command1->isEnabled());
     QCOMPARE(c.form->windowTitle(), Title("後手", 4));
   }
 
@@ -389,11 +392,11 @@ class TurnsTest : public QObject {
       p.BanCells[0][1] = board::kBlack;
       p.BanCells[1][1] = board::kBlack;
       c.form->game().Ban.BanString = p.BanDigits();
-      QVERIFY(c.form->BanStart());
+      QVERIFY(window_parts::HostOf(*c.form).BanStart());
     }
-    c.form->Command1->setEnabled(true);
+    Of(*c.form).Command1->setEnabled(true);
     const board::Grid cells = c.form->game().Ban.BanCells;
-    c.form->Command1->click();
+    Of(*c.form).Command1->click();
     QCOMPARE(c.questions,
              legalMove ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
                        : QStringList{});
@@ -404,12 +407,12 @@ class TurnsTest : public QObject {
                    ": 5SYOUGI_MSG7:PASS");
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
-      QVERIFY(!c.form->Command1->isEnabled());
+      QVERIFY(!Of(*c.form).Command1->isEnabled());
     } else {
       QCOMPARE(peer.Sent(), QString());
       QCOMPARE(c.State().TeCount, 4);
       QCOMPARE(c.State().MyTurn, true);
-      QVERIFY(c.form->Command1->isEnabled());
+      QVERIFY(Of(*c.form).Command1->isEnabled());
     }
   }
 
@@ -440,12 +443,12 @@ class TurnsTest : public QObject {
     c.State().Connected = (connected != 0);
     c.State().TeCount = 7;
     c.State().MyTurn = false;
-    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
-    c.form->mnuToryou->trigger();
+    mainwindow::SetTimerInterval(Of(*c.form).Timer1, 1000);
+    Of(*c.form).mnuToryou->trigger();
     QCOMPARE(peer.Sent(),
              QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
-    QCOMPARE(c.form->Text2->text(), QString::fromUtf8("あなたの負けです。"));
-    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 0);
+    QCOMPARE(Of(*c.form).Text2->text(), QString::fromUtf8("あなたの負けです。"));
+    QCOMPARE(mainwindow::TimerInterval(Of(*c.form).Timer1), 0);
     QCOMPARE(c.State().TeCount, 7);
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.State().Connected, (connected != 0));
@@ -454,14 +457,14 @@ class TurnsTest : public QObject {
   void resetRestoresTheBoardOnly() {
     Copy c;
     QVERIFY(c.Painted());
-    const QImage initial = c.form->Back().Image().copy();
+    const QImage initial = c.form->internals().back().Image().copy();
     const board::Grid initialCells = c.form->game().Ban.BanCells;
     WirePeer peer(*c.form);
     QVERIFY(peer.Ok());
     c.form->game().Ban = AfterFirstMove();
     c.form->game().Ban.BanString = c.form->game().Ban.BanDigits();
-    QVERIFY(c.form->BanStart());
-    QVERIFY(c.form->Back().Image() != initial);
+    QVERIFY(window_parts::HostOf(*c.form).BanStart());
+    QVERIFY(c.form->internals().back().Image() != initial);
     net::GameState& s = c.State();
     s.Connected = true;
     s.BanReady = false;
@@ -470,20 +473,20 @@ class TurnsTest : public QObject {
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
-    c.form->DrawTrayKoma();
+    window_parts::HostOf(*c.form).DrawTrayKoma();
     s.ClockSecs = {7, 8};
-    mainwindow::SetTimerInterval(c.form->Timer1, 1000);
-    c.form->Text1->setText("t1");
-    c.form->Text2->setText("t2");
-    c.form->Command1->setEnabled(true);
-    c.form->Command5->setEnabled(true);
+    mainwindow::SetTimerInterval(Of(*c.form).Timer1, 1000);
+    Of(*c.form).Text1->setText("t1");
+    Of(*c.form).Text2->setText("t2");
+    Of(*c.form).Command1->setEnabled(true);
+    Of(*c.form).Command5->setEnabled(true);
     c.form->setWindowTitle("title");
 
-    c.form->mnuInit->trigger();
+    Of(*c.form).mnuInit->trigger();
 
     QCOMPARE(c.form->game().Ban.BanString, board::kInitialPosition);
     QCOMPARE(c.form->game().Ban.BanCells, initialCells);
-    QCOMPARE(c.form->Back().Image(), initial);
+    QCOMPARE(c.form->internals().back().Image(), initial);
     QCOMPARE(s.BanReady, true);
     QCOMPARE(s.SendLock, false);
     QCOMPARE(s.TeCount, 0);
@@ -495,11 +498,11 @@ class TurnsTest : public QObject {
     // above holds the black stone on the tray again.
     QCOMPARE(s.MyKoma, QString("bl1"));
     QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
-    QCOMPARE(mainwindow::TimerInterval(c.form->Timer1), 1000);
-    QCOMPARE(c.form->Text1->text(), QString("t1"));
-    QCOMPARE(c.form->Text2->text(), QString("t2"));
-    QVERIFY(c.form->Command1->isEnabled());
-    QVERIFY(c.form->Command5->isEnabled());
+    QCOMPARE(mainwindow::TimerInterval(Of(*c.form).Timer1), 1000);
+    QCOMPARE(Of(*c.form).Text1->text(), QString("t1"));
+    QCOMPARE(Of(*c.form).Text2->text(), QString("t2"));
+    QVERIFY(Of(*c.form).Command1->isEnabled());
+    QVERIFY(Of(*c.form).Command5->isEnabled());
     QCOMPARE(c.form->windowTitle(), QString("title"));
     // The next move is a first move again.
     s.MyTurn = true;
