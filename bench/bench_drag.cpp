@@ -63,13 +63,11 @@ std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
   return messages;
 }
 
-// The pointer's moves during a drag of the tray's stone, through the window
-// procedure. Not to the screen, the frames go to a client window never
-// shown, which only keeps their pixels.
-void DragFrame(benchmark::State& state, bool toScreen) {
+// One pointer move during a drag of the tray's stone, through the window
+// procedure as the mouse gives it: the frame drawn and copied to the window.
+void BM_DragFrameToTheWindow(benchmark::State& state) {
   Shown s;
-  platform::ClientWindow hidden;
-  platform::ClientWindow* hwnd = toScreen ? Of(*s.form).BanHwnd : &hidden;
+  platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
   const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
   s.form->BanWndProc(hwnd, platform::WM_LBUTTONDOWN, 0,
                      platform::MakePointLParam(m.TrayX + 20, 30));
@@ -84,9 +82,6 @@ void DragFrame(benchmark::State& state, bool toScreen) {
   }
   benchmark::DoNotOptimize(s.form->internals().back().Image().constBits());
 }
-
-void BM_DragFrameBackSurfaceOnly(benchmark::State& state) { DragFrame(state, false); }
-void BM_DragFrameToTheWindow(benchmark::State& state) { DragFrame(state, true); }
 
 // The floor a drag frame cannot go below: the clean picture restored into
 // the back surface and the back surface copied out, two plain copies of the
@@ -249,7 +244,6 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_DragFrameBackSurfaceOnly);
 BENCHMARK(BM_DragFrameToTheWindow);
 BENCHMARK(BM_PositionMessage);
 BENCHMARK(BM_TwoPlainCopiesOfTheClientArea);
