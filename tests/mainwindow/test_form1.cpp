@@ -256,6 +256,64 @@ class Form1Test : public QObject {
     QCOMPARE(Of(form).mnuKao->title(), QString::fromUtf8("顔文字"));
   }
 
+  // Tests find each part by its member's name: a name on the wrong item
+  // would drive another menu than the one meant.
+  void partsCarryTheirMembersNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("menu") << "mnuFile" << "ファイル";
+    QTest::newRow("item") << "nmuFileOpen" << "開く...(&F)";
+    QTest::newRow("checkable item") << "mnuVSave" << "全手保存";
+    QTest::newRow("submenu") << "mnuStrong" << "強さ";
+    QTest::newRow("first of an array") << "mnuSrtrong[0]" << "入門";
+    QTest::newRow("last of an array") << "mnuSrtrong[5]" << "プロ級";
+    QTest::newRow("connect menu") << "mnuConnect" << "接続";
+    QTest::newRow("server") << "mnuServer" << "サーバー（&S）";
+    QTest::newRow("client") << "mnuClient" << "クライアント（&C）";
+    QTest::newRow("close") << "mnuClose" << "切断(&A)";
+    QTest::newRow("resign menu") << "mnuTEnd" << "投了";
+    QTest::newRow("resign") << "mnuToryou" << "投了";
+    QTest::newRow("greetings") << "mnuAis[2]" << "それでは、始めます。";
+    QTest::newRow("comments") << "mnuCom[0]" << "長考中。しばらく考えさせてください。";
+    QTest::newRow("faces menu") << "mnuKao" << "顔文字";
+    QTest::newRow("faces") << "mnuKaomoji[3]" << QString::fromUtf8("(>_<)\u3000アイタ\uFF01");
+    QTest::newRow("playback") << "mnuPlay" << "起動";
+    QTest::newRow("export") << "mnuExport" << "書き出し(&E)...";
+    QTest::newRow("sound") << "mnuSound" << "駒音(&S)";
+    QTest::newRow("version") << "mnuV" << "バ－ジョン情報";
+    QTest::newRow("quit") << "mnuEnd" << "将棋終了(&Q)";
+    QTest::newRow("pass") << "Command1" << "パス";
+    QTest::newRow("send") << "Command5" << "送　信";
+  }
+  void partsCarryTheirMembersNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    const QList<QObject*> found = form.findChildren<QObject*>(name);
+    QCOMPARE(found.size(), 1);
+    QObject* part = found.front();
+    if (auto* menu = qobject_cast<QMenu*>(part)) {
+      QCOMPARE(menu->title(), caption);
+    } else if (auto* action = qobject_cast<QAction*>(part)) {
+      QCOMPARE(action->text(), caption);
+    } else {
+      QCOMPARE(part->property("text").toString(), caption);
+    }
+  }
+
+  void partNamesAreUnique() {
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    QStringList names;
+    for (const QObject* o : form.findChildren<QObject*>()) {
+      if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")))
+        names << o->objectName();
+    }
+    QVERIFY(names.contains("BanHwnd"));
+    QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
+  }
+
   void controls_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
