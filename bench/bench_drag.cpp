@@ -18,9 +18,12 @@
 #include <unistd.h>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/connection.h"
 #include "net/message_framer.h"
 #include "net/messaging.h"
+
+using window_parts::Of;
 
 namespace {
 
@@ -33,9 +36,13 @@ struct Shown {
     mainwindow::Form1Options o;
     o.programDir = dir.path();
     o.messageBox = [](const QString&) {};
+    // No move sound: a drop never waits for one.
+    o.soundOutputs = [](const platform::PcmSound&) {
+      return std::unique_ptr<platform::SoundOutput>();
+    };
     form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    while (!form->Painted) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (!form->internals().painted) QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 };
 
@@ -50,26 +57,31 @@ std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
                               QStringLiteral(": %1").arg(moveNumber));
   };
   messages[0] = message(2);
-  for (int k = 0; k < 64 && !form.CheckMove({k % 8, k / 8}, form.game().State.MyKoma); ++k) {
+  for (int k = 0; k < 64 && !form.game().CheckMove({k % 8, k / 8}, form.game().State.MyKoma); ++k) {
   }
   messages[1] = message(2);
   return messages;
 }
 
-void DragFrame(benchmark::State& state, bool toScreen) {
+// One pointer move during a drag of the tray's stone, through the window
+// procedure as the mouse gives it: the frame drawn and copied to the window.
+void BM_DragFrameToTheWindow(benchmark::State& state) {
   Shown s;
-  platform::ClientWindow* hwnd = toScreen ? s.form->BanHwnd : nullptr;
-  const QString koma = QStringLiteral("bl1");
+  platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
+  const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
+  s.form->BanWndProc(hwnd, platform::WM_LBUTTONDOWN, 0,
+                     platform::MakePointLParam(m.TrayX + 20, 30));
+  if (!s.form->internals().drag.Dragging) {
+    state.SkipWithError("the tray's stone was not picked up");
+    return;
+  }
   int x = 100;
   for (auto _ : state) {
-    s.form->DragKoma(hwnd, koma, QPoint(x, 200));
+    s.form->BanWndProc(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(x, 200));
     x = x == 300 ? 100 : x + 1;
   }
-  benchmark::DoNotOptimize(s.form->Back().Image().constBits());
+  benchmark::DoNotOptimize(s.form->internals().back().Image().constBits());
 }
-
-void BM_DragFrameBackSurfaceOnly(benchmark::State& state) { DragFrame(state, false); }
-void BM_DragFrameToTheWindow(benchmark::State& state) { DragFrame(state, true); }
 
 // The floor a drag frame cannot go below: the clean picture restored into
 // the back surface and the back surface copied out, two plain copies of the
@@ -115,9 +127,8 @@ bool ConnectGame(benchmark::State& state, Shown& s, LoopbackPeer& lp) {
     state.SkipWithError("127.0.0.1:8000 is in use");
     return false;
   }
-  s.form->Sound.Send(QStringLiteral("close all"));
-  s.form->Combo1->setEditText(QStringLiteral("127.0.0.1"));
-  s.form->mnuClient->trigger();
+  Of(*s.form).Combo1->setEditText(QStringLiteral("127.0.0.1"));
+  Of(*s.form).mnuClient->trigger();
   pollfd p{lp.listener, POLLIN, 0};
   lp.peer = ::poll(&p, 1, 5000) == 1 ? ::accept(lp.listener, nullptr, nullptr) : -1;
   for (int i = 0; i < 500 && lp.peer >= 0 && !s.form->game().State.Connected; ++i)
@@ -159,7 +170,6 @@ void BM_PositionMessage(benchmark::State& state) {
   Shown s;
   // Without a sound device the move sound returns at once; with one, each
   // iteration would measure the length of the click.
-  s.form->Sound.Send(QStringLiteral("close all"));
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
   size_t next = 0;
   net::MessageFramer framer;
@@ -217,7 +227,7 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
       break;
     }
     const auto start = std::chrono::steady_clock::now();
-    s.form->BanHwnd->SendMessage(platform::SOCK_NOTIFY, sock, platform::FD_READ);
+    Of(*s.form).BanHwnd->SendMessage(platform::SOCK_NOTIFY, sock, platform::FD_READ);
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     int got = 0;
@@ -234,7 +244,6 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_DragFrameBackSurfaceOnly);
 BENCHMARK(BM_DragFrameToTheWindow);
 BENCHMARK(BM_PositionMessage);
 BENCHMARK(BM_TwoPlainCopiesOfTheClientArea);

@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/connection.h"
+
+using window_parts::Of;
 
 namespace {
 
@@ -32,10 +35,10 @@ void ComboFile(benchmark::State& state, qint64 fileBytes) {
   o.messageBox = [](const QString&) {};
   mainwindow::Form1 form(o);
   for (auto _ : state) {
-    form.Combo1->clear();
+    Of(form).Combo1->clear();
     form.game().Connection->ComboFile(dir.path());
   }
-  state.counters["items"] = form.Combo1->count();
+  state.counters["items"] = Of(form).Combo1->count();
 }
 
 void BM_ComboFileShortList(benchmark::State& state) { ComboFile(state, 200); }

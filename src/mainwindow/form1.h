@@ -49,6 +49,13 @@ struct Form1Options {
   QString settingsFile;
 };
 
+// The cell, column digit then row digit, under a point of the client area;
+// empty off the board.
+QString PointToCell(const StoneMetrics& m, QPoint p);
+
+// Seconds as a clock text, "1h02m03s".
+QString Jikan(int32_t seconds);
+
 // The window of one copy of the game: it creates the game, shows what the
 // game tells its view and does the drawing, sound and boxes the game asks of
 // its host.
@@ -69,7 +76,55 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void FileExit();
   intptr_t BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
-  // net::GameHost
+  // The game this window shows; tests set up and read its state through it.
+  game::Game& game() { return *game_; }
+
+  // What the window keeps to itself, read-only. The drawing tests and the
+  // drag benchmark need it: they compare pixels no screen shows (the back
+  // surface during a drag, the clean copy, the sprite strip) and read what a
+  // paint, a drag, a key or a side window leaves behind.
+  struct Internals {
+    const BoardRenderer& render;
+    const DragState& drag;
+    QPoint mousePt;
+    bool backSaved;
+    QRect clientRect;
+    bool painted;
+    // The client window while the window procedure is hooked to it; null
+    // once the window has been released.
+    const platform::ClientWindow* banHwnd;
+    board::CellPoint cursorCell;
+    bool cursorShown;
+    const platform::SoundCommands& sound;
+    int32_t mnuFlag;
+    const records::SideWindowState& sideWindows;
+    const ViewOptions& view;
+    const platform::Surface& back() const { return render.Surfaces[BackSurface]; }
+  };
+  Internals internals() const {
+    return {Render,     DragInfo,    MousePt,      BackSaved, ClientRect, Painted, BanHwnd,
+            CursorCell, CursorShown, Sound,        MnuFlag,   SideWindows, View};
+  }
+
+  // The back surface's pixels, writable, a write counting as a change of the
+  // whole surface: the tests of what reaches the window put pixels in that
+  // no drawing call reported and see that the next copy carries them.
+  QImage& WritableBackImage() { return Back().Image(); }
+
+  // Draws the whole picture anew for a screen of another device pixel ratio:
+  // background, board, tray and, once they have been shown, the clocks.
+  // Public for the scaled-window test alone: the offscreen platform has one
+  // screen, so the move to another that repaints the window cannot be made.
+  void DrawAtRatio(double ratio);
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+  void changeEvent(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+
+ private:
+  // net::GameHost: the game asks the window for these through its interface.
   bool BanStart() override;
   bool KomaHaiti() override;
   void DrawTrayKoma() override;
@@ -83,25 +138,21 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   QString InputBox(const QString& prompt) override;
   bool AskYesNo(const QString& question) override;
   void ShowModal(QDialog& dialog);
-
-  game::Game& game() { return *game_; }
+  // The side windows' way to the boxes above and to ShowModal.
+  records::SideWindowHost SideHost();
 
   // The move check on the local board; redraws through BanStart.
   bool CheckMove(board::CellPoint target, const QString& mover) {
     return game_->CheckMove(target, mover);
   }
   void 駒音();
-  static QString Jikan(int32_t seconds);
   void Timer1_Timer();
   // The two clock texts as the counters stand.
   void DrawClockTexts();
-  // Draws the whole picture anew for a screen of another device pixel ratio:
-  // background, board, tray and, once they have been shown, the clocks.
-  void DrawAtRatio(double ratio);
 
   // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
-  QString PointToCell(QPoint point) const;
+  QString PointToCell(QPoint point) const { return mainwindow::PointToCell(Render.Metrics, point); }
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
@@ -118,7 +169,9 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // What the viewer, chooser and memo pad keep from one opening to the next.
   records::SideWindowState SideWindows;
 
-  // Controls.
+  // Controls and menus. Each carries its member's name as its objectName, an
+  // element of an array its name and index, "mnuSrtrong[2]": tests find them
+  // with findChild, as they would find any widget.
   QPushButton* Command1 = nullptr;
   QComboBox* Combo1 = nullptr;
   QTimer* Timer1 = nullptr;
@@ -126,7 +179,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   QLineEdit* Text2 = nullptr;
   QLineEdit* Text1 = nullptr;
 
-  // Menus.
   QMenu* mnuFile = nullptr;
   QAction* nmuFileOpen = nullptr;
   QAction* mnuSave = nullptr;
@@ -162,13 +214,6 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
 
   platform::SoundCommands Sound;
 
- protected:
-  void closeEvent(QCloseEvent* e) override;
-  void changeEvent(QEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-
- private:
   // net::GameView: the game speaks to the window only through these.
   void SetStatusText(const QString& text) override;
   void SetMessageLine(const QString& text) override;

@@ -4,7 +4,7 @@
 
 namespace mainwindow {
 
-QString Form1::Jikan(int32_t seconds) {
+QString Jikan(int32_t seconds) {
   const int32_t hours = seconds / 3600;
   const int32_t minutes = (seconds % 3600) / 60;
   const int32_t secs = seconds % 60;

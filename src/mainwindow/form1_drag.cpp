@@ -91,8 +91,7 @@ void Form1::DragCancel(platform::ClientWindow* hwnd) {
   if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
 }
 
-QString Form1::PointToCell(QPoint p) const {
-  const StoneMetrics& m = Render.Metrics;
+QString PointToCell(const StoneMetrics& m, QPoint p) {
   if (p.x() < kBoardLeft || p.x() > m.BanW + kBoardLeft || p.y() < kBoardTop ||
       p.y() > m.BanH + kBoardTop || m.CellW <= 0 || m.CellH <= 0) {
     return {};

@@ -18,6 +18,20 @@ Control* Place(Control* control, int left, int top, int width, int height) {
   return platform::PlaceTwips(control, left, top, width, height);
 }
 
+// The objectName of a control, menu or item is its member's name; of an
+// element of an array, the name and the index, "mnuSrtrong[2]".
+template <typename Part>
+Part* Named(Part* part, const char* name) {
+  part->setObjectName(QLatin1String(name));
+  return part;
+}
+
+template <typename Part, size_t N>
+void NameArray(const std::array<Part*, N>& parts, const char* name) {
+  for (size_t i = 0; i < N; ++i)
+    parts[i]->setObjectName(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i));
+}
+
 QAction* AddItem(QMenu* menu, const QString& caption, const QString& shortcut = {}) {
   QAction* action = menu->addAction(caption);
   if (!shortcut.isEmpty()) action->setShortcut(QKeySequence(shortcut));
@@ -55,6 +69,14 @@ void Form1::BuildControls() {
 
   Text1 = Place(new QLineEdit(client), 1800, 6240, 1335, 375);
   Text1->setFont(MinchoFont(9));
+
+  client->setObjectName(QStringLiteral("BanHwnd"));
+  Named(Command1, "Command1");
+  Named(Combo1, "Combo1");
+  Named(Timer1, "Timer1");
+  Named(Command5, "Command5");
+  Named(Text2, "Text2");
+  Named(Text1, "Text1");
 }
 
 void Form1::BuildMenus() {
@@ -116,6 +138,37 @@ void Form1::BuildMenus() {
   mnuSound = checkable("駒音(&S)", View.sound);
 
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
+
+  Named(mnuFile, "mnuFile");
+  Named(nmuFileOpen, "nmuFileOpen");
+  Named(mnuSave, "mnuSave");
+  Named(mnuVSave, "mnuVSave");
+  Named(mnuStrong, "mnuStrong");
+  Named(mnuInit, "mnuInit");
+  Named(mnuEnd, "mnuEnd");
+  Named(mnuConnect, "mnuConnect");
+  Named(mnuServer, "mnuServer");
+  Named(mnuClient, "mnuClient");
+  Named(mnuClose, "mnuClose");
+  Named(mnuTEnd, "mnuTEnd");
+  Named(mnuToryou, "mnuToryou");
+  Named(mnuM, "mnuM");
+  Named(mnuAisatsu, "mnuAisatsu");
+  Named(mnuComment, "mnuComment");
+  Named(mnuKao, "mnuKao");
+  Named(mnuKifu, "mnuKifu");
+  Named(mnuPlay, "mnuPlay");
+  Named(mnuExport, "mnuExport");
+  Named(mnuView, "mnuView");
+  Named(mnuHints, "mnuHints");
+  Named(mnuCounts, "mnuCounts");
+  Named(mnuLastMove, "mnuLastMove");
+  Named(mnuSound, "mnuSound");
+  Named(mnuV, "mnuV");
+  NameArray(mnuSrtrong, "mnuSrtrong");
+  NameArray(mnuAis, "mnuAis");
+  NameArray(mnuCom, "mnuCom");
+  NameArray(mnuKaomoji, "mnuKaomoji");
 }
 
 }  // namespace mainwindow

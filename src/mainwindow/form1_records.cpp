@@ -10,21 +10,17 @@
 
 namespace mainwindow {
 
-namespace {
-
-records::SideWindowHost SideHost(Form1& form) {
-  return {[&form](const QString& text) { form.MessageBox(text); },
-          [&form](const QString& prompt) { return form.InputBox(prompt); },
-          [&form](QDialog& dialog) { form.ShowModal(dialog); }};
+records::SideWindowHost Form1::SideHost() {
+  return {[this](const QString& text) { MessageBox(text); },
+          [this](const QString& prompt) { return InputBox(prompt); },
+          [this](QDialog& dialog) { ShowModal(dialog); }};
 }
-
-}  // namespace
 
 // Both choosers start where the record file is, so that a record saved under
 // a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
-  records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this,
+  records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this,
                          game_->Kifu->Files().startDir);
   ShowModal(chooser);
 }
@@ -36,7 +32,7 @@ void Form1::mnuPlay_Click() {
   }
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this,
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this,
                            game_->Kifu->Files().startDir);
     ShowModal(chooser);
   }
@@ -53,7 +49,7 @@ void Form1::mnuExport_Click() {
   SideWindows.ExFile.clear();
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(*this), this);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this);
     ShowModal(chooser);
   }
   const QString record = SideWindows.ExFile;

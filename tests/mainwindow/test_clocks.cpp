@@ -4,7 +4,10 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "mainwindow/timer_interval.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 
@@ -46,7 +49,7 @@ class ClocksTest : public QObject {
   void jikan() {
     QFETCH(int, seconds);
     QFETCH(QString, text);
-    QCOMPARE(Form1::Jikan(seconds), text);
+    QCOMPARE(mainwindow::Jikan(seconds), text);
   }
 
   void tickAdvancesTheCounterOfWhoeverIsToMove_data() {
@@ -60,7 +63,7 @@ class ClocksTest : public QObject {
     QFETCH(int, myTurn);
     Form1 form(Quiet(dir_.path()));
     form.game().State.MyTurn = (myTurn != 0);
-    for (int i = 0; i < 3; ++i) form.Timer1_Timer();
+    for (int i = 0; i < 3; ++i) window_parts::Tick(form);
     QTEST(form.game().State.ClockSecs[0], "opponent");
     QTEST(form.game().State.ClockSecs[1], "own");
   }
@@ -68,14 +71,14 @@ class ClocksTest : public QObject {
   void textsLandRightOfTheBoard() {
     Form1 form(Quiet(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
-    const auto& m = form.Render.Metrics;
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    const auto& m = form.internals().render.Metrics;
     const QRgb menu = platform::ToQRgb(platform::MenuColor()) & 0xFFFFFF;
-    const QImage before = form.Back().Image().copy();
+    const QImage before = form.internals().back().Image().copy();
     QCOMPARE(Pixel(before, m.BanW + 105, m.BanH - 91), menu);  // nothing before the first tick
     form.game().State.MyTurn = false;
-    form.Timer1_Timer();
-    const QImage& img = form.Back().Image();
+    window_parts::Tick(form);
+    const QImage& img = form.internals().back().Image();
     for (int row : {m.BanH - 91, m.BanH - 59}) {
       // Labels from 5 px and times from 35 px right of the board, on opaque white.
       QCOMPARE(Pixel(img, m.BanW + 75, row), qRgb(255, 255, 255) & 0xFFFFFF);
@@ -89,19 +92,19 @@ class ClocksTest : public QObject {
     // The board itself is untouched.
     QCOMPARE(img.copy(0, 0, m.BanW + 72, 447), before.copy(0, 0, m.BanW + 72, 447));
     // The tick makes the window show the new texts.
-    QTRY_COMPARE_WITH_TIMEOUT(form.BanHwnd->Screen().copy(0, 0, 511, 447), img, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(form).BanHwnd->Screen().copy(0, 0, 511, 447), img, 5000);
   }
 
   void onlyTheTimeOfTheAdvancingClockChanges() {
     Form1 form(Quiet(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
-    const auto& m = form.Render.Metrics;
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    const auto& m = form.internals().render.Metrics;
     form.game().State.MyTurn = true;
-    form.Timer1_Timer();
-    const QImage first = form.Back().Image().copy();
-    form.Timer1_Timer();
-    const QImage& second = form.Back().Image();
+    window_parts::Tick(form);
+    const QImage first = form.internals().back().Image().copy();
+    window_parts::Tick(form);
+    const QImage& second = form.internals().back().Image();
     const QRect opponent(m.BanW + 75, m.BanH - 91, 100, 14);
     const QRect own(m.BanW + 105, m.BanH - 59, 70, 14);
     QCOMPARE(second.copy(opponent), first.copy(opponent));
@@ -112,19 +115,19 @@ class ClocksTest : public QObject {
   void startedTimerTicks() {
     Form1 form(Quiet(dir_.path()));
     form.game().State.MyTurn = true;
-    mainwindow::SetTimerInterval(form.Timer1, 1000);
+    mainwindow::SetTimerInterval(Of(form).Timer1, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(form.game().State.ClockSecs[1] >= 1, 5000);
     QCOMPARE(form.game().State.ClockSecs[0], 0);
-    mainwindow::SetTimerInterval(form.Timer1, 0);
+    mainwindow::SetTimerInterval(Of(form).Timer1, 0);
   }
 
   void timerStartsStopped() {
     Form1 form(Quiet(dir_.path()));
-    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 0);
-    mainwindow::SetTimerInterval(form.Timer1, 1000);
-    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 1000);
-    mainwindow::SetTimerInterval(form.Timer1, 0);
-    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(Of(form).Timer1), 0);
+    mainwindow::SetTimerInterval(Of(form).Timer1, 1000);
+    QCOMPARE(mainwindow::TimerInterval(Of(form).Timer1), 1000);
+    mainwindow::SetTimerInterval(Of(form).Timer1, 0);
+    QCOMPARE(mainwindow::TimerInterval(Of(form).Timer1), 0);
   }
 };
 

@@ -5,7 +5,10 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "window_fixture.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
@@ -28,10 +31,10 @@ struct Game : window_fixture::ShownWindow {
       : ShownWindow([stoneSize](QRgb colour) { return Stone(colour, stoneSize); }) {}
   using ShownWindow::Send;
   void Send(uint32_t msg, int x, int y) { Send(msg, QPoint(x, y)); }
-  int TrayX() const { return form->Render.Metrics.TrayX; }
+  int TrayX() const { return form->internals().render.Metrics.TrayX; }
   static QPoint CellCentre(int c, int r) { return {70 + c * 43 + 21, 10 + r * 43 + 21}; }
-  QImage Back() const { return form->Back().Image().copy(); }
-  QImage Screen() const { return form->BanHwnd->Screen().copy(0, 0, 511, 447); }
+  QImage Back() const { return form->internals().back().Image().copy(); }
+  QImage Screen() const { return Of(*form).BanHwnd->Screen().copy(0, 0, 511, 447); }
 };
 
 QRgb Px(const QImage& img, QPoint p) { return img.pixel(p) & 0xFFFFFF; }
@@ -68,7 +71,7 @@ class DragTest : public QObject {
     g.form->game().State.MyTurn = (myTurn != 0);
     g.form->game().State.SendLock = (sendLock != 0);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + dx, y);
-    QCOMPARE(g.form->DragInfo.Dragging, picked);
+    QCOMPARE(g.form->internals().drag.Dragging, picked);
   }
 
   void noPickUpBeforeTheBoardWasDrawn() {
@@ -76,8 +79,8 @@ class DragTest : public QObject {
     g.form->hide();
     QCOMPARE(g.form->game().State.BanReady, false);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + 20, 30);
-    QCOMPARE(g.form->DragInfo.Dragging, false);
-    QCOMPARE(g.form->DragInfo.DragKomaName, QString("bl1"));
+    QCOMPARE(g.form->internals().drag.Dragging, false);
+    QCOMPARE(g.form->internals().drag.DragKomaName, QString("bl1"));
   }
 
   void pointToCell_data() {
@@ -96,7 +99,7 @@ class DragTest : public QObject {
     QFETCH(QPoint, point);
     QFETCH(QString, cell);
     Game g;
-    QCOMPARE(g.form->PointToCell(point), cell);
+    QCOMPARE(mainwindow::PointToCell(g.form->internals().render.Metrics, point), cell);
   }
 
   void dragImageIsTheHalfBlendedStone_data() {
@@ -119,13 +122,16 @@ class DragTest : public QObject {
     QVERIFY(g.Painted());
     const QImage before = g.Back();
     const QPoint p(200, 200), left(180, 180);  // a 40-pixel stone centred on p
-    g.form->DragKoma(g.form->BanHwnd, koma, p);
+    // The stone this copy moves, picked up from the tray and drawn at p.
+    g.form->game().State.MyKoma = koma;
+    g.PickUp();
+    g.Drag(p);
     const QImage after = g.Back();
     QCOMPARE(Px(after, left + at), keyed ? Px(before, left + at) : colour);
     QCOMPARE(g.Screen(), after);
     // Drawn over a stone it looks the same: the blend is made on the green sample.
     const QPoint overStone = Game::CellCentre(3, 3) - QPoint(20, 20);
-    g.form->DragKoma(g.form->BanHwnd, koma, Game::CellCentre(3, 3));
+    g.Drag(Game::CellCentre(3, 3));
     if (!keyed) QCOMPARE(Px(g.Back(), overStone + at), colour);
     QCOMPARE(Px(g.Back(), left + at), Px(before, left + at));  // the earlier image is gone
   }
@@ -146,7 +152,8 @@ class DragTest : public QObject {
     Game g(size);
     QVERIFY(g.Painted());
     const QImage before = g.Back();
-    g.form->DragKoma(g.form->BanHwnd, "bl1", point);
+    g.PickUp();
+    g.Drag(point);
     const QImage after = g.Back();
     const QRgb blended = qRgb(0, 64, 0) & 0xFFFFFF;
     const QPoint first = corner + QPoint(kRing, kRing);
@@ -177,7 +184,7 @@ class DragTest : public QObject {
     QVERIFY(shown != before);
     g.Drag(edge);
     QCOMPARE(g.Back(), shown);
-    QCOMPARE(g.form->MousePt, edge);
+    QCOMPARE(g.form->internals().mousePt, edge);
     g.Drop(Game::CellCentre(5, 3));
     QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("Dummy"));
     QCOMPARE(g.Back(), before);
@@ -192,7 +199,7 @@ class DragTest : public QObject {
     g.Drag(Game::CellCentre(5, 3));
     g.form->game().State.MyTurn = false;
     g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 5).x(), Game::CellCentre(3, 5).y());
-    QCOMPARE(g.form->DragInfo.Dragging, true);
+    QCOMPARE(g.form->internals().drag.Dragging, true);
     g.Drop({30, 30});
     QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 5)), QString("bl1"));
     QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 4)), QString("bl1"));
@@ -206,19 +213,19 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage before = g.Back();
-    const auto& m = g.form->Render.Metrics;
+    const auto& m = g.form->internals().render.Metrics;
     const QRect clocks(m.BanW + 75, m.BanH - 91, 80, 50);
     g.PickUp();
     g.Drag({200, 200});
     g.form->game().State.MyTurn = false;
-    g.form->Timer1_Timer();
+    window_parts::Tick(*g.form);
     QVERIFY(g.Back().copy(clocks) != before.copy(clocks));
     g.Drag({210, 210});
     QCOMPARE(g.Back().copy(clocks), before.copy(clocks));
     g.Drop({30, 200});
     QCOMPARE(g.Back(), before);
 
-    g.form->Timer1_Timer();
+    window_parts::Tick(*g.form);
     const QImage withClocks = g.Back();
     g.form->game().State.MyTurn = true;
     g.PickUp();
@@ -264,8 +271,8 @@ class DragTest : public QObject {
     QCOMPARE(g.form->game().Ban.BanCells, cells);
     QCOMPARE(g.Back(), before);
     QCOMPARE(g.Screen(), before);
-    QCOMPARE(g.form->DragInfo.Dragging, false);
-    QCOMPARE(g.form->BackSaved, false);
+    QCOMPARE(g.form->internals().drag.Dragging, false);
+    QCOMPARE(g.form->internals().backSaved, false);
     QCOMPARE(g.form->game().State.MyTurn, true);
     if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban.BanString, position);
   }
@@ -277,7 +284,7 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drop({g.TrayX() + 20, 30});
     QCOMPARE(g.Back(), before);
-    QCOMPARE(g.form->DragInfo.Dragging, false);
+    QCOMPARE(g.form->internals().drag.Dragging, false);
   }
 
   void legalDropFlipsAndLeavesNoTrace() {
@@ -293,11 +300,11 @@ class DragTest : public QObject {
     const QImage after = g.Back();
     QCOMPARE(g.Screen(), after);
     // A fresh drawing of the same position and tray gives the same picture.
-    g.form->BanStart();
-    g.form->DrawTrayKoma();
+    window_parts::HostOf(*g.form).BanStart();
+    window_parts::HostOf(*g.form).DrawTrayKoma();
     QCOMPARE(g.Back(), after);
-    QCOMPARE(g.form->DragInfo.Dragging, false);
-    QCOMPARE(g.form->BackSaved, false);
+    QCOMPARE(g.form->internals().drag.Dragging, false);
+    QCOMPARE(g.form->internals().backSaved, false);
   }
 
   void releaseOutsideTheClientAreaKeepsTheDragGoing() {
@@ -308,7 +315,7 @@ class DragTest : public QObject {
     // The release happened outside the window: no message arrives. The drag
     // goes on and the next release over the client area is the drop.
     g.Drag(Game::CellCentre(3, 5));
-    QCOMPARE(g.form->DragInfo.Dragging, true);
+    QCOMPARE(g.form->internals().drag.Dragging, true);
     g.Drop(Game::CellCentre(3, 5));
     QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 4)), QString("bl1"));
   }

@@ -10,8 +10,11 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "mainwindow/timer_interval.h"
 #include "net/connection.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 
@@ -103,68 +106,68 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     net::GameView& view = form;
-    QWidget* const controls[] = {form.Command1, form.Command5};
-    QAction* const menus[] = {form.mnuServer,
-                              form.mnuClient,
-                              form.mnuClose,
-                              form.mnuM->menuAction(),
-                              form.mnuTEnd->menuAction(),
-                              form.mnuStrong->menuAction(),
-                              form.mnuVSave};
+    QWidget* const controls[] = {Of(form).Command1, Of(form).Command5};
+    QAction* const menus[] = {Of(form).mnuServer,
+                              Of(form).mnuClient,
+                              Of(form).mnuClose,
+                              Of(form).mnuM->menuAction(),
+                              Of(form).mnuTEnd->menuAction(),
+                              Of(form).mnuStrong->menuAction(),
+                              Of(form).mnuVSave};
     // Everything off and unmarked, then one intent at a time.
     auto reset = [&] {
-      form.Text1->setText("t1");
-      form.Text2->setText("t2");
+      Of(form).Text1->setText("t1");
+      Of(form).Text2->setText("t2");
       for (QWidget* w : controls) w->setEnabled(false);
       for (QAction* a : menus) a->setEnabled(false);
-      form.mnuVSave->setChecked(false);
-      for (QAction* a : form.mnuSrtrong) {
+      Of(form).mnuVSave->setChecked(false);
+      for (QAction* a : Of(form).mnuSrtrong) {
         a->setEnabled(false);
         a->setChecked(false);
       }
-      mainwindow::SetTimerInterval(form.Timer1, 0);
+      mainwindow::SetTimerInterval(Of(form).Timer1, 0);
     };
     auto enabled = [&] {
       QStringList on;
-      if (form.Command1->isEnabled()) on << "pass";
-      if (form.Command5->isEnabled()) on << "send";
-      if (form.mnuServer->isEnabled()) on << "server";
-      if (form.mnuClient->isEnabled()) on << "client";
-      if (form.mnuClose->isEnabled()) on << "close";
-      if (form.mnuM->menuAction()->isEnabled()) on << "messages";
-      if (form.mnuTEnd->menuAction()->isEnabled()) on << "resign";
-      if (form.mnuStrong->menuAction()->isEnabled()) on << "strength";
-      for (size_t i = 0; i < form.mnuSrtrong.size(); ++i) {
-        if (form.mnuSrtrong[i]->isEnabled()) on << QString("item%1").arg(i);
-        if (form.mnuSrtrong[i]->isChecked()) on << QString("mark%1").arg(i);
+      if (Of(form).Command1->isEnabled()) on << "pass";
+      if (Of(form).Command5->isEnabled()) on << "send";
+      if (Of(form).mnuServer->isEnabled()) on << "server";
+      if (Of(form).mnuClient->isEnabled()) on << "client";
+      if (Of(form).mnuClose->isEnabled()) on << "close";
+      if (Of(form).mnuM->menuAction()->isEnabled()) on << "messages";
+      if (Of(form).mnuTEnd->menuAction()->isEnabled()) on << "resign";
+      if (Of(form).mnuStrong->menuAction()->isEnabled()) on << "strength";
+      for (size_t i = 0; i < Of(form).mnuSrtrong.size(); ++i) {
+        if (Of(form).mnuSrtrong[i]->isEnabled()) on << QString("item%1").arg(i);
+        if (Of(form).mnuSrtrong[i]->isChecked()) on << QString("mark%1").arg(i);
       }
-      if (form.mnuVSave->isEnabled()) on << "record";
-      if (form.mnuVSave->isChecked()) on << "recording";
-      if (mainwindow::TimerInterval(form.Timer1) != 0) on << "clock";
+      if (Of(form).mnuVSave->isEnabled()) on << "record";
+      if (Of(form).mnuVSave->isChecked()) on << "recording";
+      if (mainwindow::TimerInterval(Of(form).Timer1) != 0) on << "clock";
       return on;
     };
 
     reset();
     view.SetStatusText("status");
-    QCOMPARE(form.Text1->text(), QString("status"));
-    QCOMPARE(form.Text2->text(), QString("t2"));
+    QCOMPARE(Of(form).Text1->text(), QString("status"));
+    QCOMPARE(Of(form).Text2->text(), QString("t2"));
     view.SetMessageLine("line");
-    QCOMPARE(form.Text1->text(), QString("status"));
-    QCOMPARE(form.Text2->text(), QString("line"));
+    QCOMPARE(Of(form).Text1->text(), QString("status"));
+    QCOMPARE(Of(form).Text2->text(), QString("line"));
     QCOMPARE(view.MessageLine(), QString("line"));
     view.ClearMessageLine();
-    QCOMPARE(form.Text2->text(), QString());
-    QVERIFY(form.Text2->isUndoAvailable());  // as the player's own edit
+    QCOMPARE(Of(form).Text2->text(), QString());
+    QVERIFY(Of(form).Text2->isUndoAvailable());  // as the player's own edit
     view.SetMessageLine("again");
-    QVERIFY(!form.Text2->isUndoAvailable());  // a text set by the game is not
+    QVERIFY(!Of(form).Text2->isUndoAvailable());  // a text set by the game is not
     QCOMPARE(enabled(), QStringList());
 
-    form.Combo1->clear();
+    Of(form).Combo1->clear();
     view.SetServerList({"10.0.0.1", "10.0.0.2"});
-    QCOMPARE(form.Combo1->count(), 2);
-    QCOMPARE(form.Combo1->itemText(1), QString("10.0.0.2"));
+    QCOMPARE(Of(form).Combo1->count(), 2);
+    QCOMPARE(Of(form).Combo1->itemText(1), QString("10.0.0.2"));
     QCOMPARE(view.ServerAddress(), QString("10.0.0.1"));
-    form.Combo1->setEditText("typed");
+    Of(form).Combo1->setEditText("typed");
     QCOMPARE(view.ServerAddress(), QString("typed"));
 
     const QList<QPair<std::function<void()>, QStringList>> intents = {
@@ -184,12 +187,12 @@ class Form1Test : public QObject {
       intent();
       QCOMPARE(enabled(), expected);
     }
-    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 1000);
+    QCOMPARE(mainwindow::TimerInterval(Of(form).Timer1), 1000);
     view.StopClock();
-    QCOMPARE(mainwindow::TimerInterval(form.Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(Of(form).Timer1), 0);
 
     reset();
-    for (QAction* a : form.mnuSrtrong) a->setEnabled(true);
+    for (QAction* a : Of(form).mnuSrtrong) a->setEnabled(true);
     view.ChooseStrength(4);
     QCOMPARE(enabled(), (QStringList{"item4", "mark4"}));
     QVERIFY(view.StrengthChosen(4));
@@ -248,9 +251,67 @@ class Form1Test : public QObject {
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);
-    QCOMPARE(form.mnuVSave->isChecked(), false);
-    QCOMPARE(form.mnuKaomoji.size(), size_t(7));
-    QCOMPARE(form.mnuKao->title(), QString::fromUtf8("顔文字"));
+    QCOMPARE(Of(form).mnuVSave->isChecked(), false);
+    QCOMPARE(Of(form).mnuKaomoji.size(), size_t(7));
+    QCOMPARE(Of(form).mnuKao->title(), QString::fromUtf8("顔文字"));
+  }
+
+  // Tests find each part by its member's name: a name on the wrong item
+  // would drive another menu than the one meant.
+  void partsCarryTheirMembersNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("menu") << "mnuFile" << "ファイル";
+    QTest::newRow("item") << "nmuFileOpen" << "開く...(&F)";
+    QTest::newRow("checkable item") << "mnuVSave" << "全手保存";
+    QTest::newRow("submenu") << "mnuStrong" << "強さ";
+    QTest::newRow("first of an array") << "mnuSrtrong[0]" << "入門";
+    QTest::newRow("last of an array") << "mnuSrtrong[5]" << "プロ級";
+    QTest::newRow("connect menu") << "mnuConnect" << "接続";
+    QTest::newRow("server") << "mnuServer" << "サーバー（&S）";
+    QTest::newRow("client") << "mnuClient" << "クライアント（&C）";
+    QTest::newRow("close") << "mnuClose" << "切断(&A)";
+    QTest::newRow("resign menu") << "mnuTEnd" << "投了";
+    QTest::newRow("resign") << "mnuToryou" << "投了";
+    QTest::newRow("greetings") << "mnuAis[2]" << "それでは、始めます。";
+    QTest::newRow("comments") << "mnuCom[0]" << "長考中。しばらく考えさせてください。";
+    QTest::newRow("faces menu") << "mnuKao" << "顔文字";
+    QTest::newRow("faces") << "mnuKaomoji[3]" << QString::fromUtf8("(>_<)\u3000アイタ\uFF01");
+    QTest::newRow("playback") << "mnuPlay" << "起動";
+    QTest::newRow("export") << "mnuExport" << "書き出し(&E)...";
+    QTest::newRow("sound") << "mnuSound" << "駒音(&S)";
+    QTest::newRow("version") << "mnuV" << "バ－ジョン情報";
+    QTest::newRow("quit") << "mnuEnd" << "将棋終了(&Q)";
+    QTest::newRow("pass") << "Command1" << "パス";
+    QTest::newRow("send") << "Command5" << "送　信";
+  }
+  void partsCarryTheirMembersNames() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    const QList<QObject*> found = form.findChildren<QObject*>(name);
+    QCOMPARE(found.size(), 1);
+    QObject* part = found.front();
+    if (auto* menu = qobject_cast<QMenu*>(part)) {
+      QCOMPARE(menu->title(), caption);
+    } else if (auto* action = qobject_cast<QAction*>(part)) {
+      QCOMPARE(action->text(), caption);
+    } else {
+      QCOMPARE(part->property("text").toString(), caption);
+    }
+  }
+
+  void partNamesAreUnique() {
+    Quiet q;
+    Form1 form(q.Options(dir_.path()));
+    QStringList names;
+    for (const QObject* o : form.findChildren<QObject*>()) {
+      if (!o->objectName().isEmpty() && !o->objectName().startsWith(QLatin1String("qt_")))
+        names << o->objectName();
+    }
+    QVERIFY(names.contains("BanHwnd"));
+    QCOMPARE(names.size(), QSet<QString>(names.begin(), names.end()).size());
   }
 
   void controls_data() {
@@ -281,14 +342,14 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     QWidget* w = nullptr;
     QString shown;
-    if (name == "Command1") { w = form.Command1; shown = form.Command1->text(); }
-    if (name == "Combo1") { w = form.Combo1; }
-    if (name == "Command5") { w = form.Command5; shown = form.Command5->text(); }
-    if (name == "Text2") { w = form.Text2; shown = form.Text2->text(); }
-    if (name == "Text1") { w = form.Text1; shown = form.Text1->text(); }
+    if (name == "Command1") { w = Of(form).Command1; shown = Of(form).Command1->text(); }
+    if (name == "Combo1") { w = Of(form).Combo1; }
+    if (name == "Command5") { w = Of(form).Command5; shown = Of(form).Command5->text(); }
+    if (name == "Text2") { w = Of(form).Text2; shown = Of(form).Text2->text(); }
+    if (name == "Text1") { w = Of(form).Text1; shown = Of(form).Text1->text(); }
     QVERIFY(w != nullptr);
     QCOMPARE(w->geometry(), geometry);
-    QCOMPARE(w->parentWidget(), static_cast<QWidget*>(form.BanHwnd));
+    QCOMPARE(w->parentWidget(), static_cast<QWidget*>(Of(form).BanHwnd));
     QCOMPARE(shown, text);
     QCOMPARE(w->isEnabled(), enabled);
     QCOMPARE(w->toolTip(), toolTip);
@@ -302,20 +363,20 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     QCOMPARE(form.windowTitle(), QString::fromUtf8("ミョルト"));
-    QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
+    QCOMPARE(Of(form).BanHwnd->size(), QSize(511, 447));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.game().State.MyKoma, QString("bl1"));
     QCOMPARE(form.game().State.MyTurn, true);
     QCOMPARE(form.game().State.BanReady, false);
     QCOMPARE(form.game().Ban.BanString, board::kInitialPosition);
-    QCOMPARE(form.Painted, false);
-    QCOMPARE(form.Render.Metrics.KomaW, 40);  // the committed stone image
-    QVERIFY(form.Sound.isOpen("koma"));
+    QCOMPARE(form.internals().painted, false);
+    QCOMPARE(form.internals().render.Metrics.KomaW, 40);  // the committed stone image
+    QVERIFY(form.internals().sound.isOpen("koma"));
     // Nothing is drawn and nothing parsed before the first paint.
-    for (const auto& surface : form.Render.Surfaces) QVERIFY(!surface.HasImage());
-    QVERIFY(!form.Render.SpritesLoaded);
+    for (const auto& surface : form.internals().render.Surfaces) QVERIFY(!surface.HasImage());
+    QVERIFY(!form.internals().render.SpritesLoaded);
     QVERIFY(form.game().Ban.At(3, 3).empty());
-    QVERIFY(form.BanHwnd->Screen().isNull());
+    QVERIFY(Of(form).BanHwnd->Screen().isNull());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
@@ -327,31 +388,31 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.move(200, 150);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
-    QCOMPARE(form.ClientRect, QRect(0, 0, 511, 447));
-    const QRect outer = form.BanHwnd->GetWindowRect();
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QCOMPARE(form.internals().clientRect, QRect(0, 0, 511, 447));
+    const QRect outer = Of(form).BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(0, 0));
     QCOMPARE(outer.size(), QSize(511, 447 + 48));
     QCOMPARE(form.game().State.BanReady, true);
     QCOMPARE(QString::fromStdString(form.game().Ban.At(3, 3)), QString("bl1"));
     // The window shows the back surface: the black stone on (3, 3), the tray.
-    const QImage& screen = form.BanHwnd->Screen();
+    const QImage& screen = Of(form).BanHwnd->Screen();
     QCOMPARE(screen.size(), QSize(511, 447));
-    QCOMPARE(screen.pixel(3 * 43 + 71 + 20, 3 * 43 + 11 + 20), form.Back().Image().pixel(3 * 43 + 91, 3 * 43 + 31));
-    QCOMPARE(screen.copy(0, 0, 511, 447), form.Back().Image());
+    QCOMPARE(screen.pixel(3 * 43 + 71 + 20, 3 * 43 + 11 + 20), form.internals().back().Pixels().pixel(3 * 43 + 91, 3 * 43 + 31));
+    QCOMPARE(screen.copy(0, 0, 511, 447), form.internals().back().Pixels());
   }
 
   void laterPaintsCopyTheWholeBackSurface() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
-    form.Back().Image().setPixel(5, 5, qRgb(1, 2, 3));
-    form.Back().Image().setPixel(500, 440, qRgb(4, 5, 6));
-    form.BanHwnd->InvalidateRect(QRect(0, 0, 2, 2), true);
-    QTRY_COMPARE_WITH_TIMEOUT(form.BanHwnd->Screen().pixel(500, 440) & 0xFFFFFF,
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    form.WritableBackImage().setPixel(5, 5, qRgb(1, 2, 3));
+    form.WritableBackImage().setPixel(500, 440, qRgb(4, 5, 6));
+    Of(form).BanHwnd->InvalidateRect(QRect(0, 0, 2, 2), true);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(form).BanHwnd->Screen().pixel(500, 440) & 0xFFFFFF,
                               qRgb(4, 5, 6) & 0xFFFFFF, 5000);
-    QCOMPARE(form.BanHwnd->Screen().pixel(5, 5) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
+    QCOMPARE(Of(form).BanHwnd->Screen().pixel(5, 5) & 0xFFFFFF, qRgb(1, 2, 3) & 0xFFFFFF);
   }
 
   void sizeMessageBeforeFirstPaintLeavesTheWindowAlone() {
@@ -359,7 +420,7 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.move(123, 77);
     const QPoint before = form.pos();
-    form.BanWndProc(form.BanHwnd, platform::WM_SIZE, 0, 0);
+    form.BanWndProc(Of(form).BanHwnd, platform::WM_SIZE, 0, 0);
     QCOMPARE(form.pos(), before);
   }
 
@@ -375,19 +436,19 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     form.move(200, 150);
     if (minimize) {
       form.showMinimized();
       form.showNormal();
     } else {
-      form.BanHwnd->MoveWindow(200, 150, 300, 300, true);
+      Of(form).BanHwnd->MoveWindow(200, 150, 300, 300, true);
     }
-    QCOMPARE(form.DragInfo.Placement.normalPosition.topLeft(), QPoint(200, 150));
-    const QRect outer = form.BanHwnd->GetWindowRect();
+    QCOMPARE(form.internals().drag.Placement.normalPosition.topLeft(), QPoint(200, 150));
+    const QRect outer = Of(form).BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(200, 150));
-    QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
-    QCOMPARE(form.ClientRect, QRect(0, 0, 511, 447));
+    QCOMPARE(Of(form).BanHwnd->size(), QSize(511, 447));
+    QCOMPARE(form.internals().clientRect, QRect(0, 0, 511, 447));
   }
 
   // However the desktop is asked to maximize or fill the screen, by the
@@ -411,7 +472,7 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     const QSize outer = form.size();
     QCOMPARE(form.minimumSize(), outer);
     QCOMPARE(form.maximumSize(), outer);
@@ -435,12 +496,12 @@ class Form1Test : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(
         !(native->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)), 5000);
     QCOMPARE(native->maximumSize(), outer);
-    QCOMPARE(form.BanHwnd->size(), QSize(511, 447));
+    QCOMPARE(Of(form).BanHwnd->size(), QSize(511, 447));
     QVERIFY(form.isVisible());
     // Still drawing: a later paint reaches the window.
-    form.Back().Image().setPixel(500, 440, qRgb(4, 5, 6));
-    form.InvalidateClient();
-    QTRY_COMPARE_WITH_TIMEOUT(form.BanHwnd->Screen().pixel(500, 440) & 0xFFFFFF,
+    form.WritableBackImage().setPixel(500, 440, qRgb(4, 5, 6));
+    window_parts::HostOf(form).InvalidateClient();
+    QTRY_COMPARE_WITH_TIMEOUT(Of(form).BanHwnd->Screen().pixel(500, 440) & 0xFFFFFF,
                               qRgb(4, 5, 6) & 0xFFFFFF, 5000);
   }
 
@@ -484,10 +545,10 @@ class Form1Test : public QObject {
     const platform::SOCKET target = socket == "peer"     ? form.game().Connection->PeerSock
                                     : socket == "listen" ? form.game().Connection->ListenSock
                                                          : other;
-    form.Text2->clear();
-    form.BanHwnd->SendMessage(platform::SOCK_NOTIFY, static_cast<uintptr_t>(target),
+    Of(form).Text2->clear();
+    Of(form).BanHwnd->SendMessage(platform::SOCK_NOTIFY, static_cast<uintptr_t>(target),
                               static_cast<intptr_t>(event));
-    QCOMPARE(form.Text2->text(), text2);
+    QCOMPARE(Of(form).Text2->text(), text2);
     QCOMPARE(q.boxes.size(), boxes);
     QCOMPARE(form.game().State.Connected, connected);
     form.game().Sockets.closesocket(other);
@@ -498,17 +559,17 @@ class Form1Test : public QObject {
   void typedAddressStaysAsTyped() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    form.Combo1->addItem("192.168.0.10");
-    form.Combo1->setEditText(QString());
+    Of(form).Combo1->addItem("192.168.0.10");
+    Of(form).Combo1->setEditText(QString());
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.Combo1->setFocus();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Combo1->hasFocus(), 5000);
-    QTest::keyClicks(form.Combo1, "192.168.0.1");
-    QCOMPARE(form.Combo1->currentText(), QString("192.168.0.1"));
-    QTest::keyClick(form.Combo1, Qt::Key_Return);
-    QCOMPARE(form.Combo1->count(), 1);
-    QCOMPARE(form.Combo1->currentText(), QString("192.168.0.1"));
+    Of(form).Combo1->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(Of(form).Combo1->hasFocus(), 5000);
+    QTest::keyClicks(Of(form).Combo1, "192.168.0.1");
+    QCOMPARE(Of(form).Combo1->currentText(), QString("192.168.0.1"));
+    QTest::keyClick(Of(form).Combo1, Qt::Key_Return);
+    QCOMPARE(Of(form).Combo1->count(), 1);
+    QCOMPARE(Of(form).Combo1->currentText(), QString("192.168.0.1"));
   }
 
   void unreadablePositionIsRefusedWhole_data() {
@@ -522,20 +583,20 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     const board::Grid cells = form.game().Ban.BanCells;
-    const QImage picture = form.Back().Image().copy();
+    const QImage picture = form.WritableBackImage().copy();
     form.game().Ban.BanString = position.toStdString();
-    QVERIFY(!form.BanStart());
+    QVERIFY(!window_parts::HostOf(form).BanStart());
     QCOMPARE(form.game().Ban.BanCells, cells);
-    QCOMPARE(form.Back().Image(), picture);
-    QCOMPARE(form.Text2->text(), QString::fromUtf8("局面を読み込めませんでした。"));
+    QCOMPARE(form.WritableBackImage(), picture);
+    QCOMPARE(Of(form).Text2->text(), QString::fromUtf8("局面を読み込めませんでした。"));
   }
 
   void versionBox() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    form.mnuV->trigger();
+    Of(form).mnuV->trigger();
     QCOMPARE(q.boxes, QStringList{QString::fromUtf8("ミョルト\u3000Ver1.02")});
   }
 
@@ -544,7 +605,7 @@ class Form1Test : public QObject {
   void versionBoxOnTheDesktop() {
     Form1 form(DesktopBoxes(dir_.path()));
     SeenBox seen;
-    QVERIFY(WhileModal<QMessageBox>([&] { form.mnuV->trigger(); }, [&](QMessageBox* box) {
+    QVERIFY(WhileModal<QMessageBox>([&] { Of(form).mnuV->trigger(); }, [&](QMessageBox* box) {
       seen.caption = box->windowTitle();
       seen.text = box->text();
       seen.format = box->textFormat();
@@ -562,13 +623,13 @@ class Form1Test : public QObject {
   void passQuestionOnTheDesktop() {
     Form1 form(DesktopBoxes(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     form.game().State.Connected = true;
-    form.Command1->setEnabled(true);
+    Of(form).Command1->setEnabled(true);
     SeenBox seen;
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
-    QVERIFY(WhileModal<QMessageBox>([&] { form.Command1->click(); }, [&](QMessageBox* box) {
+    QVERIFY(WhileModal<QMessageBox>([&] { Of(form).Command1->click(); }, [&](QMessageBox* box) {
       seen.caption = box->windowTitle();
       seen.text = box->text();
       for (QAbstractButton* b : box->buttons()) buttons << box->standardButton(b);
@@ -582,7 +643,7 @@ class Form1Test : public QObject {
     QCOMPARE(byDefault, QMessageBox::No);
     QCOMPARE(form.game().State.TeCount, 0);
     QCOMPARE(form.game().State.MyTurn, true);
-    QVERIFY(form.Command1->isEnabled());
+    QVERIFY(Of(form).Command1->isEnabled());
   }
 
   void inputBoxOnTheDesktop_data() {
@@ -600,7 +661,8 @@ class Form1Test : public QObject {
     Form1 form(DesktopBoxes(dir_.path()));
     SeenBox seen;
     QString given = QStringLiteral("unset");
-    QVERIFY(WhileModal<QInputDialog>([&] { given = form.InputBox(QStringLiteral("prompt")); },
+    net::GameHost& host = form;
+    QVERIFY(WhileModal<QInputDialog>([&] { given = host.InputBox(QStringLiteral("prompt")); },
                                      [&](QInputDialog* box) {
                                        seen.caption = box->windowTitle();
                                        seen.text = box->labelText();
@@ -652,11 +714,11 @@ class Form1Test : public QObject {
     QFETCH(QString, outcome);
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    const QMap<QString, QAction*> items = {{"mnuClient", form.mnuClient},
-                                           {"mnuClose", form.mnuClose},
-                                           {"mnuServer", form.mnuServer},
-                                           {"nmuFileOpen", form.nmuFileOpen},
-                                           {"mnuEnd", form.mnuEnd}};
+    const QMap<QString, QAction*> items = {{"mnuClient", Of(form).mnuClient},
+                                           {"mnuClose", Of(form).mnuClose},
+                                           {"mnuServer", Of(form).mnuServer},
+                                           {"nmuFileOpen", Of(form).nmuFileOpen},
+                                           {"mnuEnd", Of(form).mnuEnd}};
     QStringList fired;
     for (auto it = items.begin(); it != items.end(); ++it) {
       // Counted only: the commands themselves would go to the network.
@@ -665,26 +727,27 @@ class Form1Test : public QObject {
       QObject::connect(it.value(), &QAction::triggered, &form, [&fired, name] { fired << name; });
     }
     // As while connected, when Ctrl+A in a box used to drop the connection.
-    form.mnuClose->setEnabled(true);
-    form.Combo1->setEditText("abc");
-    form.Text1->setText("abc");
-    form.Text2->setText("abc");
+    Of(form).mnuClose->setEnabled(true);
+    Of(form).Combo1->setEditText("abc");
+    Of(form).Text1->setText("abc");
+    Of(form).Text2->setText("abc");
     QApplication::clipboard()->setText("before");
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(form.BanHwnd), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Of(form).BanHwnd),
+                              5000);
     QLineEdit* box = nullptr;
     QWidget* boxWidget = nullptr;
     const QString boxName = focus.startsWith("board after ") ? focus.mid(12) : focus;
     if (focus == "board after arrows") {
-      QTest::keyClick(form.BanHwnd, Qt::Key_Down);
-      QTest::keyClick(form.BanHwnd, Qt::Key_Left);
-      QVERIFY(form.CursorShown);
-      QCOMPARE(form.CursorCell.x, 2);
+      QTest::keyClick(Of(form).BanHwnd, Qt::Key_Down);
+      QTest::keyClick(Of(form).BanHwnd, Qt::Key_Left);
+      QVERIFY(form.internals().cursorShown);
+      QCOMPARE(form.internals().cursorCell.x, 2);
     }
-    if (boxName == "Text1") { box = form.Text1; boxWidget = form.Text1; }
-    if (boxName == "Text2") { box = form.Text2; boxWidget = form.Text2; }
-    if (boxName == "Combo1") { box = form.Combo1->lineEdit(); boxWidget = form.Combo1; }
+    if (boxName == "Text1") { box = Of(form).Text1; boxWidget = Of(form).Text1; }
+    if (boxName == "Text2") { box = Of(form).Text2; boxWidget = Of(form).Text2; }
+    if (boxName == "Combo1") { box = Of(form).Combo1->lineEdit(); boxWidget = Of(form).Combo1; }
     if (boxWidget != nullptr) {
       boxWidget->setFocus();
       QTRY_VERIFY_WITH_TIMEOUT(boxWidget->hasFocus(), 5000);
@@ -692,8 +755,8 @@ class Form1Test : public QObject {
       if (outcome == "copied") box->selectAll();
     }
     if (focus.startsWith("board after ") && boxWidget != nullptr) {
-      QTest::mouseClick(form.BanHwnd, Qt::LeftButton, {}, QPoint(200, 200));
-      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(form.BanHwnd),
+      QTest::mouseClick(Of(form).BanHwnd, Qt::LeftButton, {}, QPoint(200, 200));
+      QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Of(form).BanHwnd),
                                 5000);
     }
     QWidget* target = QApplication::focusWidget();
@@ -718,8 +781,8 @@ class Form1Test : public QObject {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Form1> alive(form);
     form->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form->Painted, 5000);
-    form->mnuEnd->trigger();  // FileExit, then the close runs it a second time
+    QTRY_VERIFY_WITH_TIMEOUT(form->internals().painted, 5000);
+    Of(*form).mnuEnd->trigger();  // FileExit, then the close runs it a second time
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
     QVERIFY(q.boxes.isEmpty());
   }
@@ -729,27 +792,27 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     const platform::SOCKET peer = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
     const platform::SOCKET listener = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
     form.game().Connection->PeerSock = peer;
     form.game().Connection->ListenSock = listener;
-    QVERIFY(form.Sound.isOpen("koma"));
+    QVERIFY(form.internals().sound.isOpen("koma"));
     form.FileExit();
-    QVERIFY(form.BanHwnd == nullptr);
-    for (const auto& s : form.Render.Surfaces) QVERIFY(!s.HasImage());
+    QVERIFY(form.internals().banHwnd == nullptr);
+    for (const auto& s : form.internals().render.Surfaces) QVERIFY(!s.HasImage());
     QVERIFY(!form.game().Sockets.isOpen(peer));
     QVERIFY(!form.game().Sockets.isOpen(listener));
     QCOMPARE(form.game().Connection->PeerSock, platform::SOCKET(0));
     QCOMPARE(form.game().Connection->ListenSock, platform::SOCKET(0));
-    QVERIFY(!form.Sound.isOpen("koma"));
+    QVERIFY(!form.internals().sound.isOpen("koma"));
     // The window procedure went first: a press on the tray reaches only the
     // toolkit's own.
-    const int trayX = form.Render.Metrics.TrayX + 20;
+    const int trayX = form.internals().render.Metrics.TrayX + 20;
     client->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakePointLParam(trayX, 30));
-    QVERIFY(form.DragInfo.DragKomaName.isEmpty());
+    QVERIFY(form.internals().drag.DragKomaName.isEmpty());
     form.FileExit();
-    QVERIFY(form.BanHwnd == nullptr);
+    QVERIFY(form.internals().banHwnd == nullptr);
     QVERIFY(q.boxes.isEmpty());
   }
 };

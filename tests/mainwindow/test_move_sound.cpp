@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/connection.h"
 #include "net/message_framer.h"
 #include "platform/wsa_errors.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 
@@ -98,11 +101,11 @@ class MoveSoundTest : public QObject {
                                                [this] { atClose_ = Closing(); });
     };
     form_ = std::make_unique<Form1>(o);
-    QVERIFY(form_->Sound.isOpen("koma"));
+    QVERIFY(form_->internals().sound.isOpen("koma"));
     form_->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form_->Painted, 5000);
-    form_->Combo1->setEditText("127.0.0.1");
-    form_->mnuClient->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(form_->internals().painted, 5000);
+    Of(*form_).Combo1->setEditText("127.0.0.1");
+    Of(*form_).mnuClient->trigger();
     pollfd p{listener_, POLLIN, 0};
     QVERIFY(::poll(&p, 1, 5000) == 1);
     peer_ = ::accept(listener_, nullptr, nullptr);
@@ -114,7 +117,8 @@ class MoveSoundTest : public QObject {
     Moment m;
     m.sent = Waiting(peer_) > 0;
     m.acked = ReadAckPending();
-    m.shown = form_->BanHwnd->Screen().copy(0, 0, 511, 447) == form_->Back().Image();
+    m.shown =
+        Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447) == form_->internals().back().Image();
     m.drawn = form_->game().Ban.At(0, 0) == board::kWhite;
     return m;
   }
@@ -152,11 +156,14 @@ class MoveSoundTest : public QObject {
   }
 
   void localMoveIsSentAndShownBeforeItsSound() {
-    const int tray = form_->Render.Metrics.TrayX + 20;
-    form_->BanWndProc(form_->BanHwnd, platform::WM_LBUTTONDOWN, 0, platform::MakePointLParam(tray, 30));
+    const int tray = form_->internals().render.Metrics.TrayX + 20;
+    form_->BanWndProc(Of(*form_).BanHwnd, platform::WM_LBUTTONDOWN, 0,
+                      platform::MakePointLParam(tray, 30));
     const QPoint cell(70 + 5 * 43 + 21, 10 + 3 * 43 + 21);
-    form_->BanWndProc(form_->BanHwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(cell.x(), cell.y()));
-    form_->BanWndProc(form_->BanHwnd, platform::WM_LBUTTONUP, 0, platform::MakePointLParam(cell.x(), cell.y()));
+    form_->BanWndProc(Of(*form_).BanHwnd, platform::WM_MOUSEMOVE, 0,
+                      platform::MakePointLParam(cell.x(), cell.y()));
+    form_->BanWndProc(Of(*form_).BanHwnd, platform::WM_LBUTTONUP, 0,
+                      platform::MakePointLParam(cell.x(), cell.y()));
     QCOMPARE(plays_.size(), size_t(1));
     QVERIFY(plays_[0].sent);
     QVERIFY(plays_[0].shown);
@@ -176,14 +183,14 @@ class MoveSoundTest : public QObject {
     QVERIFY(!plays_[0].shown);
     QVERIFY(!plays_[0].acked);
     QCOMPARE(ReadAll(peer_, 38), QStringLiteral("SYOUGI_MSG3:SEND_OK"));
-    QCOMPARE(form_->BanHwnd->Screen().copy(0, 0, 511, 447), form_->Back().Image());
+    QCOMPARE(Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447), form_->internals().back().Image());
   }
 
   void exitClosesTheSoundBetweenSocketsAndSocketLayer() {
     QVERIFY(form_->game().Connection->PeerSock != 0);
     form_->FileExit();
     QVERIFY(atClose_.closed);
-    QVERIFY(!form_->Sound.isOpen("koma"));
+    QVERIFY(!form_->internals().sound.isOpen("koma"));
     QVERIFY(atClose_.socketsClosed);
     QVERIFY(atClose_.layerUp);
   }
@@ -194,9 +201,9 @@ class MoveSoundTest : public QObject {
     o.messageBox = [](const QString&) {};
     o.soundOutputs = [](const platform::PcmSound&) { return std::unique_ptr<platform::SoundOutput>(); };
     Form1 silent(o);
-    QVERIFY(!silent.Sound.isOpen("koma"));
-    silent.駒音();  // returns at once: nothing is open to wait for
-    QVERIFY(!silent.Sound.isOpen("koma"));
+    QVERIFY(!silent.internals().sound.isOpen("koma"));
+    window_parts::HostOf(silent).PlayMoveSound();  // returns at once: nothing is open to wait for
+    QVERIFY(!silent.internals().sound.isOpen("koma"));
   }
 };
 

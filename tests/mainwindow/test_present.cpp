@@ -7,8 +7,11 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/messaging.h"
 #include "window_fixture.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
@@ -33,10 +36,10 @@ struct Game : window_fixture::ShownWindow {
     }
     QVERIFY(form->game().Ban.BanString != before);
   }
-  const QRegion& Presented() const { return form->BanHwnd->LastCopiedRegion(); }
+  const QRegion& Presented() const { return Of(*form).BanHwnd->LastCopiedRegion(); }
   // Compared without touching the back surface's record of changes.
   bool WindowShowsBack() const {
-    return form->BanHwnd->Screen().copy(kClient) == form->Back().Pixels();
+    return Of(*form).BanHwnd->Screen().copy(kClient) == form->internals().back().Pixels();
   }
   // The drag image's block for a pointer at p, as far as it lies in the client area.
   static QRect StoneAt(QPoint p) {
@@ -102,31 +105,33 @@ class PresentTest : public QObject {
   void receivedPositionPresentsWhatChangedOnTheBoard() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->Sound.Send(QStringLiteral("close all"));
+    // Nothing to close: the window's directory holds no move sound, so a
+    // drop never waits for one.
+    QVERIFY(!g.form->internals().sound.isOpen(QStringLiteral("koma")));
     const QString initial = QString::fromStdString(g.form->game().Ban.BanHexPairs(true));
-    g.form->PresentBackSurface();
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());  // nothing changed, nothing to carry
     g.MoveSomewhere();
-    const QImage moved = g.form->BanHwnd->Screen().copy(kClient);
+    const QImage moved = Of(*g.form).BanHwnd->Screen().copy(kClient);
     // The position on the screen again, as the peer would send it (its own
     // board is turned round): redrawn, but not a pixel differs.
     g.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") +
                                    QString::fromStdString(g.form->game().Ban.BanHexPairs(false)) +
                                    QStringLiteral(": 2"));
-    g.form->PresentBackSurface();
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());  // the next move, the 3rd, is black's as before
     QCOMPARE(g.form->game().State.MyKoma, QString::fromStdString(board::kBlack));
     g.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
     QCOMPARE(g.form->game().State.MyKoma, QString::fromStdString(board::kWhite));  // move 4 is white's
-    g.form->PresentBackSurface();
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QVERIFY(g.WindowShowsBack());
     const QRegion board = g.Presented() & kBoardWithOutline;
     QVERIFY(!board.isEmpty());
     // Of the tray, the stone inside its transparent ring: black became white.
-    const int trayX = g.form->Render.Metrics.TrayX;
+    const int trayX = g.form->internals().render.Metrics.TrayX;
     const QRect trayStone(trayX + 4, mainwindow::kBoardTop + 4, kStone - 8, kStone - 8);
     QCOMPARE(g.Presented() - kBoardWithOutline, QRegion(trayStone));
-    QVERIFY(Covers(g.Presented(), moved, g.form->Back().Pixels()));
+    QVERIFY(Covers(g.Presented(), moved, g.form->internals().back().Pixels()));
     // A move changes a few cells, not the board.
     QVERIFY(Area(board) <= 4 * (kStone * kStone));
   }
@@ -136,8 +141,8 @@ class PresentTest : public QObject {
     QVERIFY(g.Painted());
     g.PickUp();
     g.Drag(QPoint(150, 150));
-    g.form->Timer1_Timer();
-    g.form->PresentBackSurface();
+    window_parts::Tick(*g.form);
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QVERIFY(g.WindowShowsBack());
     QVERIFY(!g.Presented().isEmpty());
     QCOMPARE(g.Presented() & QRect(0, 0, kBoardWithOutline.right() + 1, 447), QRegion());
@@ -154,16 +159,18 @@ class PresentTest : public QObject {
     QVERIFY(g.Painted());
     g.PickUp();
     g.Drag(QPoint(150, 150));
-    const QImage clean = g.form->Render.Surfaces[mainwindow::SaveSurface].Pixels().copy(kClient);
-    g.form->Back().Image().setPixel(5, 440, qRgb(1, 2, 3));
-    g.form->Timer1_Timer();
+    const QImage clean =
+        g.form->internals().render.Surfaces[mainwindow::SaveSurface].Pixels().copy(kClient);
+    g.form->WritableBackImage().setPixel(5, 440, qRgb(1, 2, 3));
+    window_parts::Tick(*g.form);
     g.Drag(QPoint(300, 300));
     QVERIFY(g.WindowShowsBack());
-    QCOMPARE(g.form->Back().Pixels().pixel(5, 440), clean.pixel(5, 440));
+    QCOMPARE(g.form->internals().back().Pixels().pixel(5, 440), clean.pixel(5, 440));
     const QRect stone = Game::StoneAt(QPoint(300, 300));
     for (int y = 0; y < 447; ++y)
       for (int x = 0; x < 511; ++x)
-        if (!stone.contains(x, y)) QCOMPARE(g.form->Back().Pixels().pixel(x, y), clean.pixel(x, y));
+        if (!stone.contains(x, y))
+          QCOMPARE(g.form->internals().back().Pixels().pixel(x, y), clean.pixel(x, y));
   }
 
   // Pixels written straight into the image are not known one by one: the
@@ -171,11 +178,11 @@ class PresentTest : public QObject {
   void untrackedWritesAreFoundByTheNextCopy() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->Back().Image().setPixel(500, 440, qRgb(1, 2, 3));
-    g.form->PresentBackSurface();
+    g.form->WritableBackImage().setPixel(500, 440, qRgb(1, 2, 3));
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion(500, 440, 1, 1));
     QVERIFY(g.WindowShowsBack());
-    g.form->PresentBackSurface();
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());
   }
 
@@ -186,9 +193,9 @@ class PresentTest : public QObject {
     QVERIFY(g.Painted());
     QImage other(511, 447, QImage::Format_RGB32);
     other.fill(qRgb(9, 9, 9));
-    g.form->BanHwnd->BlitToWindow(other, 0, 0, 100, 100, 0, 0);
+    Of(*g.form).BanHwnd->BlitToWindow(other, 0, 0, 100, 100, 0, 0);
     QCOMPARE(g.Presented(), QRegion(0, 0, 100, 100));
-    g.form->PresentBackSurface();
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion(0, 0, 100, 100));
     QVERIFY(g.WindowShowsBack());
   }
@@ -200,18 +207,20 @@ class PresentTest : public QObject {
   void theToolkitsImageOfTheWindowShowsTheBack() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->Sound.Send(QStringLiteral("close all"));
+    // Nothing to close: the window's directory holds no move sound, so a
+    // drop never waits for one.
+    QVERIFY(!g.form->internals().sound.isOpen(QStringLiteral("koma")));
     auto shown = [&g] {
       QPaintDevice* device = g.form->backingStore()->paintDevice();
       if (device == nullptr || device->devType() != QInternal::Image) return false;
       const QImage& image = *static_cast<QImage*>(device);
-      const QPoint origin = g.form->BanHwnd->mapTo(g.form.get(), QPoint(0, 0));
+      const QPoint origin = Of(*g.form).BanHwnd->mapTo(g.form.get(), QPoint(0, 0));
       QRegion controls;
-      for (QObject* child : g.form->BanHwnd->children()) {
+      for (QObject* child : Of(*g.form).BanHwnd->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget != nullptr && widget->isVisible()) controls += widget->geometry();
       }
-      const QImage& back = g.form->Back().Pixels();
+      const QImage& back = g.form->internals().back().Pixels();
       for (int y = 0; y < kClient.height(); ++y)
         for (int x = 0; x < kClient.width(); ++x)
           if (!controls.contains(QPoint(x, y)) &&
@@ -231,7 +240,7 @@ class PresentTest : public QObject {
     g.MoveSomewhere();
     QVERIFY(shown());
     g.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
-    g.form->PresentBackSurface();
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QVERIFY(!g.Presented().isEmpty());
     QVERIFY(shown());
   }
@@ -239,7 +248,9 @@ class PresentTest : public QObject {
   void dropAndCancelLeaveTheWindowEqualToTheBack() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->Sound.Send(QStringLiteral("close all"));
+    // Nothing to close: the window's directory holds no move sound, so a
+    // drop never waits for one.
+    QVERIFY(!g.form->internals().sound.isOpen(QStringLiteral("koma")));
     g.PickUp();
     g.Drag(QPoint(200, 200));
     g.Send(platform::WM_LBUTTONUP, QPoint(450, 30));  // back on the tray: cancelled
@@ -247,12 +258,12 @@ class PresentTest : public QObject {
     // The drag image is gone again: only where it was drawn (inside the
     // stone's red ring) is the picture carried.
     QCOMPARE(Bounds(g.Presented()), Game::InnerStoneAt(QPoint(200, 200)));
-    const QImage before = g.form->Back().Pixels().copy();
+    const QImage before = g.form->internals().back().Pixels().copy();
     g.MoveSomewhere();
     QVERIFY(g.WindowShowsBack());
     QVERIFY(!g.Presented().isEmpty());
     QCOMPARE(g.Presented() - kBoardWithOutline, QRegion());
-    QVERIFY(Covers(g.Presented(), before, g.form->Back().Pixels()));
+    QVERIFY(Covers(g.Presented(), before, g.form->internals().back().Pixels()));
   }
 };
 

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
@@ -44,14 +47,18 @@ struct Game {
     form = std::make_unique<Form1>(o);
     form->show();
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->Painted != 0; }, 5000); }
-  void Send(uint32_t msg, QPoint p) { form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y())); }
-  const QImage& Back() { return form->Back().Pixels(); }
+  bool Painted() {
+    return QTest::qWaitFor([this] { return form->internals().painted != 0; }, 5000);
+  }
+  void Send(uint32_t msg, QPoint p) {
+    form->BanWndProc(Of(*form).BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+  }
+  const QImage& Back() { return form->internals().back().Pixels(); }
   // The board and the tray square, in device pixels, clear of the child controls.
   std::vector<QRect> Picture() {
-    const auto& m = form->Render.Metrics;
-    return {form->Back().ToDevice(QRect(0, 0, m.BanW + 72, m.BanH + 12)),
-            form->Back().ToDevice(QRect(m.TrayX - 1, 9, m.KomaW + 2, m.KomaH + 2))};
+    const auto& m = form->internals().render.Metrics;
+    return {form->internals().back().ToDevice(QRect(0, 0, m.BanW + 72, m.BanH + 12)),
+            form->internals().back().ToDevice(QRect(m.TrayX - 1, 9, m.KomaW + 2, m.KomaH + 2))};
   }
 };
 
@@ -72,13 +79,13 @@ class ScaledWindowTest : public QObject {
   void windowShowsDevicePixelsOneToOne() {
     Game g;
     QVERIFY(g.Painted());
-    QCOMPARE(g.form->BanHwnd->devicePixelRatioF(), ratio_);
-    QCOMPARE(g.form->Render.Ratio(), ratio_);
-    QCOMPARE(g.form->ClientRect.size(), QSize(511, 447));
+    QCOMPARE(Of(*g.form).BanHwnd->devicePixelRatioF(), ratio_);
+    QCOMPARE(g.form->internals().render.Ratio(), ratio_);
+    QCOMPARE(g.form->internals().clientRect.size(), QSize(511, 447));
     const QSize device(static_cast<int>(std::ceil(511 * ratio_)), static_cast<int>(std::ceil(447 * ratio_)));
     QCOMPARE(g.Back().size(), device);
-    QTRY_COMPARE_WITH_TIMEOUT(g.form->BanHwnd->Screen(), g.Back(), 5000);
-    QImage shown = g.form->BanHwnd->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*g.form).BanHwnd->Screen(), g.Back(), 5000);
+    QImage shown = Of(*g.form).BanHwnd->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.devicePixelRatio(), ratio_);
     shown.setDevicePixelRatio(1.0);  // compared as the device pixels they are
     // The toolkit rounds the window's device size where the surfaces take
@@ -88,7 +95,7 @@ class ScaledWindowTest : public QObject {
     for (const QRect& picture : g.Picture())
       QCOMPARE(shown.copy(picture), g.Back().copy(picture).convertToFormat(QImage::Format_RGB32));
     // The cell pitch is whole in device pixels and the same for every cell.
-    const auto d = g.form->Render.Device();
+    const auto d = g.form->internals().render.Device();
     QCOMPARE(d.CellW, Round(43 * ratio_));
     for (int c = 0; c < 8; ++c) QCOMPARE(At(g.Back(), d.Left + c * d.CellW, d.Top + d.CellH / 2), 0u);
   }
@@ -102,14 +109,14 @@ class ScaledWindowTest : public QObject {
     g.form->game().State.SendLock = false;
     g.form->game().State.MyKoma = QStringLiteral("bl1");
     const QImage clean = g.Back().copy();
-    const auto& m = g.form->Render.Metrics;
+    const auto& m = g.form->internals().render.Metrics;
     g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
-    QVERIFY(g.form->DragInfo.Dragging != 0);
+    QVERIFY(g.form->internals().drag.Dragging != 0);
     // Over column 5, row 3: a move for black at the start.
     const QPoint p(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 17);
     g.Send(platform::WM_MOUSEMOVE, p);
-    const auto d = g.form->Render.Device();
-    const QImage& strip = g.form->Render.Surfaces[mainwindow::SpriteStrip].Pixels();
+    const auto d = g.form->internals().render.Device();
+    const QImage& strip = g.form->internals().render.Surfaces[mainwindow::SpriteStrip].Pixels();
     const int left = Round(p.x() * ratio_ - d.KomaW / 2.0), top = Round(p.y() * ratio_ - d.KomaH / 2.0);
     int drawn = 0;
     for (int y = 0; y < d.KomaH; ++y)
@@ -120,7 +127,7 @@ class ScaledWindowTest : public QObject {
         drawn += s != kKey;
       }
     QVERIFY(drawn > d.KomaW * d.KomaH / 2);
-    QCOMPARE(g.form->BanHwnd->Screen().copy(left, top, d.KomaW, d.KomaH),
+    QCOMPARE(Of(*g.form).BanHwnd->Screen().copy(left, top, d.KomaW, d.KomaH),
              g.Back().copy(left, top, d.KomaW, d.KomaH));
     g.Send(platform::WM_LBUTTONUP, p);
     QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QStringLiteral("bl1"));
@@ -146,31 +153,31 @@ class ScaledWindowTest : public QObject {
     QVERIFY(g.Painted());
     g.form->game().State.MyTurn = true;
     g.form->game().State.SendLock = false;
-    const auto& m = g.form->Render.Metrics;
+    const auto& m = g.form->internals().render.Metrics;
     g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
     g.Send(platform::WM_MOUSEMOVE, cell);
     g.Send(platform::WM_LBUTTONUP, cell);
     QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QStringLiteral("bl1"));
-    g.form->Timer1_Timer();
+    window_parts::Tick(*g.form);
     const QImage before = g.Back().copy();
     const double other = ratio_ == 2.0 ? 1.5 : 2.0;
     g.form->DrawAtRatio(other);
     QCOMPARE(g.Back().size(), platform::DeviceRect(QRect(0, 0, 511, 447), other).size());
-    const auto d = g.form->Render.Device();
+    const auto d = g.form->internals().render.Device();
     QCOMPARE(d.CellW, Round(43 * other));
-    const QImage& strip = g.form->Render.Surfaces[mainwindow::SpriteStrip].Pixels();
+    const QImage& strip = g.form->internals().render.Surfaces[mainwindow::SpriteStrip].Pixels();
     QCOMPARE(strip.size(), QSize(3 * Round(40 * other), Round(40 * other)));
     const QPoint middle(d.KomaW / 2, d.KomaH / 2);
     for (const int column : {3, 4, 5})
       QCOMPARE(At(g.Back(), d.StoneX(column) + middle.x(), d.StoneY(3) + middle.y()), At(strip, middle.x(), middle.y()));
     QCOMPARE(At(g.Back(), d.TrayX + middle.x(), d.Top + middle.y()), At(strip, middle.x(), middle.y()));
-    QVERIFY(!Ink(g.Back(), g.form->Back().ToDevice(QRect(m.BanW + 105, m.BanH - 91, 60, 14))).isEmpty());
+    QVERIFY(!Ink(g.Back(), g.form->internals().back().ToDevice(QRect(m.BanW + 105, m.BanH - 91, 60, 14))).isEmpty());
     // The next paint finds the window's own ratio again.
-    g.form->BanHwnd->repaint();
-    QCOMPARE(g.form->Render.Ratio(), ratio_);
+    Of(*g.form).BanHwnd->repaint();
+    QCOMPARE(g.form->internals().render.Ratio(), ratio_);
     QCOMPARE(g.Back(), before);
-    QCOMPARE(g.form->BanHwnd->Screen(), before);
+    QCOMPARE(Of(*g.form).BanHwnd->Screen(), before);
   }
 
   // A drag frame hands the window only the stone's old and new places, in
@@ -180,9 +187,9 @@ class ScaledWindowTest : public QObject {
     QVERIFY(g.Painted());
     g.form->game().State.MyTurn = true;
     g.form->game().State.SendLock = false;
-    const auto& m = g.form->Render.Metrics;
+    const auto& m = g.form->internals().render.Metrics;
     g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
-    const auto d = g.form->Render.Device();
+    const auto d = g.form->internals().render.Device();
     const auto block = [&](QPoint p) {
       return QRect(Round(p.x() * ratio_ - d.KomaW / 2.0), Round(p.y() * ratio_ - d.KomaH / 2.0), d.KomaW,
                    d.KomaH);
@@ -190,13 +197,13 @@ class ScaledWindowTest : public QObject {
     const QPoint first(150, 120), second(300, 250);
     g.Send(platform::WM_MOUSEMOVE, first);
     g.Send(platform::WM_MOUSEMOVE, second);
-    const QRegion carried = g.form->BanHwnd->LastCopiedRegion();
+    const QRegion carried = Of(*g.form).BanHwnd->LastCopiedRegion();
     QVERIFY(!carried.isEmpty());
     QCOMPARE(carried - (QRegion(block(first)) | block(second)), QRegion());
     // The stone's middle is always new.
     const QRect middle = block(second).adjusted(d.KomaW / 4, d.KomaH / 4, -d.KomaW / 4, -d.KomaH / 4);
     QCOMPARE(QRegion(middle) - carried, QRegion());
-    QCOMPARE(g.form->BanHwnd->Screen(), g.Back());
+    QCOMPARE(Of(*g.form).BanHwnd->Screen(), g.Back());
   }
 
   // The clock texts are rendered at the device resolution: black on white
@@ -205,10 +212,10 @@ class ScaledWindowTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.form->game().State.MyTurn = false;
-    g.form->Timer1_Timer();
-    const auto& m = g.form->Render.Metrics;
+    window_parts::Tick(*g.form);
+    const auto& m = g.form->internals().render.Metrics;
     const QRect logical(m.BanW + 75, m.BanH - 91, 100, 46);
-    const QRect clock = g.form->Back().ToDevice(logical) & g.Back().rect();
+    const QRect clock = g.form->internals().back().ToDevice(logical) & g.Back().rect();
     QRect text;
     for (int y = clock.top(); y <= clock.bottom(); ++y)
       for (int x = clock.left(); x <= clock.right(); ++x) {
@@ -228,10 +235,10 @@ class ScaledWindowTest : public QObject {
     one.UntrackedImage().fill(Qt::white);
     platform::DrawText(one, 0, 0, QString::fromUtf8("相手"));
     const QRect inkOne = Ink(one.Pixels(), one.Pixels().rect());
-    const QRect inkHere = Ink(g.Back(), g.form->Back().ToDevice(QRect(m.BanW + 75, m.BanH - 91, 28, 20)));
+    const QRect inkHere = Ink(g.Back(), g.form->internals().back().ToDevice(QRect(m.BanW + 75, m.BanH - 91, 28, 20)));
     QVERIFY2(std::abs(inkHere.height() - inkOne.height() * ratio_) <= 2 * ratio_,
              qPrintable(QStringLiteral("%1 vs %2").arg(inkHere.height()).arg(inkOne.height())));
-    QTRY_COMPARE_WITH_TIMEOUT(g.form->BanHwnd->Screen().copy(clock), g.Back().copy(clock), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(Of(*g.form).BanHwnd->Screen().copy(clock), g.Back().copy(clock), 5000);
   }
 };
 

@@ -11,7 +11,19 @@
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/turn_exchange.h"
+
+using window_parts::Of;
+
+namespace {
+
+QPoint Cursor(const mainwindow::Form1& form) {
+  const board::CellPoint cell = form.internals().cursorCell;
+  return {cell.x, cell.y};
+}
+
+}  // namespace
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
@@ -77,22 +89,22 @@ struct Game {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->Painted; }, 5000); }
+  bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
   void Send(uint32_t msg, QPoint p) {
-    form->BanWndProc(form->BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+    form->BanWndProc(Of(*form).BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
   }
-  void Key(uintptr_t vk) { form->BanWndProc(form->BanHwnd, platform::WM_KEYDOWN, vk, 0); }
+  void Key(uintptr_t vk) { form->BanWndProc(Of(*form).BanHwnd, platform::WM_KEYDOWN, vk, 0); }
   void Click(QPoint p) {
     Send(platform::WM_LBUTTONDOWN, p);
     Send(platform::WM_LBUTTONUP, p);
   }
   void DragTo(QPoint p) {
-    Send(platform::WM_LBUTTONDOWN, {form->Render.Metrics.TrayX + 20, 30});
+    Send(platform::WM_LBUTTONDOWN, {form->internals().render.Metrics.TrayX + 20, 30});
     Send(platform::WM_MOUSEMOVE, p);
     Send(platform::WM_LBUTTONUP, p);
   }
-  QImage Back() const { return form->Back().Image().copy(); }
-  QImage Screen() const { return form->BanHwnd->Screen().copy(0, 0, 511, 447); }
+  QImage Back() const { return form->internals().back().Image().copy(); }
+  QImage Screen() const { return Of(*form).BanHwnd->Screen().copy(0, 0, 511, 447); }
   // The peer's reply as the read handler takes it: the board after `mover`
   // drops on `cell`, then the picture to the window.
   void Receive(board::CellPoint cell, const std::string& mover, int move) {
@@ -101,7 +113,7 @@ struct Game {
     QVERIFY(rule.CheckMove(cell, mover) != 0);
     QVERIFY(form->game().Turns->ReceivePosition(QString::fromStdString(p.BanDigits()),
                                          QStringLiteral(" ") + QString::number(move)));
-    form->PresentBackSurface();
+    window_parts::HostOf(*form).PresentBackSurface();
   }
   // As if a peer were connected: a move hands the turn over. Nothing can
   // reach a peer: the game has no socket.
@@ -146,24 +158,25 @@ class ViewMarksTest : public QObject {
     const QString file = settingsDir.filePath("view.ini");
     {
       Game g(file);
-      QVERIFY(!g.form->mnuHints->isChecked());
-      QVERIFY(!g.form->mnuCounts->isChecked());
-      QVERIFY(!g.form->mnuLastMove->isChecked());
-      QVERIFY(g.form->mnuSound->isChecked());
-      QCOMPARE(g.form->mnuView->title(), QString::fromUtf8("表示(&V)"));
-      g.form->mnuHints->trigger();
-      g.form->mnuLastMove->trigger();
-      g.form->mnuSound->trigger();
+      QVERIFY(!Of(*g.form).mnuHints->isChecked());
+      QVERIFY(!Of(*g.form).mnuCounts->isChecked());
+      QVERIFY(!Of(*g.form).mnuLastMove->isChecked());
+      QVERIFY(Of(*g.form).mnuSound->isChecked());
+      QCOMPARE(Of(*g.form).mnuView->title(), QString::fromUtf8("表示(&V)"));
+      Of(*g.form).mnuHints->trigger();
+      Of(*g.form).mnuLastMove->trigger();
+      Of(*g.form).mnuSound->trigger();
     }
     QSettings stored(file, QSettings::IniFormat);
     QCOMPARE(stored.value("view/hints").toBool(), true);
     QCOMPARE(stored.value("view/sound").toBool(), false);
     Game again(file);
-    QVERIFY(again.form->mnuHints->isChecked());
-    QVERIFY(!again.form->mnuCounts->isChecked());
-    QVERIFY(again.form->mnuLastMove->isChecked());
-    QVERIFY(!again.form->mnuSound->isChecked());
-    QVERIFY(again.form->View.hints && again.form->View.lastMove && !again.form->View.sound);
+    QVERIFY(Of(*again.form).mnuHints->isChecked());
+    QVERIFY(!Of(*again.form).mnuCounts->isChecked());
+    QVERIFY(Of(*again.form).mnuLastMove->isChecked());
+    QVERIFY(!Of(*again.form).mnuSound->isChecked());
+    QVERIFY(again.form->internals().view.hints && again.form->internals().view.lastMove &&
+            !again.form->internals().view.sound);
   }
 
   // Played with everything off and no key used, every picture is the plain
@@ -177,22 +190,22 @@ class ViewMarksTest : public QObject {
     g.Receive({5, 2}, board::kWhite, 2);
     const QImage played = g.Back();
     QCOMPARE(g.Screen(), played);
-    g.form->BanStart();
-    g.form->DrawTrayKoma();
+    window_parts::HostOf(*g.form).BanStart();
+    window_parts::HostOf(*g.form).DrawTrayKoma();
     QCOMPARE(g.Back(), played);
-    for (QAction* item : {g.form->mnuHints, g.form->mnuCounts, g.form->mnuLastMove}) {
+    for (QAction* item : {Of(*g.form).mnuHints, Of(*g.form).mnuCounts, Of(*g.form).mnuLastMove}) {
       item->trigger();
       QVERIFY(g.Back() != played);
       item->trigger();
       QCOMPARE(g.Back(), played);
       QCOMPARE(g.Screen(), played);
     }
-    g.form->mnuHints->trigger();
-    g.form->mnuCounts->trigger();
-    g.form->mnuLastMove->trigger();
-    g.form->mnuHints->trigger();
-    g.form->mnuCounts->trigger();
-    g.form->mnuLastMove->trigger();
+    Of(*g.form).mnuHints->trigger();
+    Of(*g.form).mnuCounts->trigger();
+    Of(*g.form).mnuLastMove->trigger();
+    Of(*g.form).mnuHints->trigger();
+    Of(*g.form).mnuCounts->trigger();
+    Of(*g.form).mnuLastMove->trigger();
     QCOMPARE(g.Back(), played);
   }
 
@@ -216,7 +229,7 @@ class ViewMarksTest : public QObject {
         myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}}
                         : kBlackOpenings;
     const QImage plain = g.Back();
-    g.form->mnuHints->trigger();
+    Of(*g.form).mnuHints->trigger();
     const QImage hinted = g.Back();
     QCOMPARE(g.Screen(), hinted);
     if (!myTurn) {
@@ -245,7 +258,7 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.Connected();
-    g.form->mnuHints->trigger();
+    Of(*g.form).mnuHints->trigger();
     g.Click(Centre(5, 3));
     QCOMPARE(g.form->game().State.MyTurn, false);
     const QImage dropped = g.Back();
@@ -271,7 +284,7 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.Connected();
-    g.form->mnuLastMove->trigger();
+    Of(*g.form).mnuLastMove->trigger();
     const QRgb mark = Rgb(mainwindow::kLastMoveMark);
     QCOMPARE(g.Back(), g.Screen());
     // Nothing placed yet: no mark.
@@ -287,11 +300,11 @@ class ViewMarksTest : public QObject {
     QCOMPARE(Px(shown, Centre(5, 2).x() + 6, Centre(5, 2).y()), kWhiteStone);
     QCOMPARE(Px(shown, Centre(5, 3).x(), Centre(5, 3).y()), kBlackStone);
     // Only the mark's square differs from the plain picture.
-    g.form->mnuLastMove->trigger();
+    Of(*g.form).mnuLastMove->trigger();
     const QImage plain = g.Back();
     QVERIFY(SameOutside(shown, plain, {QRect(Centre(5, 2).x() - 4, Centre(5, 2).y() - 4, 8, 8)}));
     // A pass keeps it; 初期化 takes it away.
-    g.form->mnuLastMove->trigger();
+    Of(*g.form).mnuLastMove->trigger();
     g.form->game().State.Connected = 0;
     const board::CellPoint third = board::LegalMoves(g.form->game().Ban, board::kBlack).front();
     g.Receive(third, board::kBlack, 3);
@@ -299,10 +312,10 @@ class ViewMarksTest : public QObject {
     const board::Grid before = g.form->game().Ban.BanCells;
     QVERIFY(g.form->game().Turns->ReceivePosition(
         QString::fromStdString(g.form->game().Ban.BanDigits()), " 4"));
-    g.form->PresentBackSurface();
+    window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.form->game().Ban.BanCells, before);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
-    g.form->mnuInit->trigger();
+    Of(*g.form).mnuInit->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(
         g.form->game().Ban.At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
     QVERIFY(!HasColour(g.Back(), mark));
@@ -314,7 +327,7 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage plain = g.Back();
-    const auto& m = g.form->Render.Metrics;
+    const auto& m = g.form->internals().render.Metrics;
     const QRect column(m.BanW + 75, 113, 511 - (m.BanW + 75), m.BanH - 91 - 113);
     const auto expected = [&](const char* black, const char* white) {
       QImage img = plain.copy();
@@ -322,17 +335,17 @@ class ViewMarksTest : public QObject {
       platform::DrawText(img, m.BanW + 75, m.BanH - 123, QString::fromUtf8(white));
       return img;
     };
-    g.form->mnuCounts->trigger();
+    Of(*g.form).mnuCounts->trigger();
     QCOMPARE(g.Screen(), expected("黒 2", "白 2"));
     g.Click(Centre(5, 3));
     QCOMPARE(g.Back().copy(column), expected("黒 4", "白 1").copy(column));
     g.Receive({5, 2}, board::kWhite, 2);
     QCOMPARE(g.Screen().copy(column), expected("黒 3", "白 3").copy(column));
-    g.form->mnuCounts->trigger();
+    Of(*g.form).mnuCounts->trigger();
     QCOMPARE(g.Back().copy(column), plain.copy(column));
     // The clocks, drawn after, keep their place below the counts.
-    g.form->mnuCounts->trigger();
-    g.form->Timer1_Timer();
+    Of(*g.form).mnuCounts->trigger();
+    window_parts::Tick(*g.form);
     QCOMPARE(g.Back().copy(column), expected("黒 3", "白 3").copy(column));
   }
 
@@ -402,7 +415,7 @@ class ViewMarksTest : public QObject {
     const QImage before = click.Back();
     const board::Grid cells = click.form->game().Ban.BanCells;
     click.Send(platform::WM_LBUTTONDOWN, press);
-    QCOMPARE(click.form->DragInfo.Dragging, false);
+    QCOMPARE(click.form->internals().drag.Dragging, false);
     click.Send(platform::WM_LBUTTONUP, release);
     QCOMPARE(click.form->game().State.TeCount, moved ? 1 : 0);
     QCOMPARE(click.plays, moved ? 1 : 0);
@@ -448,8 +461,8 @@ class ViewMarksTest : public QObject {
     QVERIFY(g.Painted());
     const QImage plain = g.Back();
     for (int k : keys) g.Key(static_cast<uintptr_t>(k));
-    QVERIFY(g.form->CursorShown);
-    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), cursor);
+    QVERIFY(g.form->internals().cursorShown);
+    QCOMPARE(Cursor(*g.form), cursor);
     QCOMPARE(g.form->game().State.TeCount, moved ? 1 : 0);
     QCOMPARE(g.Screen(), g.Back());
     const QImage shown = g.Back();
@@ -471,30 +484,32 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     QVERIFY(QTest::qWaitForWindowActive(g.form.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(g.form->BanHwnd),
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Of(*g.form).BanHwnd),
                               5000);
-    QVERIFY(!g.form->CursorShown);
-    QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
-    QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
-    QTest::keyClick(g.form->BanHwnd, Qt::Key_Right);
-    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(5, 3));
-    QTest::keyClick(g.form->BanHwnd, Qt::Key_Return);
+    QVERIFY(!g.form->internals().cursorShown);
+    QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Right);
+    QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Right);
+    QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Right);
+    QCOMPARE(Cursor(*g.form), QPoint(5, 3));
+    QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Return);
     QCOMPARE(g.form->game().State.TeCount, 1);
     QCOMPARE(g.form->game().Ban.At(5, 3), board::kBlack);
     // With Ctrl the arrows are not the board's.
-    QTest::keyClick(g.form->BanHwnd, Qt::Key_Left, Qt::ControlModifier);
-    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(5, 3));
+    QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(Cursor(*g.form), QPoint(5, 3));
     // Keys typed into a text box stay the box's, also those it leaves unused.
-    g.form->CursorCell = {2, 4};
+    for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Down})
+      QTest::keyClick(Of(*g.form).BanHwnd, key);
+    QCOMPARE(Cursor(*g.form), QPoint(2, 4));
     for (QWidget* box :
-         {static_cast<QWidget*>(g.form->Text2), static_cast<QWidget*>(g.form->Combo1)}) {
+         {static_cast<QWidget*>(Of(*g.form).Text2), static_cast<QWidget*>(Of(*g.form).Combo1)}) {
       box->setFocus();
       QTRY_VERIFY_WITH_TIMEOUT(box->hasFocus(), 5000);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     }
-    QCOMPARE(QPoint(g.form->CursorCell.x, g.form->CursorCell.y), QPoint(2, 4));
+    QCOMPARE(Cursor(*g.form), QPoint(2, 4));
     QCOMPARE(g.form->game().State.TeCount, 1);
     QCOMPARE(g.form->game().Ban.At(2, 4), board::kEmpty);
   }
@@ -509,8 +524,8 @@ class ViewMarksTest : public QObject {
     QFETCH(bool, sound);
     Game g;
     QVERIFY(g.Painted());
-    QVERIFY(g.form->Sound.isOpen("koma"));
-    if (!sound) g.form->mnuSound->trigger();
+    QVERIFY(g.form->internals().sound.isOpen("koma"));
+    if (!sound) Of(*g.form).mnuSound->trigger();
     g.DragTo(Centre(5, 3));
     QCOMPARE(g.form->game().State.TeCount, 1);
     g.Receive({5, 2}, board::kWhite, 2);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 
 namespace window_fixture {
 
@@ -54,11 +55,14 @@ struct ShownWindow {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->Painted; }, 5000); }
+  bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
   void Send(uint32_t msg, QPoint p) {
-    form->BanWndProc(form->BanHwnd, msg, 0, platform::MakePointLParam(p.x(), p.y()));
+    form->BanWndProc(window_parts::Of(*form).BanHwnd, msg, 0,
+                     platform::MakePointLParam(p.x(), p.y()));
   }
-  void PickUp() { Send(platform::WM_LBUTTONDOWN, QPoint(form->Render.Metrics.TrayX + 20, 30)); }
+  void PickUp() {
+    Send(platform::WM_LBUTTONDOWN, QPoint(form->internals().render.Metrics.TrayX + 20, 30));
+  }
   void Drag(QPoint p) { Send(platform::WM_MOUSEMOVE, p); }
   void Drop(QPoint p) { Send(platform::WM_LBUTTONUP, p); }
 };

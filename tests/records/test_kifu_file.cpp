@@ -7,8 +7,11 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/turn_exchange.h"
 #include "records/kifu_file.h"
+
+using window_parts::Of;
 
 using records::KifuFile;
 
@@ -83,7 +86,7 @@ class KifuFileTest : public QObject {
     o.inputBox = [](const QString&) { return QString(); };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->internals().painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -99,20 +102,20 @@ class KifuFileTest : public QObject {
     auto form = makeForm();
     QVERIFY(form);
 
-    form->AppendKifu("before recording");
+    window_parts::HostOf(*form).AppendKifu("before recording");
     QCOMPARE(Contents(record()), QByteArray("left by an earlier run\r\n"));
 
-    form->mnuVSave->trigger();
+    Of(*form).mnuVSave->trigger();
     QCOMPARE(form->game().State.KifuOn, true);
-    QVERIFY(form->mnuVSave->isChecked());
-    QVERIFY(!form->mnuVSave->isEnabled());
+    QVERIFY(Of(*form).mnuVSave->isChecked());
+    QVERIFY(!Of(*form).mnuVSave->isEnabled());
     QCOMPARE(Contents(record()), QByteArray());
 
-    form->AppendKifu("first");
-    form->mnuVSave->trigger();  // disabled: recording cannot be restarted
+    window_parts::HostOf(*form).AppendKifu("first");
+    Of(*form).mnuVSave->trigger();  // disabled: recording cannot be restarted
     QCOMPARE(Contents(record()), QByteArray("first\r\n"));
-    form->mnuInit->trigger();  // a new game goes on into the same record
-    form->AppendKifu("second");
+    Of(*form).mnuInit->trigger();  // a new game goes on into the same record
+    window_parts::HostOf(*form).AppendKifu("second");
     QCOMPARE(Contents(record()), QByteArray("first\r\nsecond\r\n"));
     QVERIFY(boxes_.isEmpty());
   }
@@ -133,12 +136,12 @@ class KifuFileTest : public QObject {
     QFETCH(bool, recording);
     auto form = makeForm();
     QVERIFY(form);
-    if (recording) form->mnuVSave->trigger();
+    if (recording) Of(*form).mnuVSave->trigger();
     QByteArray expected;
     QString last;
     for (int i = 0; i < events.size(); ++i) {
       if (events[i] == 'M') {
-        QVERIFY(form->CheckMove({5, 3}, "bl1"));
+        QVERIFY(form->game().CheckMove({5, 3}, "bl1"));
         form->game().Turns->SendBan();
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
@@ -162,10 +165,10 @@ class KifuFileTest : public QObject {
   void failedAppendLeavesTheMoveAlone() {
     auto form = makeForm();
     QVERIFY(form);
-    form->mnuVSave->trigger();
+    Of(*form).mnuVSave->trigger();
     QVERIFY(QFile::remove(record()));
     QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
-    QVERIFY(form->CheckMove({5, 3}, "bl1"));
+    QVERIFY(form->game().CheckMove({5, 3}, "bl1"));
     form->game().Turns->SendBan();
     QVERIFY(boxes_.isEmpty());
     QCOMPARE(form->game().State.TeCount, 1);

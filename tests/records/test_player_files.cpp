@@ -13,11 +13,14 @@
 #include <QtTest>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "net/connection.h"
 #include "net/turn_exchange.h"
 #include "platform/player_files.h"
 #include "records/form3.h"
 #include "records/kifu_file.h"
+
+using window_parts::Of;
 
 namespace {
 
@@ -65,7 +68,7 @@ class PlayerFilesTest : public QObject {
     };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->internals().painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -177,14 +180,14 @@ class PlayerFilesTest : public QObject {
     // The server list, read by the main window's own connection.
     auto form = makeForm(program.path());
     QVERIFY(form);
-    form->Combo1->clear();
+    Of(*form).Combo1->clear();
     form->game().Connection->ComboFile(program.path(), readOnly);
     const QStringList expected = listFrom == "config" ? QStringList{"10.0.0.2"}
                                                       : QStringList{"10.0.0.1", "10.0.0.3"};
     QStringList items;
-    for (int i = 0; i < form->Combo1->count(); ++i) items << form->Combo1->itemText(i);
+    for (int i = 0; i < Of(*form).Combo1->count(); ++i) items << Of(*form).Combo1->itemText(i);
     QCOMPARE(items, expected);
-    QCOMPARE(form->Combo1->currentText(), expected[0]);
+    QCOMPARE(Of(*form).Combo1->currentText(), expected[0]);
   }
 
   // The data directory is made when the record first needs it, also when it
@@ -283,16 +286,16 @@ class PlayerFilesTest : public QObject {
 
     auto form = makeForm(installed);
     QVERIFY(form);
-    QCOMPARE(form->Combo1->currentText(), QString("10.0.0.2"));
-    form->mnuVSave->trigger();
-    QVERIFY(form->CheckMove({5, 3}, "bl1"));
+    QCOMPARE(Of(*form).Combo1->currentText(), QString("10.0.0.2"));
+    Of(*form).mnuVSave->trigger();
+    QVERIFY(form->game().CheckMove({5, 3}, "bl1"));
     form->game().Turns->SendBan();
     const QByteArray line = Contents(QDir(DataDir()).filePath("ChessAll.chs"));
     QCOMPARE(line.size(), 191 + 2);
-    form->mnuSave->trigger();
+    Of(*form).mnuSave->trigger();
     QCOMPARE(Contents(QDir(DataDir()).filePath("kept.chs")), line);
-    form->nmuFileOpen->trigger();
-    form->mnuPlay->trigger();
+    Of(*form).nmuFileOpen->trigger();
+    Of(*form).mnuPlay->trigger();
     QCOMPARE(chooserDirs_, (QStringList{DataDir(), DataDir()}));
     QCoreApplication::processEvents();
     QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));

@@ -9,9 +9,12 @@
 #include <functional>
 
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "records/form2.h"
 #include "records/form3.h"
 #include "records/form4.h"
+
+using window_parts::Of;
 
 using mainwindow::Form1;
 
@@ -95,7 +98,7 @@ class SideWindowMenusTest : public QObject {
     };
     auto form = std::make_unique<Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->internals().painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -138,20 +141,20 @@ class SideWindowMenusTest : public QObject {
       v.Command3->click();
       labels << v.Label1->text();
     };
-    form->mnuPlay->trigger();
-    QCOMPARE(form->MnuFlag, 1);
+    Of(*form).mnuPlay->trigger();
+    QCOMPARE(form->internals().mnuFlag, 1);
     QCOMPARE(shown_, (QStringList{"Form3", "Form2"}));
     QCOMPARE(labels, (QStringList{"1", "2"}));
     // The board keeps the last position shown after the viewer has closed.
     QCOMPARE(form->game().Ban.At(1, 1), board::kBlack);
     QCOMPARE(form->game().Ban.At(0, 0), board::kEmpty);
-    QCOMPARE(form->SideWindows.ExFile, dir_->filePath("g.chs"));
+    QCOMPARE(form->internals().sideWindows.ExFile, dir_->filePath("g.chs"));
     QVERIFY(boxes_.isEmpty());
 
     // Closing the chooser by its close box plays the same record again.
     onChooser_ = [](records::Form3& c) { c.close(); };
     onViewer_ = [&](records::Form2& v) { labels << v.windowTitle(); };
-    form->mnuPlay->trigger();
+    Of(*form).mnuPlay->trigger();
     QCOMPARE(labels.last(), "PLAY:" + dir_->filePath("g.chs"));
     QCOMPARE(form->game().Ban.At(0, 0), board::kBlack);
   }
@@ -163,7 +166,7 @@ class SideWindowMenusTest : public QObject {
     o.messageBox = [this](const QString& t) { boxes_ << t; };
     Form1 form(o);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.Painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     writeRecord("g.chs", {0, 9, 63});
     QFile note(dir_->filePath("n.txt"));
     QVERIFY(note.open(QIODevice::WriteOnly));
@@ -190,7 +193,7 @@ class SideWindowMenusTest : public QObject {
                                if (Is<records::Form3>(top) && top->isVisible()) chooserOpenWithMemo = true;
                              w->close();
                            }}});
-      form.nmuFileOpen->trigger();
+      Of(form).nmuFileOpen->trigger();
       QVERIFY(script.Finished());
     }
     QCOMPARE(memoText, QString("memo"));
@@ -208,7 +211,7 @@ class SideWindowMenusTest : public QObject {
                              modalAfterStep = w->isVisible() && w->isModal();
                              w->close();
                            }}});
-      form.mnuPlay->trigger();
+      Of(form).mnuPlay->trigger();
       QVERIFY(script.Finished());
     }
     QCOMPARE(labelAfterStep, QString("2"));
@@ -222,7 +225,7 @@ class SideWindowMenusTest : public QObject {
     auto form = makeForm();
     QVERIFY(form);
     chooseRecord("");
-    form->mnuPlay->trigger();
+    Of(*form).mnuPlay->trigger();
     QCOMPARE(shown_, QStringList{"Form3"});
   }
 
@@ -230,7 +233,7 @@ class SideWindowMenusTest : public QObject {
     auto form = makeForm();
     QVERIFY(form);
     form->game().State.Connected = true;
-    form->mnuPlay->trigger();
+    Of(*form).mnuPlay->trigger();
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("通信を切断しなければ実行できません。")});
     QVERIFY(shown_.isEmpty());
   }
@@ -252,13 +255,19 @@ class SideWindowMenusTest : public QObject {
     };
     QString text;
     onMemo_ = [&](records::Form4& m) { text = m.Text(); };
-    form->MnuFlag = 1;
-    form->nmuFileOpen->trigger();
-    QCOMPARE(form->MnuFlag, 0);
+    // Left by a chooser opened for a record, closed without one.
+    const auto chooseFile = onChooser_;
+    onChooser_ = [](records::Form3& c) { c.close(); };
+    Of(*form).mnuExport->trigger();
+    QCOMPARE(form->internals().mnuFlag, 1);
+    shown_.clear();
+    onChooser_ = chooseFile;
+    Of(*form).nmuFileOpen->trigger();
+    QCOMPARE(form->internals().mnuFlag, 0);
     QCOMPARE(shown_, (QStringList{"Form3", "Form4"}));
     QCOMPARE(text, QString("one\r\ntwo"));
-    QCOMPARE(form->SideWindows.FileN, dir_->filePath("n.txt"));
-    QCOMPARE(form->SideWindows.ChosenFile, QString("n.txt"));
+    QCOMPARE(form->internals().sideWindows.FileN, dir_->filePath("n.txt"));
+    QCOMPARE(form->internals().sideWindows.ChosenFile, QString("n.txt"));
   }
 };
 

@@ -9,8 +9,11 @@
 #include "board/move_rule.h"
 #include "board/position.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/window_parts.h"
 #include "records/form3.h"
 #include "records/transcript.h"
+
+using window_parts::Of;
 
 using board::MoveRule;
 using board::Position;
@@ -149,7 +152,7 @@ class TranscriptTest : public QObject {
     };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->Painted; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->internals().painted; }, 5000)) return nullptr;
     return form;
   }
 
@@ -246,11 +249,11 @@ class TranscriptTest : public QObject {
   void menuItemFollowsPlay() {
     auto form = makeForm();
     QVERIFY(form);
-    const QList<QAction*> items = form->mnuKifu->actions();
+    const QList<QAction*> items = Of(*form).mnuKifu->actions();
     QCOMPARE(items.size(), 2);
-    QCOMPARE(items[0], form->mnuPlay);
-    QCOMPARE(items[1], form->mnuExport);
-    QCOMPARE(form->mnuExport->text(), QString::fromUtf8("書き出し(&E)..."));
+    QCOMPARE(items[0], Of(*form).mnuPlay);
+    QCOMPARE(items[1], Of(*form).mnuExport);
+    QCOMPARE(Of(*form).mnuExport->text(), QString::fromUtf8("書き出し(&E)..."));
   }
 
   void menuWritesTheTranscriptBesideTheRecord() {
@@ -261,27 +264,30 @@ class TranscriptTest : public QObject {
     choose("g.chs");
     const std::string board = form->game().Ban.BanDigits();
     form->game().State.Connected = true;  // the board is not touched, so a game may go on
-    form->mnuExport->trigger();
+    Of(*form).mnuExport->trigger();
     const QString written = dir_->filePath("g.txt");
     QCOMPARE(ReadBytes(written), QByteArray("f5d6c3d3c4\r\nf5d6f4d3d7\r\n"));
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("棋譜を書き出しました。\n") +
                                  QDir::toNativeSeparators(written)});
     QCOMPARE(form->game().Ban.BanDigits(), board);
-    QCOMPARE(form->MnuFlag, 1);
+    QCOMPARE(form->internals().mnuFlag, 1);
     // The viewer's next record is not the exported one.
-    QCOMPARE(form->SideWindows.ExFile, QString());
+    QCOMPARE(form->internals().sideWindows.ExFile, QString());
   }
 
   void closingTheChooserWritesNothing() {
     auto form = makeForm();
     QVERIFY(form);
     writeFile("g.chs", Play().black);
-    form->SideWindows.ExFile = dir_->filePath("g.chs");  // played before
+    // Played before: the viewer's next record is g.chs.
+    choose("g.chs");
+    Of(*form).mnuPlay->trigger();
+    QCOMPARE(form->internals().sideWindows.ExFile, dir_->filePath("g.chs"));
     onChooser_ = [](records::Form3& c) { c.close(); };
-    form->mnuExport->trigger();
+    Of(*form).mnuExport->trigger();
     QVERIFY(!QFile::exists(dir_->filePath("g.txt")));
     QVERIFY(boxes_.isEmpty());
-    QCOMPARE(form->SideWindows.ExFile, dir_->filePath("g.chs"));
+    QCOMPARE(form->internals().sideWindows.ExFile, dir_->filePath("g.chs"));
   }
 
   void failuresNameThePath_data() {
@@ -301,7 +307,7 @@ class TranscriptTest : public QObject {
     writeFile("n.txt", Play().black);
     const QByteArray before = ReadBytes(dir_->filePath("n.txt"));
     choose(chosen);
-    form->mnuExport->trigger();
+    Of(*form).mnuExport->trigger();
     QCOMPARE(boxes_.size(), 1);
     QVERIFY2(boxes_[0].startsWith(QString::fromUtf8("棋譜を書き出せませんでした。\n")),
              qPrintable(boxes_[0]));
