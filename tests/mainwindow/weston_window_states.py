@@ -131,8 +131,11 @@ class Desktop:
     def pointer_reaches_compositor(self):
         for x, y in ((700, 600), (760, 640)):
             # Moved again on every look: a move made before the compositor listened
-            # is not seen again.
+            # is not seen again. Each look enters the compositor's window from outside:
+            # Xvfb starts with its pointer inside where that window opens, and Weston
+            # ignores motion there until the pointer has entered.
             for _ in deadline_loop(5, 0.3):
+                self.run(["xdotool", "mousemove", "1270", "1015"])
                 self.run(["xdotool", "mousemove", str(x - 1), str(y)])
                 self.run(["xdotool", "mousemove", str(x), str(y)])
                 time.sleep(0.1)
