@@ -35,9 +35,6 @@ class FakeView : public net::GameView {
   bool clockRunning = false;
   int clockStarts = 0;
 
-  // Forgets the texts kept so far, so that a long run does not grow.
-  void ClearRecords() { lines.clear(); }
-
   void SetStatusText(const QString& text) override { statusText = text; }
   void SetMessageLine(const QString& text) override {
     messageLine = text;
@@ -104,13 +101,6 @@ class FakeHost : public net::GameHost {
   int invalidates = 0;
   // Where AppendKifu writes, besides `kifu`; by default nowhere.
   std::function<void(const QString&)> appendKifu;
-
-  void ClearRecords() {
-    titles.clear();
-    kifu.clear();
-    boxes.clear();
-    questions.clear();
-  }
 
   bool BanStart() override {
     ++banStarts;
