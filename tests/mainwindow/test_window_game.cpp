@@ -1,0 +1,580 @@
+// Two windows in one process, server and client over port 8000 on loopback:
+// the menus and buttons each step of the connection leaves on, the server
+// list in its box, the socket notifications reaching the client window, and
+// a game played with the mouse messages a player's hand would make, with
+// what the screen, back surface and tray show. Runs in a network namespace
+// of its own.
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+#include <optional>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "board/move_rule.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
+#include "mainwindow/window_parts.h"
+#include "net/boards.h"
+#include "net/connection.h"
+
+using mainwindow::Form1;
+using platform::MakePointLParam;
+using window_parts::HostOf;
+using window_parts::Of;
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+namespace {
+
+constexpr int kWait = 10000;  // ms; the move sound blocks each receiver briefly
+
+// Every socket notification that reaches a window, in order.
+class NotifyLog : public QObject {
+ public:
+  std::vector<uint32_t> lParams;
+  bool Has(uint32_t event, bool withError) const {
+    return std::any_of(lParams.begin(), lParams.end(), [&](uint32_t l) {
+      return platform::WSAGETSELECTEVENT(l) == event &&
+             (platform::WSAGETSELECTERROR(l) != 0) == withError;
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == platform::SockNotifyEvent::type()) {
+      lParams.push_back(static_cast<platform::SockNotifyEvent*>(e)->lParam());
+    }
+    return QObject::eventFilter(watched, e);
+  }
+};
+
+struct Player {
+  QTemporaryDir dir;
+  QStringList boxes;
+  QStringList boxLines;  // each box's text with the message line at that moment
+  NotifyLog log;         // outlives the window it watches
+  std::unique_ptr<Form1> form;
+
+  // nullopt: no Shogi.txt at all.
+  explicit Player(std::optional<QByteArray> list = QByteArray("127.0.0.1\r\n")) {
+    if (list) {
+      QFile f(dir.filePath("Shogi.txt"));
+      if (f.open(QIODevice::WriteOnly)) f.write(*list);
+    }
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [this](const QString& t) {
+      boxes << t;
+      boxLines << t + "|" + Of(*form).Text2->text();
+    };
+    o.inputBox = [](const QString&) { return QString(); };
+    // A pass the script makes is meant, legal moves or not.
+    o.question = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+    form = std::make_unique<Form1>(o);
+    Of(*form).BanHwnd->installEventFilter(&log);
+  }
+  Form1& operator*() { return *form; }
+  Form1* operator->() { return form.get(); }
+  window_parts::Parts P() const { return Of(*form); }
+  net::GameState& State() { return form->game().State; }
+  net::Connection& link() { return *form->game().Connection; }
+  bool Painted() const { return form->internals().painted; }
+
+  void Mouse(uint32_t msg, QPoint p) {
+    form->BanWndProc(P().BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
+  }
+  QPoint CellCentre(board::CellPoint c) const {
+    const auto& m = form->internals().render.Metrics;
+    return {70 + c.x * m.CellW + m.CellW / 2, 10 + c.y * m.CellH + m.CellH / 2};
+  }
+  QPoint Tray() const { return {form->internals().render.Metrics.TrayX + 20, 30}; }
+  // Picks the stone up from the tray and drops it on the cell.
+  void Move(board::CellPoint cell) {
+    Mouse(platform::WM_LBUTTONDOWN, Tray());
+    Mouse(platform::WM_MOUSEMOVE, CellCentre(cell));
+    Mouse(platform::WM_LBUTTONUP, CellCentre(cell));
+  }
+};
+
+QString On(bool b) { return b ? "on" : "off"; }
+
+// サーバー / クライアント / 切断
+QString Menus(Player& p) {
+  return On(p.P().mnuServer->isEnabled()) + "/" + On(p.P().mnuClient->isEnabled()) + "/" +
+         On(p.P().mnuClose->isEnabled());
+}
+
+// パス, 送信, メッセージ, 投了, 強さ
+QString Game(Player& p) {
+  const window_parts::Parts w = p.P();
+  return On(w.Command1->isEnabled()) + " " + On(w.Command5->isEnabled()) + " " +
+         On(w.mnuM->menuAction()->isEnabled()) + " " + On(w.mnuTEnd->menuAction()->isEnabled()) +
+         " " + On(w.mnuStrong->menuAction()->isEnabled());
+}
+
+bool ClockRuns(Player& p) { return mainwindow::TimerInterval(p.P().Timer1) != 0; }
+
+const char* const kAccepted = " 127. 0. 0. 1が接続してきました。";
+const char* const kConnected = "サーバーと接続が完了しました。";
+
+int Count(const board::Grid& cells, const std::string& koma) {
+  int n = 0;
+  for (int x = 0; x < 8; ++x)
+    for (int y = 0; y < 8; ++y) n += cells[x][y] == koma;
+  return n;
+}
+
+// The cell where the stone flips the fewest, so that neither side runs out
+// of stones early in the script.
+std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QString& koma) {
+  const std::string mover = koma.toStdString();
+  std::optional<board::CellPoint> best;
+  int fewest = 64;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      if (cells[x][y] != board::kEmpty) continue;
+      board::Position scratch;
+      scratch.BanCells = cells;
+      board::MoveRule rule(scratch, {});
+      if (!rule.CheckMove({x, y}, mover)) continue;
+      const int flips = Count(scratch.BanCells, mover) - Count(cells, mover) - 1;
+      if (flips < fewest) {
+        fewest = flips;
+        best = board::CellPoint{x, y};
+      }
+    }
+  }
+  return best;
+}
+
+using nettest::TurnedHalfRound;
+
+QString Title(const char* side, int move) {
+  return QString::fromUtf8("通信将棋：あなた=") + QString::fromUtf8(side) + ":第 " +
+         QString::number(move) + QString::fromUtf8("手");
+}
+
+// Board and tray: where a drag image could be left behind. The clocks, which
+// reach the window only at the next paint, lie outside these.
+QList<QRect> PlayArea(const Form1& form) {
+  const auto& m = form.internals().render.Metrics;
+  return {QRect(70, 10, m.BanW + 1, m.BanH + 1), QRect(m.TrayX, 10, m.KomaW, m.KomaH)};
+}
+
+// The window shows the back surface, and the back surface is what a fresh
+// drawing of the position and the tray gives.
+bool NoDragTrace(Form1& form) {
+  const QImage back = form.internals().back().Image().copy();
+  const QImage& screen = Of(form).BanHwnd->Screen();
+  HostOf(form).BanStart();
+  HostOf(form).DrawTrayKoma();
+  const QImage fresh = form.internals().back().Image();
+  for (const QRect& r : PlayArea(form)) {
+    if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;
+  }
+  return true;
+}
+
+bool Unconnected(Player& p) {
+  const window_parts::Parts w = p.P();
+  return !p.State().Connected && p.link().PeerSock == 0 && w.mnuServer->isEnabled() &&
+         w.mnuClient->isEnabled() && !w.mnuClose->isEnabled() && !w.Command1->isEnabled() &&
+         !w.Command5->isEnabled() && mainwindow::TimerInterval(w.Timer1) == 0;
+}
+
+// A copy that serves and one that connects to it.
+struct Table {
+  Player a, b;
+
+  Table() {
+    a->show();
+    b->show();
+  }
+  bool Painted() {
+    return QTest::qWaitFor([this] { return a.Painted() && b.Painted(); }, kWait);
+  }
+  bool Connect(bool aServes = true) {
+    Player& server = aServes ? a : b;
+    Player& client = aServes ? b : a;
+    server.P().mnuServer->trigger();
+    client.P().Combo1->setEditText("127.0.0.1");
+    client.P().mnuClient->trigger();
+    return QTest::qWaitFor([this] { return a.State().Connected && b.State().Connected; }, kWait);
+  }
+};
+
+// One stone from the player to move, in that player's colour, taken over by
+// the other copy.
+bool Play(Player& mover, Player& other) {
+  const std::string koma = mover.State().MyKoma.toStdString();
+  const auto cell = LegalMove(mover->game().Ban.BanCells, mover.State().MyKoma);
+  if (!cell || !mover.State().MyTurn) return false;
+  const int before = Count(mover->game().Ban.BanCells, koma);
+  const int move = mover.State().TeCount + 1;
+  mover.Move(*cell);
+  if (mover.State().TeCount != move || Count(mover->game().Ban.BanCells, koma) < before + 2)
+    return false;
+  return QTest::qWaitFor([&] { return other.State().TeCount == move && other.State().MyTurn; },
+                         kWait);
+}
+
+QRgb TrayCentre(const Form1& form) {
+  const auto& m = form.internals().render.Metrics;
+  return form.internals().back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) &
+         0xFFFFFF;
+}
+
+QRgb StoneCentre(const char* koma) {
+  const QImage stone(QString::fromLatin1(koma) + ".bmp");
+  return stone.pixel(stone.width() / 2, stone.height() / 2) & 0xFFFFFF;
+}
+
+// Titles, stones and trays of the two players after `move`, and boards that agree.
+void ExpectSides(Player& black, Player& white, int move) {
+  QCOMPARE(black->windowTitle(), Title("先手", move));
+  QCOMPARE(white->windowTitle(), Title("後手", move));
+  QCOMPARE(black.State().MyKoma, QString("bl1"));
+  QCOMPARE(white.State().MyKoma, QString("wh2"));
+  QCOMPARE(TrayCentre(*black), StoneCentre("bl1"));
+  QCOMPARE(TrayCentre(*white), StoneCentre("wh2"));
+  QCOMPARE(black.State().TeCount, move);
+  QCOMPARE(white.State().TeCount, move);
+  QVERIFY(TurnedHalfRound(black->game().Ban.BanCells, white->game().Ban.BanCells));
+}
+
+void AbortiveClose(Player& p) {
+  const linger hard{1, 0};
+  p->game().Sockets.setsockopt(p.link().PeerSock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  p.link().mnuClose_Click();
+}
+
+}  // namespace
+
+class WindowGameTest : public QObject {
+  Q_OBJECT
+
+  void Show(Player& p) {
+    p->show();
+    QTRY_VERIFY_WITH_TIMEOUT(p.Painted(), kWait);
+  }
+
+  void Join(Player& server, Player& client) {
+    Show(server);
+    Show(client);
+    server.P().mnuServer->trigger();
+    QCOMPARE(server.P().Text2->text(), QString::fromUtf8("クライアント待受"));
+    client.P().mnuClient->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(server.P().Text2->text(), QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(client.P().Text2->text(), QString::fromUtf8(kConnected), kWait);
+  }
+
+ private slots:
+  void startsUnconnected() {
+    Player p;
+    Show(p);
+    QCOMPARE(Menus(p), QString("on/on/off"));
+    QCOMPARE(Game(p), QString("off off off off off"));
+    QCOMPARE(p.P().Text1->text(), QString());
+    QCOMPARE(p.P().Text2->text(), QString());
+    QCOMPARE(p.link().PeerSock, 0);
+    QCOMPARE(p.link().ListenSock, 0);
+  }
+
+  void connectsStepByStep() {
+    Player a, b;
+    Show(a);
+    Show(b);
+    a.State().TeCount = 7;
+    b.State().TeCount = 7;
+    b.State().StrongCount = 2;
+    for (QAction* item : b.P().mnuSrtrong) {
+      item->setChecked(true);
+      item->setEnabled(false);
+    }
+
+    a.P().mnuServer->trigger();
+    QCOMPARE(a.P().Text1->text(), QString("127.0.0.1"));
+    QCOMPARE(a.P().Text2->text(), QString::fromUtf8("クライアント待受"));
+    QCOMPARE(Menus(a), QString("off/off/on"));
+    QCOMPARE(a.State().TeCount, 0);
+    QVERIFY(a.link().ListenSock != 0);
+    QCOMPARE(a.State().Connected, false);
+
+    QCOMPARE(b.P().Combo1->currentText(), QString("127.0.0.1"));
+    b.P().mnuClient->trigger();
+    QCOMPARE(Menus(b), QString("off/off/on"));
+    QCOMPARE(b.State().TeCount, 0);
+    QCOMPARE(b.P().Text2->text(), QString());
+
+    QTRY_COMPARE_WITH_TIMEOUT(a.P().Text2->text(), QString::fromUtf8(kAccepted), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(b.P().Text2->text(), QString::fromUtf8(kConnected), kWait);
+    for (Player* p : {&a, &b}) {
+      QCOMPARE(Menus(*p), QString("off/off/on"));
+      QCOMPARE(Game(*p), QString("on on on on on"));
+      QCOMPARE(p->State().Connected, true);
+      QVERIFY(p->link().PeerSock != 0);
+      QCOMPARE(p->link().ListenSock, 0);
+    }
+    // The accept and the connect came to the windows as notifications.
+    QVERIFY(a.log.Has(platform::FD_ACCEPT, false));
+    QVERIFY(b.log.Has(platform::FD_CONNECT, false));
+    QCOMPARE(a.P().Text1->text(), QString("127.0.0.1"));
+    // Strength items up to StrongCount are offered again, the rest untouched.
+    for (size_t i = 0; i < 6; ++i) {
+      QCOMPARE(b.P().mnuSrtrong[i]->isEnabled(), i <= 2);
+      QCOMPARE(b.P().mnuSrtrong[i]->isChecked(), i > 2);
+    }
+  }
+
+  void disconnect_data() {
+    QTest::addColumn<bool>("serverLeaves");
+    QTest::newRow("server leaves") << true;
+    QTest::newRow("client leaves") << false;
+  }
+  void disconnect() {
+    QFETCH(bool, serverLeaves);
+    Player a, b;
+    Join(a, b);
+    if (QTest::currentTestFailed()) return;
+    Player& leaver = serverLeaves ? a : b;
+    Player& stayer = serverLeaves ? b : a;
+    for (Player* p : {&a, &b}) {
+      mainwindow::SetTimerInterval(p->P().Timer1, 1000);
+      p->State().SendLock = true;
+      p->P().Text1->setText(QString::fromUtf8("あなたの番"));
+      p->P().mnuStrong->menuAction()->setEnabled(false);
+    }
+
+    leaver.P().mnuClose->trigger();
+    QCOMPARE(leaver.P().Text1->text(), QString::fromUtf8("切断しました"));
+    QCOMPARE(leaver.P().Text2->text(), QString());
+    QCOMPARE(Menus(leaver), QString("on/on/off"));
+    // パス and 送信 off; the game menus stay as they were.
+    QCOMPARE(Game(leaver), QString("off off on on off"));
+    QCOMPARE(leaver.State().Connected, false);
+    QCOMPARE(leaver.State().SendLock, true);
+    QVERIFY(!ClockRuns(leaver));
+    QCOMPARE(leaver.link().PeerSock, 0);
+
+    QTRY_COMPARE_WITH_TIMEOUT(stayer.P().Text2->text(), QString("CLOSE"), kWait);
+    QCOMPARE(stayer.P().Text1->text(), QString::fromUtf8("あなたの番"));
+    QCOMPARE(Menus(stayer), QString("on/on/off"));
+    QCOMPARE(Game(stayer), QString("off off on on on"));
+    QCOMPARE(stayer.State().Connected, false);
+    QCOMPARE(stayer.State().SendLock, false);
+    QVERIFY(!ClockRuns(stayer));
+    QCOMPARE(stayer.link().PeerSock, 0);
+    QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
+
+    // Both can play again.
+    Join(a, b);
+  }
+
+  void resetIsTakenAsClose() {
+    Player a, b;
+    Join(a, b);
+    if (QTest::currentTestFailed()) return;
+    AbortiveClose(a);
+    QTRY_COMPARE_WITH_TIMEOUT(b.P().Text2->text(), QString("CLOSE"), kWait);
+    QVERIFY(b.log.Has(platform::FD_CLOSE, true));
+    QCOMPARE(Menus(b), QString("on/on/off"));
+    QCOMPARE(b.State().Connected, false);
+    QCOMPARE(b.link().PeerSock, 0);
+  }
+
+  // The refusal is told in the message line; the menus stay as the client
+  // command left them, so 切断 leads back to the unconnected state.
+  void clientWithNobodyListening() {
+    Player b;
+    Show(b);
+    const QString before = Game(b);
+    b.P().mnuClient->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(b.log.Has(platform::FD_CONNECT, true), kWait);
+    QCOMPARE(b.P().Text2->text(), QString::fromUtf8("接続が拒否された。"));
+    QCOMPARE(Menus(b), QString("off/off/on"));
+    QCOMPARE(Game(b), before);
+    QCOMPARE(b.State().Connected, false);
+    QVERIFY(b.boxes.isEmpty());
+    b.P().mnuClose->trigger();
+    QCOMPARE(Menus(b), QString("on/on/off"));
+    QCOMPARE(b.link().PeerSock, 0);
+    QCOMPARE(b.P().Text2->text(), QString());
+  }
+
+  void serverList_data() {
+    QTest::addColumn<std::optional<QByteArray>>("file");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("one address") << std::optional<QByteArray>("127.0.0.1\r\n")
+                                 << QStringList{"127.0.0.1"};
+    QTest::newRow("two on one line") << std::optional<QByteArray>("10.0.0.1,host.example\r\n")
+                                     << QStringList{"10.0.0.1", "host.example"};
+    QTest::newRow("quoted items") << std::optional<QByteArray>("\"a b\"\r\nc\r\n")
+                                  << QStringList{"a b", "c"};
+    QTest::newRow("empty file") << std::optional<QByteArray>("") << QStringList{};
+    QTest::newRow("no file") << std::optional<QByteArray>() << QStringList{};
+  }
+  void serverList() {
+    QFETCH(std::optional<QByteArray>, file);
+    QFETCH(QStringList, items);
+    Player p(file);
+    Show(p);
+    QStringList got;
+    for (int i = 0; i < p.P().Combo1->count(); ++i) got << p.P().Combo1->itemText(i);
+    QCOMPARE(got, items);
+    QCOMPARE(p.P().Combo1->currentText(), items.isEmpty() ? QString() : items.first());
+    QCOMPARE(p.P().Text2->text(), QString());
+    QCOMPARE(Menus(p), QString("on/on/off"));
+  }
+
+  void scriptedGame() {
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    QCOMPARE(t.b.P().Combo1->currentText(), QString("127.0.0.1"));
+
+    // Who acts, and whether with a stone or the pass button.
+    struct Step {
+      bool byA;
+      bool pass;
+    };
+    const Step script[] = {{true, false}, {false, false}, {true, false}, {false, true},
+                           {true, false}, {false, false}, {true, true},  {false, false}};
+    int move = 0;
+    for (const Step& step : script) {
+      Player& mover = step.byA ? t.a : t.b;
+      Player& other = step.byA ? t.b : t.a;
+      const int passBoxes = other.boxes.count(QString::fromUtf8("PASSです。"));
+      ++move;
+      QVERIFY(mover.P().Command1->isEnabled());
+      if (step.pass) {
+        mover.P().Command1->click();
+      } else {
+        const auto cell = LegalMove(mover->game().Ban.BanCells, mover.State().MyKoma);
+        QVERIFY(cell);
+        mover.Move(*cell);
+      }
+      QCOMPARE(mover.State().TeCount, move);
+      QCOMPARE(mover.State().MyTurn, false);
+      QCOMPARE(mover.P().Text1->text(), QString::fromUtf8("相手は考え中"));
+      QVERIFY(!mover.P().Command1->isEnabled());
+      QTRY_COMPARE_WITH_TIMEOUT(other.P().Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+      QTRY_COMPARE_WITH_TIMEOUT(other.State().TeCount, move, kWait);
+      QCOMPARE(other.State().MyTurn, true);
+      QVERIFY(other.P().Command1->isEnabled());
+      if (step.pass) {
+        QTRY_COMPARE_WITH_TIMEOUT(other.boxes.count(QString::fromUtf8("PASSです。")), passBoxes + 1,
+                                  kWait);
+        QCOMPARE(other.P().Text2->text(), QString("PASS"));
+      }
+      // The first mover keeps black, the other turns white.
+      QCOMPARE(t.a->windowTitle(), Title("先手", move));
+      QCOMPARE(t.b->windowTitle(), Title("後手", move));
+      QCOMPARE(t.a.State().MyKoma, QString("bl1"));
+      QCOMPARE(t.b.State().MyKoma, QString("wh2"));
+      QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
+      QVERIFY(NoDragTrace(*t.a));
+      QVERIFY(NoDragTrace(*t.b));
+    }
+    QVERIFY(mainwindow::TimerInterval(t.a.P().Timer1) == 1000 &&
+            mainwindow::TimerInterval(t.b.P().Timer1) == 1000);
+
+    t.a.P().mnuToryou->trigger();
+    QCOMPARE(t.a.P().Text2->text(), QString::fromUtf8("あなたの負けです。"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        t.b.P().Text2->text(),
+        QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"), kWait);
+    QCOMPARE(mainwindow::TimerInterval(t.a.P().Timer1), 0);
+    QCOMPARE(mainwindow::TimerInterval(t.b.P().Timer1), 0);
+    // The board stays playable after a resignation.
+    const auto cell = LegalMove(t.a->game().Ban.BanCells, t.a.State().MyKoma);
+    QVERIFY(cell);
+    t.a.Move(*cell);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b.State().TeCount, move + 1, kWait);
+    QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
+  }
+
+  // After 初期化 on both copies the player who was white opens the next
+  // game: that player is black now and the other white.
+  void newGameOpenedByTheSecondPlayer() {
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    for (int move = 1; move <= 3; ++move) {
+      QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
+      ExpectSides(t.a, t.b, move);
+      if (QTest::currentTestFailed()) return;
+    }
+    t.a.P().mnuInit->trigger();
+    t.b.P().mnuInit->trigger();
+    QCOMPARE(TrayCentre(*t.b), StoneCentre("bl1"));
+    for (int move = 1; move <= 4; ++move) {
+      QVERIFY(move % 2 ? Play(t.b, t.a) : Play(t.a, t.b));
+      ExpectSides(t.b, t.a, move);
+      if (QTest::currentTestFailed()) return;
+    }
+  }
+
+  // The line drops while the player to move holds a stone over the board:
+  // both return to the unconnected state, and the drop that follows is a
+  // move without a peer that leaves nothing of the drag image.
+  void connectionEndWhileDragging_data() {
+    QTest::addColumn<bool>("byServer");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("client disconnects while the server drags") << false << false;
+    QTest::newRow("server resets while the client drags") << true << true;
+  }
+  void connectionEndWhileDragging() {
+    QFETCH(bool, byServer);
+    QFETCH(bool, reset);
+    Table t;
+    QVERIFY(t.Painted());
+    QVERIFY(t.Connect());
+    // One move each way, so that both clocks run and the copies have sides.
+    t.a.Move(*LegalMove(t.a->game().Ban.BanCells, t.a.State().MyKoma));
+    // The client may move from the start; it must wait for move 1 to arrive,
+    // or its own would cross it.
+    QTRY_COMPARE_WITH_TIMEOUT(t.b.State().TeCount, 1, kWait);
+    t.b.Move(*LegalMove(t.b->game().Ban.BanCells, t.b.State().MyKoma));
+    QTRY_COMPARE_WITH_TIMEOUT(t.a.State().MyTurn, true, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.a.P().Text1->text(), QString::fromUtf8("あなたの番"), kWait);
+
+    Player& ender = byServer ? t.a : t.b;
+    Player& dragger = byServer ? t.b : t.a;
+    if (!dragger.State().MyTurn) {
+      ender.Move(*LegalMove(ender->game().Ban.BanCells, ender.State().MyKoma));
+      QTRY_COMPARE_WITH_TIMEOUT(dragger.State().MyTurn, true, kWait);
+    }
+    const auto target = LegalMove(dragger->game().Ban.BanCells, dragger.State().MyKoma);
+    QVERIFY(target);
+    dragger.Mouse(platform::WM_LBUTTONDOWN, dragger.Tray());
+    dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));
+    QCOMPARE(dragger->internals().drag.Dragging, true);
+
+    if (reset) {
+      AbortiveClose(ender);
+    } else {
+      ender.P().mnuClose->trigger();
+    }
+    QVERIFY(Unconnected(ender));
+    Player& left = byServer ? t.b : t.a;
+    QTRY_VERIFY_WITH_TIMEOUT(Unconnected(left), kWait);
+    QCOMPARE(left.P().Text2->text(), QString("CLOSE"));
+
+    // Moves go on without a peer; the drop leaves nothing of the drag image.
+    const int before = dragger.State().TeCount;
+    dragger.Mouse(platform::WM_LBUTTONUP, dragger.CellCentre(*target));
+    QCOMPARE(dragger.State().TeCount, before + 1);
+    QCOMPARE(dragger.State().MyTurn, true);
+    QVERIFY(NoDragTrace(*t.a));
+    QVERIFY(NoDragTrace(*t.b));
+
+    // Serving again right after works.
+    QVERIFY(t.Connect());
+  }
+};
+
+QTEST_MAIN(WindowGameTest)
+#include "test_window_game.moc"

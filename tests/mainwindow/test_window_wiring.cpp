@@ -1,0 +1,465 @@
+// The window's part of the talk and of the turns on one copy: the canned
+// menus' captions, the message line with its input method and its double
+// click, the strength items' marks, and what the board, tray, title, clock
+// and flashes show when positions go out and come in. What leaves the copy
+// is read at the far end of a loopback connection that the test holds.
+#include <QInputMethodEvent>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "board/move_rule.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/timer_interval.h"
+#include "mainwindow/window_parts.h"
+#include "net/boards.h"
+#include "net/chat.h"
+#include "net/connection.h"
+#include "net/messaging.h"
+#include "net/turn_exchange.h"
+#include "net/wire_peer.h"
+
+using mainwindow::Form1;
+using window_parts::HostOf;
+using window_parts::Of;
+
+Q_DECLARE_METATYPE(net::CannedMenu)
+
+namespace {
+
+using nettest::WirePeer;
+
+const QString kTitle = QString::fromUtf8("通信将棋：あなた=");
+
+QString Title(const char* side, int move) {
+  return kTitle + QString::fromUtf8(side) + ":第 " + QString::number(move) +
+         QString::fromUtf8("手");
+}
+
+// A shown window, with its boxes and flashes counted.
+struct Copy {
+  QTemporaryDir dir;
+  QStringList boxes;
+  std::unique_ptr<Form1> form;
+  int alerts = 0;  // flashes of the window shown
+
+  Copy() {
+    mainwindow::Form1Options o;
+    o.programDir = dir.path();
+    o.messageBox = [this](const QString& t) { boxes << t; };
+    o.inputBox = [](const QString&) { return QString(); };
+    o.question = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
+    form = std::make_unique<Form1>(o);
+    Of(*form).BanHwnd->SetAlert([this](int) { ++alerts; });
+    form->show();
+  }
+  window_parts::Parts P() const { return Of(*form); }
+  bool Painted() {
+    return QTest::qWaitFor([this] { return form->internals().painted; }, 5000);
+  }
+  net::GameState& State() { return form->game().State; }
+  const QImage& Back() const { return form->internals().back().Image(); }
+};
+
+// A copy whose peer end the test holds, connected as far as the chat knows.
+struct ChatCopy : Copy {
+  std::unique_ptr<WirePeer> peer;
+
+  explicit ChatCopy(bool connected = true) {
+    peer = std::make_unique<WirePeer>(form->game());
+    State().Connected = connected;
+    P().Command5->setEnabled(true);
+  }
+  QString Sent() { return peer->Sent(); }
+};
+
+QAction* CannedItem(const Form1& form, net::CannedMenu menu, int index) {
+  const auto i = static_cast<size_t>(index);
+  switch (menu) {
+    case net::CannedMenu::Aisatsu:
+      return Of(form).mnuAis[i];
+    case net::CannedMenu::Comment:
+      return Of(form).mnuCom[i];
+    case net::CannedMenu::Kaomoji:
+      return Of(form).mnuKaomoji[i];
+  }
+  return nullptr;
+}
+
+// The initial position after black's move at column 5, row 3.
+board::Position AfterFirstMove() {
+  board::Position p;
+  p.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+  board::MoveRule rule(p, {});
+  rule.CheckMove({5, 3}, board::kBlack);
+  return p;
+}
+
+using nettest::TurnedHalfRound;
+
+QRgb TrayCentre(const Form1& form) {
+  const auto& m = form.internals().render.Metrics;
+  return form.internals().back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) &
+         0xFFFFFF;
+}
+
+}  // namespace
+
+class WindowWiringTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The items' captions are the window's; comment 4 shows a long vowel mark
+  // where its text sends a fullwidth hyphen.
+  void cannedTexts_data() {
+    using net::CannedMenu;
+    QTest::addColumn<CannedMenu>("menu");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char* name, CannedMenu menu, int index, const char* caption,
+                  const char* text) {
+      QTest::newRow(name) << menu << index << QString::fromUtf8(caption) << QString::fromUtf8(text);
+    };
+    auto same = [&row](const char* name, CannedMenu menu, int index, const char* text) {
+      row(name, menu, index, text, text);
+    };
+    same("aisatsu 0", CannedMenu::Aisatsu, 0, "宜しくお願いします。");
+    same("aisatsu 1", CannedMenu::Aisatsu, 1, "ありがとうございました。");
+    same("aisatsu 2", CannedMenu::Aisatsu, 2, "それでは、始めます。");
+    same("comment 0", CannedMenu::Comment, 0, "長考中。しばらく考えさせてください。");
+    same("comment 1", CannedMenu::Comment, 1, "ちょっと\uFF0810分くらい\uFF1F\uFF09中断します。");
+    same("comment 2", CannedMenu::Comment, 2, "それはいい手ですね。");
+    same("comment 3", CannedMenu::Comment, 3, "強いですね。");
+    row("comment 4", CannedMenu::Comment, 4, "いや\u30FC参りました。", "いや\uFF0D参りました。");
+    same("kaomoji 0", CannedMenu::Kaomoji, 0, "(^_^) わ\uFF0Dい");
+    same("kaomoji 1", CannedMenu::Kaomoji, 1, "m(_ _)m\u3000申し訳ござらぬ。");
+    same("kaomoji 2", CannedMenu::Kaomoji, 2, "(T_T)\u3000そんな\uFF0D");
+    same("kaomoji 3", CannedMenu::Kaomoji, 3, "(>_<)\u3000アイタ\uFF01");
+    same("kaomoji 4", CannedMenu::Kaomoji, 4, "(^_^)v\u3000イエ\uFF0Dイ");
+    same("kaomoji 5", CannedMenu::Kaomoji, 5, "<(_ _)>\u3000参り申した。");
+    same("kaomoji 6", CannedMenu::Kaomoji, 6, "(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB");
+  }
+  void cannedTexts() {
+    QFETCH(net::CannedMenu, menu);
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    // Neither the connection flag nor a waiting chat holds a canned text back.
+    ChatCopy c(false);
+    QVERIFY(c.peer->Ok());
+    c.State().SendLock = true;
+    QAction* item = CannedItem(*c.form, menu, index);
+    QCOMPARE(item->text(), caption);
+    item->trigger();
+    QCOMPARE(c.Sent(), "SYOUGI_MSG6:" + text);
+    QCOMPARE(c.State().SendLock, true);
+    QVERIFY(c.P().Command5->isEnabled());
+  }
+
+  void strengthIsDeclaredOnce_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("word");
+    const char* const words[] = {"入門", "初級", "中級", "中上級", "上級", "プロ級"};
+    for (int i = 0; i < 6; ++i) QTest::newRow(words[i]) << i << QString::fromUtf8(words[i]);
+  }
+  void strengthIsDeclaredOnce() {
+    QFETCH(int, index);
+    QFETCH(QString, word);
+    ChatCopy c(false);  // declared whether connected or not
+    QVERIFY(c.peer->Ok());
+    QAction* chosen = c.P().mnuSrtrong[static_cast<size_t>(index)];
+    chosen->trigger();
+    QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは") + word +
+                           QString::fromUtf8("クラスです。"));
+    QCOMPARE(c.State().StrongCount, 5);
+    for (QAction* item : c.P().mnuSrtrong) {
+      QCOMPARE(item->isChecked(), item == chosen);
+      QCOMPARE(item->isEnabled(), item == chosen);
+    }
+    // A second choice of the same level, from the menu or not, sends nothing;
+    // the item's own flip of its mark is put back.
+    chosen->trigger();
+    c.form->game().ChatSender->mnuSrtrong_Click(index);
+    QCOMPARE(c.Sent(), QString());
+    QVERIFY(chosen->isChecked());
+  }
+
+  void doubleClickClearsTheMessageLine() {
+    ChatCopy c;
+    QVERIFY(QTest::qWaitForWindowExposed(c.form.get()));
+    c.P().Text2->setText(QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"));
+    QTest::mouseDClick(c.P().Text2, Qt::LeftButton);
+    QCOMPARE(c.P().Text2->text(), QString());
+  }
+
+  void messageLineTakesInputMethodText() {
+    ChatCopy c;
+    QVERIFY(c.peer->Ok());
+    QLineEdit* line = c.P().Text2;
+    QVERIFY(line->testAttribute(Qt::WA_InputMethodEnabled));
+    QVERIFY(line->inputMethodQuery(Qt::ImEnabled).toBool());
+    const Qt::InputMethodHints closed =
+        Qt::ImhLatinOnly | Qt::ImhDigitsOnly | Qt::ImhPreferLatin | Qt::ImhHiddenText;
+    QVERIFY(!(line->inputMethodHints() & closed));
+    QInputMethodEvent composing(QString::fromUtf8("にほんご"), {});
+    QCoreApplication::sendEvent(line, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QString::fromUtf8("日本語"));
+    QCoreApplication::sendEvent(line, &committed);
+    QCOMPARE(line->text(), QString::fromUtf8("日本語"));
+    c.P().Command5->click();
+    QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:日本語"));
+  }
+
+  void sendingWhileConnectedHandsOverTheTurn() {
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(c.form->game());
+    QVERIFY(peer.Ok());
+    c.State().Connected = true;
+    c.State().ClockSecs = {5, 6};
+    c.P().Command1->setEnabled(true);
+    c.form->game().Turns->SendBan();
+    QCOMPARE(c.State().MyTurn, false);
+    QCOMPARE(c.P().Text1->text(), QString::fromUtf8("相手は考え中"));
+    QVERIFY(!c.P().Command1->isEnabled());
+    QCOMPARE(c.form->windowTitle(), Title("先手", 1));
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
+    QVERIFY(c.P().Timer1->isActive());
+    QCOMPARE(c.P().Timer1->interval(), 1000);
+    // Only the first move starts the clocks afresh. Move 2 is white's.
+    c.State().ClockSecs = {3, 4};
+    c.State().MyTurn = true;
+    c.form->game().Turns->SendBan();
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
+    QCOMPARE(c.form->windowTitle(), Title("後手", 2));
+  }
+
+  void receivedPosition_data() {
+    const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+    QTest::addColumn<QString>("position");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QString>("side");  // after the receipt; 先手 before it
+    QTest::newRow("space before the number") << hex << " 7" << true << 7 << "後手";
+    QTest::newRow("no space") << hex << "12" << true << 12 << "先手";
+    QTest::newRow("several spaces") << hex << "   3" << true << 3 << "後手";
+    QTest::newRow("digit form") << QString::fromStdString(board::kInitialPosition) << " 4" << true
+                                << 4 << "先手";
+    QTest::newRow("number missing") << hex << "" << false << 0 << "先手";
+    QTest::newRow("blanks only") << hex << "  " << false << 0 << "先手";
+    QTest::newRow("letters") << hex << " x" << false << 0 << "先手";
+    QTest::newRow("letters after digits") << hex << " 5x" << false << 0 << "先手";
+    QTest::newRow("negative") << hex << " -1" << false << 0 << "先手";
+    QTest::newRow("fraction") << hex << " 1.5" << false << 0 << "先手";
+    QTest::newRow("too large") << hex << " 99999999999" << false << 0 << "先手";
+    // The next move adds 1, which must still fit.
+    QTest::newRow("largest with a next move")
+        << hex << " 2147483646" << true << 2147483646 << "先手";
+    QTest::newRow("largest 32-bit number") << hex << " 2147483647" << false << 0 << "先手";
+    QTest::newRow("unknown cell code") << "03," + hex.mid(3) << " 7" << false << 0 << "先手";
+    QTest::newRow("65 cells") << hex + ",02" << " 7" << false << 0 << "先手";
+  }
+  void receivedPosition() {
+    QFETCH(QString, position);
+    QFETCH(QString, number);
+    QFETCH(bool, taken);
+    QFETCH(int, move);
+    QFETCH(QString, side);
+    Copy c;
+    QVERIFY(c.Painted());
+    c.State().SideLabel = QString::fromUtf8("先手");
+    c.State().TeCount = 5;
+    c.State().MyTurn = false;
+    c.State().ClockSecs = {9, 9};
+    c.P().Text1->setText("before");
+    c.form->setWindowTitle("before");
+    const board::Grid cells = c.form->game().Ban.BanCells;
+    const std::string banString = c.form->game().Ban.BanString;
+    const QImage back = c.Back().copy();
+    const int alerts = c.alerts;
+    const int pending = c.P().BanHwnd->FlashesPending();
+
+    QCOMPARE(c.form->game().Turns->ReceivePosition(position, number), taken);
+
+    // Only move 1 starts the clocks; side and stone follow the number.
+    QCOMPARE(c.State().SideLabel, side);
+    QCOMPARE(c.State().MyKoma, QString(side == QString::fromUtf8("先手") ? "bl1" : "wh2"));
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
+    QVERIFY(!c.P().Timer1->isActive());
+    if (!taken) {
+      QCOMPARE(c.form->game().Ban.BanString, banString);
+      QCOMPARE(c.form->game().Ban.BanCells, cells);
+      QCOMPARE(c.Back(), back);
+      QCOMPARE(c.State().TeCount, 5);
+      QCOMPARE(c.State().MyTurn, false);
+      QCOMPARE(c.P().Text1->text(), QString("before"));
+      QCOMPARE(c.form->windowTitle(), QString("before"));
+      QVERIFY(!c.P().Command1->isEnabled());
+      QCOMPARE(c.alerts, alerts);
+      QCOMPARE(c.P().BanHwnd->FlashesPending(), pending);
+      return;
+    }
+    QCOMPARE(c.form->game().Ban.BanString, position.toStdString());
+    board::Position sent;
+    sent.StoreCodes(*board::ReadPositionCodes(position.toStdString()));
+    QCOMPARE(c.form->game().Ban.BanCells, sent.BanCells);
+    QCOMPARE(c.State().TeCount, move);
+    QCOMPARE(c.form->windowTitle(),
+             kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
+    QCOMPARE(c.State().MyTurn, true);
+    QVERIFY(c.P().Command1->isEnabled());
+    QCOMPARE(c.P().Text1->text(), QString::fromUtf8("あなたの番"));
+    // Five flashes: the first at once, four to come.
+    QCOMPARE(c.alerts, alerts + 1);
+    QCOMPARE(c.P().BanHwnd->FlashesPending(), 4);
+  }
+
+  // Odd moves are black's, even ones white's: the sender plays the colour of
+  // its number, the receiver the other one. Each copy starts with the wrong
+  // stone on its tray, so the tray shows whether it was drawn anew.
+  void colourFollowsTheMoveNumber_data() {
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<int>("move");
+    QTest::addColumn<QString>("koma");
+    QTest::addColumn<QString>("side");
+    QTest::newRow("send 1") << true << 1 << "bl1" << "先手";
+    QTest::newRow("send 2") << true << 2 << "wh2" << "後手";
+    QTest::newRow("send 3") << true << 3 << "bl1" << "先手";
+    QTest::newRow("send 10") << true << 10 << "wh2" << "後手";
+    QTest::newRow("receive 1") << false << 1 << "wh2" << "後手";
+    QTest::newRow("receive 2") << false << 2 << "bl1" << "先手";
+    QTest::newRow("receive 7") << false << 7 << "wh2" << "後手";
+    QTest::newRow("receive 12") << false << 12 << "bl1" << "先手";
+  }
+  void colourFollowsTheMoveNumber() {
+    QFETCH(bool, sent);
+    QFETCH(int, move);
+    QFETCH(QString, koma);
+    QFETCH(QString, side);
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(c.form->game());
+    QVERIFY(peer.Ok());
+    c.State().Connected = true;
+    c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
+    HostOf(*c.form).DrawTrayKoma();
+    if (sent) {
+      c.State().TeCount = move - 1;
+      c.form->game().Turns->SendBan();
+      QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
+    } else {
+      const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+      QVERIFY(c.form->game().Turns->ReceivePosition(hex, " " + QString::number(move)));
+    }
+    QCOMPARE(c.State().MyKoma, koma);
+    QCOMPARE(c.State().SideLabel, side);
+    QCOMPARE(c.form->windowTitle(), Title(side.toUtf8().constData(), move));
+    const QImage stone(koma + ".bmp");
+    QVERIFY(!stone.isNull());
+    QCOMPARE(TrayCentre(*c.form), stone.pixel(stone.width() / 2, stone.height() / 2) & 0xFFFFFF);
+  }
+
+  void firstPositionReceivedMakesTheSecondPlayer() {
+    Copy c;
+    QVERIFY(c.Painted());
+    const QRgb black = TrayCentre(*c.form);
+    const QImage white("wh2.bmp");
+    QVERIFY(!white.isNull());
+    c.State().ClockSecs = {9, 9};
+    const board::Position mover = AfterFirstMove();
+    QVERIFY(c.form->game().Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
+                                                  " 1"));
+    QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
+    QCOMPARE(c.State().MyKoma, QString("wh2"));
+    QCOMPARE(c.form->windowTitle(), Title("後手", 1));
+    QVERIFY(TurnedHalfRound(c.form->game().Ban.BanCells, mover.BanCells));
+    const QRgb tray = TrayCentre(*c.form);
+    QVERIFY(tray != black);
+    QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
+    QCOMPARE(mainwindow::TimerInterval(c.P().Timer1), 1000);
+    QCOMPARE(c.alerts, 1);
+    QCOMPARE(c.P().BanHwnd->FlashesPending(), 4);
+    QCOMPARE(c.State().MyTurn, true);
+    QCOMPARE(c.P().Text1->text(), QString::fromUtf8("あなたの番"));
+    QVERIFY(c.P().Command1->isEnabled());
+    // The local clock is the one that runs now.
+    window_parts::Tick(*c.form);
+    QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{0, 1}));
+  }
+
+  void passWithoutConnectionDoesNothing() {
+    Copy c;
+    QVERIFY(c.Painted());
+    WirePeer peer(c.form->game());
+    QVERIFY(peer.Ok());
+    c.State().TeCount = 3;
+    c.form->game().Turns->Command1_Click();
+    QCOMPARE(peer.Sent(), QString());
+    QCOMPARE(c.State().TeCount, 3);
+    QCOMPARE(c.State().MyTurn, true);
+    QCOMPARE(c.form->windowTitle(), QString::fromUtf8("ミョルト"));
+  }
+
+  void resetRestoresTheBoardOnly() {
+    Copy c;
+    QVERIFY(c.Painted());
+    const QImage initial = c.Back().copy();
+    const board::Grid initialCells = c.form->game().Ban.BanCells;
+    WirePeer peer(c.form->game());
+    QVERIFY(peer.Ok());
+    c.form->game().Ban = AfterFirstMove();
+    c.form->game().Ban.BanString = c.form->game().Ban.BanDigits();
+    QVERIFY(HostOf(*c.form).BanStart());
+    QVERIFY(c.Back() != initial);
+    net::GameState& s = c.State();
+    s.Connected = true;
+    s.BanReady = false;
+    s.TeCount = 5;
+    s.SendLock = true;
+    s.MyTurn = false;
+    s.SideLabel = QString::fromUtf8("後手");
+    s.MyKoma = "wh2";
+    HostOf(*c.form).DrawTrayKoma();
+    s.ClockSecs = {7, 8};
+    mainwindow::SetTimerInterval(c.P().Timer1, 1000);
+    c.P().Text1->setText("t1");
+    c.P().Text2->setText("t2");
+    c.P().Command1->setEnabled(true);
+    c.P().Command5->setEnabled(true);
+    c.form->setWindowTitle("title");
+
+    c.P().mnuInit->trigger();
+
+    QCOMPARE(c.form->game().Ban.BanString, board::kInitialPosition);
+    QCOMPARE(c.form->game().Ban.BanCells, initialCells);
+    QCOMPARE(c.Back(), initial);
+    QCOMPARE(s.BanReady, true);
+    QCOMPARE(s.SendLock, false);
+    QCOMPARE(s.TeCount, 0);
+    QCOMPARE(peer.Sent(), QString());
+    QCOMPARE(s.Connected, true);
+    QCOMPARE(s.MyTurn, false);
+    QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
+    // Whoever moves first in the new game moves black; the picture compared
+    // above holds the black stone on the tray again.
+    QCOMPARE(s.MyKoma, QString("bl1"));
+    QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
+    QCOMPARE(mainwindow::TimerInterval(c.P().Timer1), 1000);
+    QCOMPARE(c.P().Text1->text(), QString("t1"));
+    QCOMPARE(c.P().Text2->text(), QString("t2"));
+    QVERIFY(c.P().Command1->isEnabled());
+    QVERIFY(c.P().Command5->isEnabled());
+    QCOMPARE(c.form->windowTitle(), QString("title"));
+    // The next move is a first move again.
+    s.MyTurn = true;
+    c.form->game().Turns->SendBan();
+    QCOMPARE(peer.Sent(),
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 1");
+  }
+};
+
+QTEST_MAIN(WindowWiringTest)
+#include "test_window_wiring.moc"
