@@ -180,16 +180,16 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
   }
 
   qsizetype at = NextKind(bytes_, 0);
-  // A message held from the last receipt: its old bytes hold no other kind
-  // word, so only the new ones are searched.
-  const qsizetype searched = at == 0 ? searchedTo_ : 0;
-  searchedTo_ = 0;
   if (at < 0) {
+    searchedTo_ = 0;
     SkipTo(KindPrefixFrom(bytes_, 0));
     return out;
   }
-  for (qsizetype next; (next = NextKind(bytes_, std::max(at + kKindBytes, at == 0 ? searched : 0))) >= 0;
-       at = next) {
+  // A message held from the last receipt: its old bytes hold no other kind
+  // word, so only the new ones are searched.
+  qsizetype from = std::max(at + kKindBytes, at == 0 ? searchedTo_ : 0);
+  searchedTo_ = 0;
+  for (qsizetype next; (next = NextKind(bytes_, from)) >= 0; at = next, from = at + kKindBytes) {
     TakeMessage(at, next, out);
   }
 
