@@ -18,6 +18,7 @@
 #include "net/boards.h"
 #include "net/connection.h"
 #include "net/connection_steps.h"
+#include "net/game_script.h"
 #include "net/notify_log.h"
 #include "net/titles.h"
 
@@ -275,11 +276,7 @@ class WindowGameTest : public QObject {
     }
   }
 
-  void disconnect_data() {
-    QTest::addColumn<bool>("serverLeaves");
-    QTest::newRow("server leaves") << true;
-    QTest::newRow("client leaves") << false;
-  }
+  void disconnect_data() { nettest::AddLeaverRows(); }
   void disconnect() {
     QFETCH(bool, serverLeaves);
     Player a, b;
@@ -370,15 +367,8 @@ class WindowGameTest : public QObject {
     QVERIFY(t.Connect());
     QCOMPARE(t.b.P().Combo1->currentText(), QString("127.0.0.1"));
 
-    // Who acts, and whether with a stone or the pass button.
-    struct Step {
-      bool byA;
-      bool pass;
-    };
-    const Step script[] = {{true, false}, {false, false}, {true, false}, {false, true},
-                           {true, false}, {false, false}, {true, true},  {false, false}};
     int move = 0;
-    for (const Step& step : script) {
+    for (const nettest::ScriptStep& step : nettest::kScript) {
       Player& mover = step.byA ? t.a : t.b;
       Player& other = step.byA ? t.b : t.a;
       const int passBoxes = other.boxes.count(QString::fromUtf8("PASSです。"));

@@ -18,6 +18,13 @@ inline const char* const kConnected = "サーバーと接続が完了しまし�
 // How the menu and button descriptions spell an item's state.
 inline QString On(bool b) { return b ? "on" : "off"; }
 
+// Column serverLeaves: which end closes the connection.
+inline void AddLeaverRows() {
+  QTest::addColumn<bool>("serverLeaves");
+  QTest::newRow("server leaves") << true;
+  QTest::newRow("client leaves") << false;
+}
+
 // Columns file, the contents of Shogi.txt (none: no file at all), and the
 // items the server list shows from it.
 inline void AddServerListRows() {

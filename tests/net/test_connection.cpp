@@ -145,11 +145,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->game.State.Connected, true);
   }
 
-  void disconnect_data() {
-    QTest::addColumn<bool>("serverLeaves");
-    QTest::newRow("server leaves") << true;
-    QTest::newRow("client leaves") << false;
-  }
+  void disconnect_data() { nettest::AddLeaverRows(); }
   void disconnect() {
     QFETCH(bool, serverLeaves);
     Player a, b;

@@ -10,6 +10,7 @@
 
 #include "../board/board_picture.h"
 #include "boards.h"
+#include "game_script.h"
 #include "net/chat.h"
 #include "net/connection.h"
 #include "net/turn_exchange.h"
@@ -134,15 +135,8 @@ class GameTest : public QObject {
     QVERIFY(t.Connect());
     QCOMPARE(t.b->view.ServerAddress(), QString("127.0.0.1"));
 
-    // Who acts, and whether with a stone or the pass button.
-    struct Step {
-      bool byA;
-      bool pass;
-    };
-    const Step script[] = {{true, false}, {false, false}, {true, false}, {false, true},
-                           {true, false}, {false, false}, {true, true},  {false, false}};
     int move = 0;
-    for (const Step& step : script) {
+    for (const nettest::ScriptStep& step : nettest::kScript) {
       Player& mover = step.byA ? t.a : t.b;
       Player& other = step.byA ? t.b : t.a;
       const int passBoxes = other.Boxes(QString::fromUtf8("PASSです。"));
