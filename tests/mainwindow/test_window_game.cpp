@@ -6,50 +6,39 @@
 // of its own.
 #include <QTemporaryDir>
 #include <QtTest>
-#include <algorithm>
 #include <optional>
 
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "board/move_rule.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/timer_interval.h"
 #include "mainwindow/window_parts.h"
 #include "net/boards.h"
 #include "net/connection.h"
+#include "net/connection_steps.h"
+#include "net/game_script.h"
+#include "net/notify_log.h"
+#include "net/titles.h"
 
 using mainwindow::Form1;
 using platform::MakePointLParam;
 using window_parts::HostOf;
 using window_parts::Of;
 
-Q_DECLARE_METATYPE(std::optional<QByteArray>)
-
 namespace {
 
+using nettest::Count;
+using nettest::kAccepted;
+using nettest::kConnected;
+using nettest::LegalMove;
+using nettest::NotifyLog;
+using nettest::On;
+using nettest::Title;
+using nettest::TurnedHalfRound;
+
 constexpr int kWait = 10000;  // ms; the move sound blocks each receiver briefly
-
-// Every socket notification that reaches a window, in order.
-class NotifyLog : public QObject {
- public:
-  std::vector<uint32_t> lParams;
-  bool Has(uint32_t event, bool withError) const {
-    return std::any_of(lParams.begin(), lParams.end(), [&](uint32_t l) {
-      return platform::WSAGETSELECTEVENT(l) == event &&
-             (platform::WSAGETSELECTERROR(l) != 0) == withError;
-    });
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == platform::SockNotifyEvent::type()) {
-      lParams.push_back(static_cast<platform::SockNotifyEvent*>(e)->lParam());
-    }
-    return QObject::eventFilter(watched, e);
-  }
-};
 
 struct Player {
   QTemporaryDir dir;
@@ -99,8 +88,6 @@ struct Player {
   }
 };
 
-QString On(bool b) { return b ? "on" : "off"; }
-
 // サーバー / クライアント / 切断
 QString Menus(Player& p) {
   return On(p.P().mnuServer->isEnabled()) + "/" + On(p.P().mnuClient->isEnabled()) + "/" +
@@ -116,46 +103,6 @@ QString Game(Player& p) {
 }
 
 bool ClockRuns(Player& p) { return mainwindow::TimerInterval(p.P().Timer1) != 0; }
-
-const char* const kAccepted = " 127. 0. 0. 1が接続してきました。";
-const char* const kConnected = "サーバーと接続が完了しました。";
-
-int Count(const board::Grid& cells, const std::string& koma) {
-  int n = 0;
-  for (int x = 0; x < 8; ++x)
-    for (int y = 0; y < 8; ++y) n += cells[x][y] == koma;
-  return n;
-}
-
-// The cell where the stone flips the fewest, so that neither side runs out
-// of stones early in the script.
-std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QString& koma) {
-  const std::string mover = koma.toStdString();
-  std::optional<board::CellPoint> best;
-  int fewest = 64;
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      if (cells[x][y] != board::kEmpty) continue;
-      board::Position scratch;
-      scratch.BanCells = cells;
-      board::MoveRule rule(scratch, {});
-      if (!rule.CheckMove({x, y}, mover)) continue;
-      const int flips = Count(scratch.BanCells, mover) - Count(cells, mover) - 1;
-      if (flips < fewest) {
-        fewest = flips;
-        best = board::CellPoint{x, y};
-      }
-    }
-  }
-  return best;
-}
-
-using nettest::TurnedHalfRound;
-
-QString Title(const char* side, int move) {
-  return QString::fromUtf8("通信将棋：あなた=") + QString::fromUtf8(side) + ":第 " +
-         QString::number(move) + QString::fromUtf8("手");
-}
 
 // Board and tray: where a drag image could be left behind. The clocks, which
 // reach the window only at the next paint, lie outside these.
@@ -329,11 +276,7 @@ class WindowGameTest : public QObject {
     }
   }
 
-  void disconnect_data() {
-    QTest::addColumn<bool>("serverLeaves");
-    QTest::newRow("server leaves") << true;
-    QTest::newRow("client leaves") << false;
-  }
+  void disconnect_data() { nettest::AddLeaverRows(); }
   void disconnect() {
     QFETCH(bool, serverLeaves);
     Player a, b;
@@ -404,18 +347,7 @@ class WindowGameTest : public QObject {
     QCOMPARE(b.P().Text2->text(), QString());
   }
 
-  void serverList_data() {
-    QTest::addColumn<std::optional<QByteArray>>("file");
-    QTest::addColumn<QStringList>("items");
-    QTest::newRow("one address") << std::optional<QByteArray>("127.0.0.1\r\n")
-                                 << QStringList{"127.0.0.1"};
-    QTest::newRow("two on one line") << std::optional<QByteArray>("10.0.0.1,host.example\r\n")
-                                     << QStringList{"10.0.0.1", "host.example"};
-    QTest::newRow("quoted items") << std::optional<QByteArray>("\"a b\"\r\nc\r\n")
-                                  << QStringList{"a b", "c"};
-    QTest::newRow("empty file") << std::optional<QByteArray>("") << QStringList{};
-    QTest::newRow("no file") << std::optional<QByteArray>() << QStringList{};
-  }
+  void serverList_data() { nettest::AddServerListRows(); }
   void serverList() {
     QFETCH(std::optional<QByteArray>, file);
     QFETCH(QStringList, items);
@@ -435,15 +367,8 @@ class WindowGameTest : public QObject {
     QVERIFY(t.Connect());
     QCOMPARE(t.b.P().Combo1->currentText(), QString("127.0.0.1"));
 
-    // Who acts, and whether with a stone or the pass button.
-    struct Step {
-      bool byA;
-      bool pass;
-    };
-    const Step script[] = {{true, false}, {false, false}, {true, false}, {false, true},
-                           {true, false}, {false, false}, {true, true},  {false, false}};
     int move = 0;
-    for (const Step& step : script) {
+    for (const nettest::ScriptStep& step : nettest::kScript) {
       Player& mover = step.byA ? t.a : t.b;
       Player& other = step.byA ? t.b : t.a;
       const int passBoxes = other.boxes.count(QString::fromUtf8("PASSです。"));

@@ -7,33 +7,30 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "board/move_rule.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/timer_interval.h"
 #include "mainwindow/window_parts.h"
 #include "net/boards.h"
 #include "net/chat.h"
+#include "net/chat_rows.h"
 #include "net/connection.h"
 #include "net/messaging.h"
+#include "net/titles.h"
 #include "net/turn_exchange.h"
+#include "net/turn_rows.h"
 #include "net/wire_peer.h"
 
 using mainwindow::Form1;
 using window_parts::HostOf;
 using window_parts::Of;
 
-Q_DECLARE_METATYPE(net::CannedMenu)
-
 namespace {
 
+using nettest::AfterFirstMove;
+using nettest::kTitle;
+using nettest::Title;
+using nettest::TurnedHalfRound;
 using nettest::WirePeer;
-
-const QString kTitle = QString::fromUtf8("通信将棋：あなた=");
-
-QString Title(const char* side, int move) {
-  return kTitle + QString::fromUtf8(side) + ":第 " + QString::number(move) +
-         QString::fromUtf8("手");
-}
 
 // A shown window, with its boxes and flashes counted.
 struct Copy {
@@ -85,17 +82,6 @@ QAction* CannedItem(const Form1& form, net::CannedMenu menu, int index) {
   return nullptr;
 }
 
-// The initial position after black's move at column 5, row 3.
-board::Position AfterFirstMove() {
-  board::Position p;
-  p.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
-  board::MoveRule rule(p, {});
-  rule.CheckMove({5, 3}, board::kBlack);
-  return p;
-}
-
-using nettest::TurnedHalfRound;
-
 QRgb TrayCentre(const Form1& form) {
   const auto& m = form.internals().render.Metrics;
   return form.internals().back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) &
@@ -110,35 +96,7 @@ class WindowWiringTest : public QObject {
  private slots:
   // The items' captions are the window's; comment 4 shows a long vowel mark
   // where its text sends a fullwidth hyphen.
-  void cannedTexts_data() {
-    using net::CannedMenu;
-    QTest::addColumn<CannedMenu>("menu");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("text");
-    auto row = [](const char* name, CannedMenu menu, int index, const char* caption,
-                  const char* text) {
-      QTest::newRow(name) << menu << index << QString::fromUtf8(caption) << QString::fromUtf8(text);
-    };
-    auto same = [&row](const char* name, CannedMenu menu, int index, const char* text) {
-      row(name, menu, index, text, text);
-    };
-    same("aisatsu 0", CannedMenu::Aisatsu, 0, "宜しくお願いします。");
-    same("aisatsu 1", CannedMenu::Aisatsu, 1, "ありがとうございました。");
-    same("aisatsu 2", CannedMenu::Aisatsu, 2, "それでは、始めます。");
-    same("comment 0", CannedMenu::Comment, 0, "長考中。しばらく考えさせてください。");
-    same("comment 1", CannedMenu::Comment, 1, "ちょっと\uFF0810分くらい\uFF1F\uFF09中断します。");
-    same("comment 2", CannedMenu::Comment, 2, "それはいい手ですね。");
-    same("comment 3", CannedMenu::Comment, 3, "強いですね。");
-    row("comment 4", CannedMenu::Comment, 4, "いや\u30FC参りました。", "いや\uFF0D参りました。");
-    same("kaomoji 0", CannedMenu::Kaomoji, 0, "(^_^) わ\uFF0Dい");
-    same("kaomoji 1", CannedMenu::Kaomoji, 1, "m(_ _)m\u3000申し訳ござらぬ。");
-    same("kaomoji 2", CannedMenu::Kaomoji, 2, "(T_T)\u3000そんな\uFF0D");
-    same("kaomoji 3", CannedMenu::Kaomoji, 3, "(>_<)\u3000アイタ\uFF01");
-    same("kaomoji 4", CannedMenu::Kaomoji, 4, "(^_^)v\u3000イエ\uFF0Dイ");
-    same("kaomoji 5", CannedMenu::Kaomoji, 5, "<(_ _)>\u3000参り申した。");
-    same("kaomoji 6", CannedMenu::Kaomoji, 6, "(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB");
-  }
+  void cannedTexts_data() { nettest::AddCannedTextRows(true); }
   void cannedTexts() {
     QFETCH(net::CannedMenu, menu);
     QFETCH(int, index);
@@ -156,12 +114,7 @@ class WindowWiringTest : public QObject {
     QVERIFY(c.P().Command5->isEnabled());
   }
 
-  void strengthIsDeclaredOnce_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("word");
-    const char* const words[] = {"入門", "初級", "中級", "中上級", "上級", "プロ級"};
-    for (int i = 0; i < 6; ++i) QTest::newRow(words[i]) << i << QString::fromUtf8(words[i]);
-  }
+  void strengthIsDeclaredOnce_data() { nettest::AddStrengthRows(); }
   void strengthIsDeclaredOnce() {
     QFETCH(int, index);
     QFETCH(QString, word);
@@ -235,32 +188,7 @@ class WindowWiringTest : public QObject {
     QCOMPARE(c.form->windowTitle(), Title("後手", 2));
   }
 
-  void receivedPosition_data() {
-    const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QTest::addColumn<QString>("position");
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<bool>("taken");
-    QTest::addColumn<int>("move");
-    QTest::addColumn<QString>("side");  // after the receipt; 先手 before it
-    QTest::newRow("space before the number") << hex << " 7" << true << 7 << "後手";
-    QTest::newRow("no space") << hex << "12" << true << 12 << "先手";
-    QTest::newRow("several spaces") << hex << "   3" << true << 3 << "後手";
-    QTest::newRow("digit form") << QString::fromStdString(board::kInitialPosition) << " 4" << true
-                                << 4 << "先手";
-    QTest::newRow("number missing") << hex << "" << false << 0 << "先手";
-    QTest::newRow("blanks only") << hex << "  " << false << 0 << "先手";
-    QTest::newRow("letters") << hex << " x" << false << 0 << "先手";
-    QTest::newRow("letters after digits") << hex << " 5x" << false << 0 << "先手";
-    QTest::newRow("negative") << hex << " -1" << false << 0 << "先手";
-    QTest::newRow("fraction") << hex << " 1.5" << false << 0 << "先手";
-    QTest::newRow("too large") << hex << " 99999999999" << false << 0 << "先手";
-    // The next move adds 1, which must still fit.
-    QTest::newRow("largest with a next move")
-        << hex << " 2147483646" << true << 2147483646 << "先手";
-    QTest::newRow("largest 32-bit number") << hex << " 2147483647" << false << 0 << "先手";
-    QTest::newRow("unknown cell code") << "03," + hex.mid(3) << " 7" << false << 0 << "先手";
-    QTest::newRow("65 cells") << hex + ",02" << " 7" << false << 0 << "先手";
-  }
+  void receivedPosition_data() { nettest::AddReceivedPositionRows(); }
   void receivedPosition() {
     QFETCH(QString, position);
     QFETCH(QString, number);
@@ -319,20 +247,7 @@ class WindowWiringTest : public QObject {
   // Odd moves are black's, even ones white's: the sender plays the colour of
   // its number, the receiver the other one. Each copy starts with the wrong
   // stone on its tray, so the tray shows whether it was drawn anew.
-  void colourFollowsTheMoveNumber_data() {
-    QTest::addColumn<bool>("sent");
-    QTest::addColumn<int>("move");
-    QTest::addColumn<QString>("koma");
-    QTest::addColumn<QString>("side");
-    QTest::newRow("send 1") << true << 1 << "bl1" << "先手";
-    QTest::newRow("send 2") << true << 2 << "wh2" << "後手";
-    QTest::newRow("send 3") << true << 3 << "bl1" << "先手";
-    QTest::newRow("send 10") << true << 10 << "wh2" << "後手";
-    QTest::newRow("receive 1") << false << 1 << "wh2" << "後手";
-    QTest::newRow("receive 2") << false << 2 << "bl1" << "先手";
-    QTest::newRow("receive 7") << false << 7 << "wh2" << "後手";
-    QTest::newRow("receive 12") << false << 12 << "bl1" << "先手";
-  }
+  void colourFollowsTheMoveNumber_data() { nettest::AddColourRows(); }
   void colourFollowsTheMoveNumber() {
     QFETCH(bool, sent);
     QFETCH(int, move);

@@ -6,13 +6,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "chat_rows.h"
 #include "net/chat.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "shown_game.h"
 #include "wire_peer.h"
-
-Q_DECLARE_METATYPE(net::CannedMenu)
 
 namespace {
 
@@ -112,33 +111,9 @@ class ChatTest : public QObject {
     QCOMPARE(c.Sent(), QString("SYOUGI_MSG4:two"));
   }
 
-  void cannedTexts_data() {
-    using net::CannedMenu;
-    QTest::addColumn<CannedMenu>("menu");
-    QTest::addColumn<int>("index");
-    // The menu items' captions, which differ from the text in comment 4, are
-    // the window's.
-    QTest::addColumn<QString>("text");
-    auto row = [](const char* name, CannedMenu menu, int index, const char* text) {
-      QTest::newRow(name) << menu << index << QString::fromUtf8(text);
-    };
-    auto same = row;
-    same("aisatsu 0", CannedMenu::Aisatsu, 0, "宜しくお願いします。");
-    same("aisatsu 1", CannedMenu::Aisatsu, 1, "ありがとうございました。");
-    same("aisatsu 2", CannedMenu::Aisatsu, 2, "それでは、始めます。");
-    same("comment 0", CannedMenu::Comment, 0, "長考中。しばらく考えさせてください。");
-    same("comment 1", CannedMenu::Comment, 1, "ちょっと\uFF0810分くらい\uFF1F\uFF09中断します。");
-    same("comment 2", CannedMenu::Comment, 2, "それはいい手ですね。");
-    same("comment 3", CannedMenu::Comment, 3, "強いですね。");
-    row("comment 4", CannedMenu::Comment, 4, "いや\uFF0D参りました。");
-    same("kaomoji 0", CannedMenu::Kaomoji, 0, "(^_^) わ\uFF0Dい");
-    same("kaomoji 1", CannedMenu::Kaomoji, 1, "m(_ _)m\u3000申し訳ござらぬ。");
-    same("kaomoji 2", CannedMenu::Kaomoji, 2, "(T_T)\u3000そんな\uFF0D");
-    same("kaomoji 3", CannedMenu::Kaomoji, 3, "(>_<)\u3000アイタ\uFF01");
-    same("kaomoji 4", CannedMenu::Kaomoji, 4, "(^_^)v\u3000イエ\uFF0Dイ");
-    same("kaomoji 5", CannedMenu::Kaomoji, 5, "<(_ _)>\u3000参り申した。");
-    same("kaomoji 6", CannedMenu::Kaomoji, 6, "(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB");
-  }
+  // The menu items' captions, which differ from the text in comment 4, are
+  // the window's.
+  void cannedTexts_data() { nettest::AddCannedTextRows(false); }
   void cannedTexts() {
     QFETCH(net::CannedMenu, menu);
     QFETCH(int, index);
@@ -153,12 +128,7 @@ class ChatTest : public QObject {
     QVERIFY(c.view.send);
   }
 
-  void strengthIsDeclaredOnce_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("word");
-    const char* const words[] = {"入門", "初級", "中級", "中上級", "上級", "プロ級"};
-    for (int i = 0; i < 6; ++i) QTest::newRow(words[i]) << i << QString::fromUtf8(words[i]);
-  }
+  void strengthIsDeclaredOnce_data() { nettest::AddStrengthRows(); }
   void strengthIsDeclaredOnce() {
     QFETCH(int, index);
     QFETCH(QString, word);

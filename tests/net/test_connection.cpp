@@ -4,7 +4,6 @@
 // namespace of its own.
 #include <QTemporaryDir>
 #include <QtTest>
-#include <algorithm>
 #include <optional>
 
 #include <arpa/inet.h>
@@ -14,36 +13,21 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include "connection_steps.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
+#include "notify_log.h"
 #include "shown_game.h"
-
-Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 namespace {
 
+using nettest::kAccepted;
+using nettest::kConnected;
+using nettest::NotifyLog;
+using nettest::On;
+
 constexpr int kWait = 5000;
-
-// Every socket notification that reaches a copy's window, in order.
-class NotifyLog : public QObject {
- public:
-  std::vector<uint32_t> lParams;
-  bool Has(uint32_t event, bool withError) const {
-    return std::any_of(lParams.begin(), lParams.end(), [&](uint32_t l) {
-      return platform::WSAGETSELECTEVENT(l) == event &&
-             (platform::WSAGETSELECTERROR(l) != 0) == withError;
-    });
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == platform::SockNotifyEvent::type()) {
-      lParams.push_back(static_cast<platform::SockNotifyEvent*>(e)->lParam());
-    }
-    return QObject::eventFilter(watched, e);
-  }
-};
 
 // The boxes it shows come each with the message line at that moment.
 struct Player {
@@ -58,8 +42,6 @@ struct Player {
   nettest::ShownGame* operator->() { return shown.get(); }
   net::Connection& link() { return *shown->game.Connection; }
 };
-
-QString On(bool b) { return b ? "on" : "off"; }
 
 // サーバー / クライアント / 切断
 QString Menus(Player& p) {
@@ -91,9 +73,6 @@ int PlainConnect() {
   ::close(fd);
   return err;
 }
-
-const char* const kAccepted = " 127. 0. 0. 1が接続してきました。";
-const char* const kConnected = "サーバーと接続が完了しました。";
 
 }  // namespace
 
@@ -166,11 +145,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->game.State.Connected, true);
   }
 
-  void disconnect_data() {
-    QTest::addColumn<bool>("serverLeaves");
-    QTest::newRow("server leaves") << true;
-    QTest::newRow("client leaves") << false;
-  }
+  void disconnect_data() { nettest::AddLeaverRows(); }
   void disconnect() {
     QFETCH(bool, serverLeaves);
     Player a, b;
@@ -378,18 +353,7 @@ class ConnectionTest : public QObject {
     QVERIFY(a->view.send);
   }
 
-  void serverList_data() {
-    QTest::addColumn<std::optional<QByteArray>>("file");
-    QTest::addColumn<QStringList>("items");
-    QTest::newRow("one address") << std::optional<QByteArray>("127.0.0.1\r\n")
-                                 << QStringList{"127.0.0.1"};
-    QTest::newRow("two on one line") << std::optional<QByteArray>("10.0.0.1,host.example\r\n")
-                                     << QStringList{"10.0.0.1", "host.example"};
-    QTest::newRow("quoted items") << std::optional<QByteArray>("\"a b\"\r\nc\r\n")
-                                  << QStringList{"a b", "c"};
-    QTest::newRow("empty file") << std::optional<QByteArray>("") << QStringList{};
-    QTest::newRow("no file") << std::optional<QByteArray>() << QStringList{};
-  }
+  void serverList_data() { nettest::AddServerListRows(); }
   void serverList() {
     QFETCH(std::optional<QByteArray>, file);
     QFETCH(QStringList, items);

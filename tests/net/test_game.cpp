@@ -9,14 +9,20 @@
 #include <optional>
 
 #include "../board/board_picture.h"
-#include "board/move_rule.h"
 #include "boards.h"
+#include "game_script.h"
 #include "net/chat.h"
 #include "net/connection.h"
 #include "net/turn_exchange.h"
 #include "shown_game.h"
+#include "titles.h"
 
 namespace {
+
+using nettest::Count;
+using nettest::LegalMove;
+using nettest::Title;
+using nettest::TurnedHalfRound;
 
 constexpr int kWait = 10000;  // ms
 
@@ -38,43 +44,6 @@ struct Player {
     return n;
   }
 };
-
-int Count(const board::Grid& cells, const std::string& koma) {
-  int n = 0;
-  for (int x = 0; x < 8; ++x)
-    for (int y = 0; y < 8; ++y) n += cells[x][y] == koma;
-  return n;
-}
-
-// The cell where the stone flips the fewest, so that neither side runs out
-// of stones early in the script.
-std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QString& koma) {
-  const std::string mover = koma.toStdString();
-  std::optional<board::CellPoint> best;
-  int fewest = 64;
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      if (cells[x][y] != board::kEmpty) continue;
-      board::Position scratch;
-      scratch.BanCells = cells;
-      board::MoveRule rule(scratch, {});
-      if (!rule.CheckMove({x, y}, mover)) continue;
-      const int flips = Count(scratch.BanCells, mover) - Count(cells, mover) - 1;
-      if (flips < fewest) {
-        fewest = flips;
-        best = board::CellPoint{x, y};
-      }
-    }
-  }
-  return best;
-}
-
-using nettest::TurnedHalfRound;
-
-QString Title(const char* side, int move) {
-  return QString::fromUtf8("通信将棋：あなた=") + QString::fromUtf8(side) + ":第 " +
-         QString::number(move) + QString::fromUtf8("手");
-}
 
 // What the window would draw afresh is what it shows: the board the game
 // holds is the one its position text reads as.
@@ -166,15 +135,8 @@ class GameTest : public QObject {
     QVERIFY(t.Connect());
     QCOMPARE(t.b->view.ServerAddress(), QString("127.0.0.1"));
 
-    // Who acts, and whether with a stone or the pass button.
-    struct Step {
-      bool byA;
-      bool pass;
-    };
-    const Step script[] = {{true, false}, {false, false}, {true, false}, {false, true},
-                           {true, false}, {false, false}, {true, true},  {false, false}};
     int move = 0;
-    for (const Step& step : script) {
+    for (const nettest::ScriptStep& step : nettest::kScript) {
       Player& mover = step.byA ? t.a : t.b;
       Player& other = step.byA ? t.b : t.a;
       const int passBoxes = other.Boxes(QString::fromUtf8("PASSです。"));

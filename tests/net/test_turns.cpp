@@ -5,23 +5,21 @@
 #include <QFile>
 #include <QtTest>
 
-#include "board/move_rule.h"
 #include "boards.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
 #include "shown_game.h"
+#include "titles.h"
+#include "turn_rows.h"
 #include "wire_peer.h"
 
 namespace {
 
-const QString kTitle = QString::fromUtf8("通信将棋：あなた=");
-
-QString Title(const char* side, int move) {
-  return kTitle + QString::fromUtf8(side) + ":第 " + QString::number(move) +
-         QString::fromUtf8("手");
-}
-
+using nettest::AfterFirstMove;
+using nettest::kTitle;
+using nettest::Title;
+using nettest::TurnedHalfRound;
 using nettest::WirePeer;
 
 struct Copy {
@@ -37,17 +35,6 @@ struct Copy {
     return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
   }
 };
-
-// The initial position after black's move at column 5, row 3.
-board::Position AfterFirstMove() {
-  board::Position p;
-  p.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
-  board::MoveRule rule(p, {});
-  rule.CheckMove({5, 3}, board::kBlack);
-  return p;
-}
-
-using nettest::TurnedHalfRound;
 
 }  // namespace
 
@@ -123,32 +110,7 @@ class TurnsTest : public QObject {
     QCOMPARE(c.shown.Title(), Title("後手", 2));
   }
 
-  void receivedPosition_data() {
-    const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QTest::addColumn<QString>("position");
-    QTest::addColumn<QString>("number");
-    QTest::addColumn<bool>("taken");
-    QTest::addColumn<int>("move");
-    QTest::addColumn<QString>("side");  // after the receipt; 先手 before it
-    QTest::newRow("space before the number") << hex << " 7" << true << 7 << "後手";
-    QTest::newRow("no space") << hex << "12" << true << 12 << "先手";
-    QTest::newRow("several spaces") << hex << "   3" << true << 3 << "後手";
-    QTest::newRow("digit form") << QString::fromStdString(board::kInitialPosition) << " 4" << true
-                                << 4 << "先手";
-    QTest::newRow("number missing") << hex << "" << false << 0 << "先手";
-    QTest::newRow("blanks only") << hex << "  " << false << 0 << "先手";
-    QTest::newRow("letters") << hex << " x" << false << 0 << "先手";
-    QTest::newRow("letters after digits") << hex << " 5x" << false << 0 << "先手";
-    QTest::newRow("negative") << hex << " -1" << false << 0 << "先手";
-    QTest::newRow("fraction") << hex << " 1.5" << false << 0 << "先手";
-    QTest::newRow("too large") << hex << " 99999999999" << false << 0 << "先手";
-    // The next move adds 1, which must still fit.
-    QTest::newRow("largest with a next move")
-        << hex << " 2147483646" << true << 2147483646 << "先手";
-    QTest::newRow("largest 32-bit number") << hex << " 2147483647" << false << 0 << "先手";
-    QTest::newRow("unknown cell code") << "03," + hex.mid(3) << " 7" << false << 0 << "先手";
-    QTest::newRow("65 cells") << hex + ",02" << " 7" << false << 0 << "先手";
-  }
+  void receivedPosition_data() { nettest::AddReceivedPositionRows(); }
   void receivedPosition() {
     QFETCH(QString, position);
     QFETCH(QString, number);
@@ -203,20 +165,7 @@ class TurnsTest : public QObject {
   // Odd moves are black's, even ones white's: the sender plays the colour of
   // its number, the receiver the other one. Each copy starts with the wrong
   // stone on its tray, so the tray shows whether it was drawn anew.
-  void colourFollowsTheMoveNumber_data() {
-    QTest::addColumn<bool>("sent");
-    QTest::addColumn<int>("move");
-    QTest::addColumn<QString>("koma");
-    QTest::addColumn<QString>("side");
-    QTest::newRow("send 1") << true << 1 << "bl1" << "先手";
-    QTest::newRow("send 2") << true << 2 << "wh2" << "後手";
-    QTest::newRow("send 3") << true << 3 << "bl1" << "先手";
-    QTest::newRow("send 10") << true << 10 << "wh2" << "後手";
-    QTest::newRow("receive 1") << false << 1 << "wh2" << "後手";
-    QTest::newRow("receive 2") << false << 2 << "bl1" << "先手";
-    QTest::newRow("receive 7") << false << 7 << "wh2" << "後手";
-    QTest::newRow("receive 12") << false << 12 << "bl1" << "先手";
-  }
+  void colourFollowsTheMoveNumber_data() { nettest::AddColourRows(); }
   void colourFollowsTheMoveNumber() {
     QFETCH(bool, sent);
     QFETCH(int, move);
