@@ -11,46 +11,15 @@ server list, so the game found its files.
 """
 
 import os
-import shlex
 import shutil
 import subprocess
 import sys
 import tempfile
 
-from game_window import APP_TITLE, GameWindow
+from game_window import APP_TITLE
+from installed_game import EntryGame, check, check_entry, desktop_entry
 from reversi_model import BLACK, WHITE
-from x11_session import Failure, XDisplay, stop_process
-
-
-def desktop_entry(path):
-    entry = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.strip().partition("=")
-            if sep:
-                entry[key] = value
-    return entry
-
-
-class InstalledGame(GameWindow):
-    """The game as installed: nothing copied, started from the desktop entry."""
-
-    def __init__(self, xdisplay, entry):
-        super().__init__("installed", xdisplay, entry["Path"], entry["Path"])
-        self.command = shlex.split(entry["Exec"])
-
-    def start(self):
-        env = self.x.env()
-        env["QT_QPA_PLATFORM"] = "xcb"
-        self.log = open(os.path.join(self.x.home, "game.log"), "wb")
-        self.proc = subprocess.Popen(self.command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=self.log, stderr=subprocess.STDOUT)
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        raise Failure(what)
+from x11_session import Failure, XDisplay
 
 
 def main():
@@ -63,18 +32,9 @@ def main():
         subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                        stdout=subprocess.DEVNULL, timeout=60)
         entry = desktop_entry(os.path.join(prefix, "share/applications/myoruto.desktop"))
-        program = shlex.split(entry["Exec"])[0]
-        check(program.startswith(prefix) and os.access(program, os.X_OK),
-              f"the entry's program {program} is installed")
-        check(entry.get("Path") == os.path.dirname(program), "it starts in the program's directory")
-        for name in ("bl1.bmp", "wh2.bmp", "bl1@2x.bmp", "wh2@1.5x.bmp", "O.wav", "Shogi.txt"):
-            check(os.path.isfile(os.path.join(entry["Path"], name)), f"{name} beside the program")
-        icon = os.path.join(prefix, "share/icons/hicolor/64x64/apps", entry["Icon"] + ".png")
-        check(os.path.isfile(icon), f"the icon {entry['Icon']} is installed")
-        check(entry.get("Type") == "Application" and "Game" in entry.get("Categories", ""),
-              "an application entry in the games menu")
+        check_entry(entry, prefix)
         xd.start()
-        game = InstalledGame(xd, entry)
+        game = EntryGame(xd, entry, home)
         game.start()
         game.locate()
         check(game.title() == APP_TITLE, "the window opens with its caption")

@@ -28,7 +28,8 @@ import subprocess
 import sys
 import tempfile
 
-from game_window import APP_TITLE, GameWindow
+from game_window import APP_TITLE
+from installed_game import EntryGame, check, check_entry, desktop_entry
 from reversi_model import BLACK, WHITE
 from x11_session import Failure, XDisplay
 
@@ -41,27 +42,11 @@ INSTALL_TIMEOUT = 400  # apt may fetch the font and the translations
 LOCK = "/var/tmp/myoruto-package-test.lock"
 
 
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        raise Failure(what)
-
-
 def run(args, timeout=120, env=None, **kw):
     done = subprocess.run(args, capture_output=True, text=True, timeout=timeout, env=env, **kw)
     if done.returncode != 0:
         raise Failure(f"{shlex.join(args)} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
     return done.stdout
-
-
-def desktop_entry(path):
-    entry = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            key, sep, value = line.strip().partition("=")
-            if sep:
-                entry[key] = value
-    return entry
 
 
 def package_installed():
@@ -70,31 +55,7 @@ def package_installed():
     return done.returncode == 0 and done.stdout == "installed"
 
 
-class EntryGame(GameWindow):
-    """The game started as the desktop's menu starts it, optionally as another user."""
 
-    def __init__(self, xdisplay, entry, home, user=None):
-        super().__init__("installed", xdisplay, entry["Path"], entry["Path"])
-        self.command = shlex.split(entry["Exec"])
-        self.home = home
-        self.user = user
-
-    def start(self):
-        env = self.x.env()
-        env.update(QT_QPA_PLATFORM="xcb", HOME=self.home, XDG_RUNTIME_DIR=self.home)
-        command = self.command
-        if self.user is not None:
-            env.update(USER=self.user.pw_name, LOGNAME=self.user.pw_name)
-            command = ["setpriv", f"--reuid={self.user.pw_uid}", f"--regid={self.user.pw_gid}",
-                       "--clear-groups", "--"] + command
-        self.log_path = os.path.join(self.x.home, f"game-{self.user.pw_name if self.user else 'own'}.log")
-        self.log = open(self.log_path, "wb")
-        self.proc = subprocess.Popen(command, cwd=self.dir, env=env, stdin=subprocess.DEVNULL,
-                                     stdout=self.log, stderr=subprocess.STDOUT)
-
-    def log_text(self):
-        with open(self.log_path, "rb") as f:
-            return f.read().decode("utf-8", errors="replace")
 
 
 def build_package(build, out):
@@ -136,19 +97,6 @@ def inspect_package(deb, scratch):
     entry = desktop_entry(os.path.join(contents, "usr/share/applications/myoruto.desktop"))
     check(entry.get("Exec") == "/usr/lib/myoruto/myoruto" and entry.get("Path") == "/usr/lib/myoruto",
           "the packaged entry starts /usr/lib/myoruto/myoruto in its directory")
-
-
-def check_entry(entry, prefix):
-    program = shlex.split(entry["Exec"])[0]
-    check(program.startswith(prefix) and os.access(program, os.X_OK),
-          f"the entry's program {program} is installed")
-    check(entry.get("Path") == os.path.dirname(program), "it starts in the program's directory")
-    for name in ("bl1.bmp", "wh2.bmp", "bl1@2x.bmp", "wh2@1.5x.bmp", "O.wav", "Shogi.txt"):
-        check(os.path.isfile(os.path.join(entry["Path"], name)), f"{name} beside the program")
-    icon = os.path.join(prefix, "share/icons/hicolor/64x64/apps", entry["Icon"] + ".png")
-    check(os.path.isfile(icon), f"the icon {entry['Icon']} is installed")
-    check(entry.get("Type") == "Application" and "Game" in entry.get("Categories", ""),
-          "an application entry in the games menu")
 
 
 def play(xd, entry, home, user, server_text, what):
