@@ -260,14 +260,14 @@ class GameWindow:
         geometry = self.x.window_geometry(popups[0])
         return "?" if geometry is None else geometry[0]
 
-    def _step(self, key, before):
+    def _step(self, key, before, timeout=1.5):
         """Presses a key that moves along the menu bar; returns what opened then.
 
         A menu that opens counts at once; that none opened is known only when none
         has shown for a while, since the old menu closes a moment before the next shows.
         """
         self.x.key(key)
-        ok, shown = wait_for(self._menu_shown, lambda s: s not in (before, None, "?"), 1.5, 0.05)
+        ok, shown = wait_for(self._menu_shown, lambda s: s not in (before, None, "?"), timeout, 0.05)
         return shown if ok else self._menu_shown()
 
     def _pointer_aside(self):
@@ -286,10 +286,16 @@ class GameWindow:
         none. Disabled titles are passed over. The first menu is left open.
 
         Leftwards, because Right on a menu whose first item holds a submenu opens that."""
-        self._pointer_aside()
-        self.x.key("Alt_L")
-        first = self._step("Down", None)
-        if first is None or first == "?":
+        # On a loaded machine the keys may reach the window before the pointer has
+        # given it the keyboard: then nothing opens, and the keys are pressed again.
+        for _ in range(3):
+            self._pointer_aside()
+            self.x.key("Alt_L")
+            first = self._step("Down", None, timeout=5)
+            if first not in (None, "?"):
+                break
+            self._close_menus()
+        else:
             raise Failure(f"{self.role}: Alt and Down opened no menu of the menu bar")
         steps = [first]
         for _ in range(len(MENU_TITLES)):
