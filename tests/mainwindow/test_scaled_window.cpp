@@ -54,6 +54,13 @@ struct Game {
     form->BanWndProc(Of(*form).BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
   }
   const QImage& Back() { return form->internals().back().Pixels(); }
+  // The local player's turn, and a press on the tray stone: a drag begins.
+  void PickUpTrayStone() {
+    form->game().State.MyTurn = true;
+    form->game().State.SendLock = false;
+    const auto& m = form->internals().render.Metrics;
+    Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
+  }
   // The board and the tray square, in device pixels, clear of the child controls.
   std::vector<QRect> Picture() {
     const auto& m = form->internals().render.Metrics;
@@ -105,12 +112,10 @@ class ScaledWindowTest : public QObject {
   void dragFollowsThePointerAndDropsOnItsCell() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyTurn = true;
-    g.form->game().State.SendLock = false;
     g.form->game().State.MyKoma = QStringLiteral("bl1");
     const QImage clean = g.Back().copy();
+    g.PickUpTrayStone();
     const auto& m = g.form->internals().render.Metrics;
-    g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
     QVERIFY(g.form->internals().drag.Dragging != 0);
     // Over column 5, row 3: a move for black at the start.
     const QPoint p(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 17);
@@ -151,10 +156,8 @@ class ScaledWindowTest : public QObject {
   void pictureIsDrawnAnewAtANewRatio() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyTurn = true;
-    g.form->game().State.SendLock = false;
+    g.PickUpTrayStone();
     const auto& m = g.form->internals().render.Metrics;
-    g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
     g.Send(platform::WM_MOUSEMOVE, cell);
     g.Send(platform::WM_LBUTTONUP, cell);
@@ -185,10 +188,7 @@ class ScaledWindowTest : public QObject {
   void dragFrameCarriesOnlyTheTwoStonePlaces() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyTurn = true;
-    g.form->game().State.SendLock = false;
-    const auto& m = g.form->internals().render.Metrics;
-    g.Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
+    g.PickUpTrayStone();
     const auto d = g.form->internals().render.Device();
     const auto block = [&](QPoint p) {
       return QRect(Round(p.x() * ratio_ - d.KomaW / 2.0), Round(p.y() * ratio_ - d.KomaH / 2.0), d.KomaW,

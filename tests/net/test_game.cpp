@@ -100,6 +100,16 @@ void ExpectSides(Player& black, Player& white, int move) {
   QVERIFY(TurnedHalfRound(black->game.Ban.BanCells, white->game.Ban.BanCells));
 }
 
+// Plays moves `from` to `to`, black's (odd) and white's (even) in turn,
+// checking both copies' sides after each; stops at the first failure.
+void PlayAndExpectSides(Player& black, Player& white, int from, int to) {
+  for (int move = from; move <= to; ++move) {
+    QVERIFY(move % 2 ? Play(black, white) : Play(white, black));
+    ExpectSides(black, white, move);
+    if (QTest::currentTestFailed()) return;
+  }
+}
+
 // Puts the board drawn as rows on this copy and its half-round turn on the
 // other, as two copies in the middle of a game hold it.
 void SetBoards(Player& mover, Player& other, const QStringList& rows) {
@@ -257,19 +267,12 @@ class GameTest : public QObject {
   void newGameOpenedByTheSecondPlayer() {
     Table t;
     QVERIFY(t.Connect());
-    for (int move = 1; move <= 3; ++move) {
-      QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
-      ExpectSides(t.a, t.b, move);
-      if (QTest::currentTestFailed()) return;
-    }
+    PlayAndExpectSides(t.a, t.b, 1, 3);
+    if (QTest::currentTestFailed()) return;
     t.a->game.Turns->mnuInit_Click();
     t.b->game.Turns->mnuInit_Click();
     QCOMPARE(t.b->tray, QString("bl1"));
-    for (int move = 1; move <= 4; ++move) {
-      QVERIFY(move % 2 ? Play(t.b, t.a) : Play(t.a, t.b));
-      ExpectSides(t.b, t.a, move);
-      if (QTest::currentTestFailed()) return;
-    }
+    PlayAndExpectSides(t.b, t.a, 1, 4);
   }
 
   // A game cut off by a lost connection goes on over the next one, with its
@@ -291,11 +294,7 @@ class GameTest : public QObject {
     QVERIFY(t.Connect(aServesAgain));
     QCOMPARE(t.a->game.State.TeCount, 3);
     QCOMPARE(t.b->game.State.TeCount, 3);
-    for (int move = 4; move <= 6; ++move) {
-      QVERIFY(move % 2 ? Play(t.a, t.b) : Play(t.b, t.a));
-      ExpectSides(t.a, t.b, move);
-      if (QTest::currentTestFailed()) return;
-    }
+    PlayAndExpectSides(t.a, t.b, 4, 6);
   }
 
   // Both players drop a first stone before either position arrives: the

@@ -9,6 +9,7 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/turn_exchange.h"
+#include "records/file_contents.h"
 #include "records/kifu_file.h"
 
 using window_parts::Of;
@@ -17,10 +18,7 @@ using records::KifuFile;
 
 namespace {
 
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using recordstest::Contents;
 
 void Write(const QString& path, const QByteArray& bytes) {
   QFile f(path);

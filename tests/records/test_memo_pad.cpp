@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "records/file_contents.h"
 #include "records/form4.h"
 
 using records::Form4;
@@ -17,10 +18,7 @@ namespace {
 // "将棋メモ帳" and a halfwidth ｱ in Shift_JIS.
 const QByteArray kJapanese("\x8f\xab\x8a\xfb\x83\x81\x83\x82\x92\xa0\xb1");
 
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using recordstest::Contents;
 
 void Write(const QString& path, const QByteArray& bytes) {
   QFile f(path);

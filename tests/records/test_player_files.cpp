@@ -17,6 +17,7 @@
 #include "net/connection.h"
 #include "net/turn_exchange.h"
 #include "platform/player_files.h"
+#include "records/file_contents.h"
 #include "records/form3.h"
 #include "records/kifu_file.h"
 
@@ -24,10 +25,7 @@ using window_parts::Of;
 
 namespace {
 
-QByteArray Contents(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using recordstest::Contents;
 
 bool Write(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -48,6 +46,27 @@ bool CanCreateIn(const QString& dir) {
   if (made) QFile::remove(probe);
   return made;
 }
+
+// A record file as the window makes it: the recording item is checked and
+// then disabled once recording starts; boxes are kept, and every name asked
+// for is `name`.
+struct Recorder {
+  net::GameState state;
+  QAction mnuVSave;
+  QStringList boxes;
+  records::KifuFile kifu;
+  Recorder(const QString& programDir, const QString& name, const platform::ReadOnlyCheck& readOnly)
+      : kifu(records::RecordsContext{state.KifuOn,
+                                     [this] {
+                                       mnuVSave.setChecked(true);
+                                       mnuVSave.setEnabled(false);
+                                     },
+                                     programDir, [this](const QString& t) { boxes << t; },
+                                     [name](const QString&) { return name; }},
+             readOnly) {
+    mnuVSave.setCheckable(true);
+  }
+};
 
 }  // namespace
 
@@ -140,19 +159,9 @@ class PlayerFilesTest : public QObject {
 
     // The record: switched on, a line appended, a copy under a typed name
     // relative to where the chooser starts.
-    net::GameState state;
-    QAction mnuVSave;
-    mnuVSave.setCheckable(true);
-    QStringList boxes;
-    records::KifuFile kifu(
-        records::RecordsContext{state.KifuOn,
-                                [&mnuVSave = mnuVSave] {
-                                  mnuVSave.setChecked(true);
-                                  mnuVSave.setEnabled(false);
-                                },
-                                program.path(), [&](const QString& t) { boxes << t; },
-                                [](const QString&) { return QStringLiteral("kept"); }},
-        readOnly);
+    Recorder recorder(program.path(), QStringLiteral("kept"), readOnly);
+    records::KifuFile& kifu = recorder.kifu;
+    const QStringList& boxes = recorder.boxes;
     QCOMPARE(kifu.Files().recordDir, recordDir);
     QDir::setCurrent(working.path());
     kifu.mnuVSave_Click();
@@ -194,18 +203,9 @@ class PlayerFilesTest : public QObject {
   // was removed under a running game.
   void dataDirectoryMadeOnFirstUse() {
     QTemporaryDir program;
-    net::GameState state;
-    QAction mnuVSave;
-    QStringList boxes;
-    records::KifuFile kifu(
-        records::RecordsContext{state.KifuOn,
-                                [&mnuVSave = mnuVSave] {
-                                  mnuVSave.setChecked(true);
-                                  mnuVSave.setEnabled(false);
-                                },
-                                program.path(), [&](const QString& t) { boxes << t; },
-                                [](const QString&) { return QString(); }},
-        [](const QString&) { return true; });
+    Recorder recorder(program.path(), QString(), [](const QString&) { return true; });
+    records::KifuFile& kifu = recorder.kifu;
+    const QStringList& boxes = recorder.boxes;
     QVERIFY(!QFileInfo::exists(DataDir()));
     kifu.mnuVSave_Click();
     QVERIFY(QFileInfo(DataDir()).isDir());
