@@ -24,12 +24,11 @@ ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::ClickFocus);
   flashTimer_.setSingleShot(false);
   QObject::connect(&flashTimer_, &QTimer::timeout, this, [this] {
-    if (flashesLeft_ <= 0) {
-      flashTimer_.stop();
-      return;
+    if (flashesLeft_ > 0) {
+      --flashesLeft_;
+      Flash();
     }
-    --flashesLeft_;
-    Flash();
+    if (flashesLeft_ <= 0) flashTimer_.stop();
   });
 }
 
@@ -158,7 +157,11 @@ void ClientWindow::FlashWindow(int count, int intervalMs) {
   }
   --flashesLeft_;
   Flash();
-  flashTimer_.start(flashInterval_);
+  if (flashesLeft_ > 0) {
+    flashTimer_.start(flashInterval_);
+  } else {
+    flashTimer_.stop();
+  }
 }
 
 void ClientWindow::Flash() {

@@ -116,6 +116,7 @@ class ClientWindow : public QWidget {
   void SetActiveWindow();
   // The flashes of the current request still to come.
   int FlashesPending() const { return flashesLeft_; }
+  bool Flashing() const { return flashTimer_.isActive(); }
   // What one flash does, given its length; by default the desktop's alert
   // on the top-level window.
   using Alert = std::function<void(int ms)>;

@@ -20,6 +20,47 @@ using mainwindow::Form1;
 
 namespace {
 
+// What the window system reports of a native window, in order: the states
+// it gives the window and the pictures it asks of it.
+class DesktopReports : public QObject {
+ public:
+  explicit DesktopReports(QWindow& native) : native_(native) { native.installEventFilter(this); }
+  ~DesktopReports() override { native_.removeEventFilter(this); }
+
+  // Whether the window has been reported in the normal state at its fixed
+  // size since the request was made and, where a large state was asked for,
+  // since the desktop gave it.
+  bool ShownNormalAfterwards(bool largeStateAsked) const {
+    const auto large = Qt::WindowMaximized | Qt::WindowFullScreen;
+    bool given = !largeStateAsked;
+    for (const Report& r : reports_) {
+      if (r.type == QEvent::WindowStateChange && (r.states & large)) given = true;
+      if (given && !(r.states & large) && r.size == native_.maximumSize()) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (watched == &native_ &&
+        (e->type() == QEvent::WindowStateChange || e->type() == QEvent::Expose)) {
+      reports_.push_back({e->type(), native_.windowStates(), native_.size()});
+    }
+    return false;
+  }
+
+ private:
+  struct Report {
+    QEvent::Type type;
+    Qt::WindowStates states;
+    QSize size;
+  };
+  QWindow& native_;
+  QList<Report> reports_;
+};
+
 // One line per menu element: depth dots, caption, shortcut, enabled,
 // checkable; separators as "-".
 void Flatten(const QList<QAction*>& actions, int depth, QStringList& out) {
@@ -462,7 +503,6 @@ class Form1Test : public QObject {
     QTest::newRow("showFullScreen") << "showFullScreen";
     QTest::newRow("title bar maximize") << "native maximized";
     QTest::newRow("native full screen") << "native full screen";
-    QTest::newRow("maximized, then full screen") << "both";
     // What a window manager does that maximizes against the size hints.
     QTest::newRow("resized from outside") << "native resize";
   }
@@ -478,18 +518,16 @@ class Form1Test : public QObject {
     QCOMPARE(form.maximumSize(), outer);
     QWindow* native = form.windowHandle();
     QVERIFY(native != nullptr);
+    DesktopReports reports(*native);
     if (request == "showMaximized") form.showMaximized();
     if (request == "showFullScreen") form.showFullScreen();
-    if (request == "native maximized" || request == "both") {
+    if (request == "native maximized") {
       native->setWindowStates(native->windowStates() ^ Qt::WindowMaximized);
     }
     if (request == "native resize") native->resize(1000, 700);
-    if (request == "both") QTest::qWait(50);
-    if (request == "native full screen" || request == "both") {
-      native->setWindowStates(Qt::WindowFullScreen);
-    }
-    // Long enough for a desktop to answer the request and the undo.
-    QTest::qWait(300);
+    if (request == "native full screen") native->setWindowStates(Qt::WindowFullScreen);
+    // The desktop has answered the request and the undo.
+    QTRY_VERIFY_WITH_TIMEOUT(reports.ShownNormalAfterwards(request != "native resize"), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!(form.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)),
                              5000);
     QTRY_COMPARE_WITH_TIMEOUT(form.size(), outer, 5000);

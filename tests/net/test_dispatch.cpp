@@ -386,12 +386,14 @@ class DispatchTest : public QObject {
     constexpr int kFlood = 5000;  // far more than one receipt held before
     int depth = 0, deepest = 0;
     int answeredWhileOpen = -1;
+    bool allInWhileOpen = false;
     QString lineWhileOpen;
     auto answers = [&] { return int(rig.Replies().size() / kAck.size()); };
     rig.host.whileBoxOpen = [&] {
       deepest = std::max(deepest, ++depth);
       // The box's own event loop runs until everything behind it is in.
-      QTest::qWaitFor([&] { return rig.view.messageLine == "c" && answers() >= kFlood; }, 20000);
+      allInWhileOpen = QTest::qWaitFor(
+          [&] { return rig.view.messageLine == "c" && answers() >= kFlood; }, 20000);
       answeredWhileOpen = answers();
       lineWhileOpen = rig.view.messageLine;
       --depth;
@@ -399,6 +401,7 @@ class DispatchTest : public QObject {
     rig.PeerSend(U(kPass.repeated(kFlood) + "SYOUGI_MSG6:c"));
     QTRY_COMPARE_WITH_TIMEOUT(answers(), kFlood + 1, 20000);
     QCOMPARE(deepest, 1);
+    QVERIFY(allInWhileOpen);
     QCOMPARE(rig.host.boxes, QStringList{"PASSです。@0"});
     // Every covered pass and the canned text, but not yet the first pass.
     QCOMPARE(answeredWhileOpen, kFlood);
@@ -428,7 +431,8 @@ class DispatchTest : public QObject {
     for (int round = 0; round < 100 && rig.connection.PeerSock != 0; ++round) {
       const int reads = rig.reads;
       rig.PeerSend(flood);
-      QTest::qWaitFor([&] { return rig.reads > reads || rig.connection.PeerSock == 0; }, kWait);
+      QVERIFY(QTest::qWaitFor([&] { return rig.reads > reads || rig.connection.PeerSock == 0; },
+                              kWait));
     }
     QCOMPARE(rig.connection.PeerSock, platform::SOCKET(0));
     QCOMPARE(rig.view.messageLine, QString("CLOSE"));

@@ -252,8 +252,12 @@ class GameTest : public QObject {
     QCOMPARE(t.b->game.State.MyKoma, QString("wh2"));
     if (blackNotice.isEmpty()) return;
     // The ended game's board stays; 初期化 on both starts the next one.
+    // A canned text from white comes behind all it sent before: once it is
+    // shown, nothing of the last move is under way any more.
     const board::Grid ended = t.a->game.Ban.BanCells;
-    QTest::qWait(50);
+    t.b->game.ChatSender->SendCanned(net::CannedMenu::Aisatsu, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, QString::fromUtf8("ありがとうございました。"),
+                              kWait);
     QCOMPARE(t.a->game.Ban.BanCells, ended);
     t.a->game.Turns->mnuInit_Click();
     t.b->game.Turns->mnuInit_Click();

@@ -22,8 +22,7 @@ class TestWindowFlash : public QObject {
     // Four further flashes, one per interval: not all at once.
     QVERIFY(t.elapsed() >= 4 * 40 - 20);
     QCOMPARE(alerts, (QList<int>{20, 20, 20, 20, 20}));
-    QTest::qWait(100);
-    QCOMPARE(alerts.size(), 5);  // and then it stops
+    QVERIFY(!w.Flashing());  // and then it stops
   }
 
   void aNewRequestRestartsTheCount() {
@@ -36,6 +35,7 @@ class TestWindowFlash : public QObject {
     QCOMPARE(w.FlashesPending(), 2);
     w.FlashWindow(0, 10000);
     QCOMPARE(w.FlashesPending(), 0);
+    QVERIFY(!w.Flashing());
     QCOMPARE(alerts, 2);
   }
 };
