@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -42,8 +44,14 @@ struct Shown {
     };
     form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    while (!form->internals().painted) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Active, as a window is that the player presses the mouse on: a pointer
+    // move over an inactive window asks the desktop to activate it, which on
+    // X waits for the server every time until the answer has been read.
+    form->activateWindow();
+    for (int i = 0; i < 500 && !(form->internals().painted && form->isActiveWindow()); ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
   }
+  bool Ready() const { return form->internals().painted && form->isActiveWindow(); }
 };
 
 // Two position messages as the peer sends them: the start position, and the
@@ -67,6 +75,10 @@ std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
 // procedure as the mouse gives it: the frame drawn and copied to the window.
 void BM_DragFrameToTheWindow(benchmark::State& state) {
   Shown s;
+  if (!s.Ready()) {
+    state.SkipWithError("the window was not painted and active");
+    return;
+  }
   platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
   const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
   s.form->BanWndProc(hwnd, platform::WM_LBUTTONDOWN, 0,
@@ -96,6 +108,88 @@ void BM_TwoPlainCopiesOfTheClientArea(benchmark::State& state) {
     platform::BitBlt(window, 0, 0, 511, 447, back, 0, 0);
     benchmark::DoNotOptimize(window.constBits());
   }
+}
+
+// The rectangles a path hands to the window system, and a plain widget of the
+// client area's size that paints them from a picture: the least that any
+// program showing those pixels must pay to put them on the screen.
+enum class Changed { DragFrame, ReceivedPosition };
+
+QRegion RectanglesOf(Changed path, Shown& s) {
+  platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
+  if (path == Changed::DragFrame) {
+    const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
+    s.form->BanWndProc(hwnd, platform::WM_LBUTTONDOWN, 0,
+                       platform::MakePointLParam(m.TrayX + 20, 30));
+    s.form->BanWndProc(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(200, 200));
+    s.form->BanWndProc(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(201, 200));
+  } else {
+    net::MessageFramer framer;
+    for (const QString& message :
+         framer.Feed(TwoPositionMessages(*s.form)[1], int64_t{s.form->game().State.TeCount} + 1)) {
+      s.form->game().Messaging->MsgDispatch(message);
+    }
+    window_parts::HostOf(*s.form).PresentBackSurface();
+  }
+  return hwnd->LastCopiedRegion();
+}
+
+class PlainWindow : public QWidget {
+ public:
+  PlainWindow() : picture_(511, 447, QImage::Format_RGB32) {
+    picture_.fill(Qt::darkGreen);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedSize(picture_.size());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter painter(this);
+    for (const QRect& r : e->region()) painter.drawImage(r.topLeft(), picture_, r);
+  }
+
+ private:
+  QImage picture_;
+};
+
+// The floor of a path that must reach a real window: its two plain copies
+// and, after them, the rectangles it changed painted by a plain widget and
+// sent over the same connection to the window system.
+void BM_TwoPlainCopiesAndTheSameRectanglesShown(benchmark::State& state, Changed path) {
+  QRegion rectangles;
+  {
+    Shown s;
+    if (!s.Ready()) {
+      state.SkipWithError("the window was not painted and active");
+      return;
+    }
+    rectangles = RectanglesOf(path, s);
+  }
+  if (rectangles.isEmpty()) {
+    state.SkipWithError("the path changed no pixels");
+    return;
+  }
+  PlainWindow plain;
+  plain.show();
+  for (int i = 0; i < 500 && !plain.isVisible(); ++i)
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  QApplication::processEvents();
+  QImage back(511, 447, QImage::Format_RGB32), save(511, 447, QImage::Format_RGB32),
+      window(511, 447, QImage::Format_RGB32);
+  back.fill(Qt::green);
+  save.fill(Qt::gray);
+  for (auto _ : state) {
+    platform::BitBlt(back, 0, 0, 511, 447, save, 0, 0);
+    platform::BitBlt(window, 0, 0, 511, 447, back, 0, 0);
+    benchmark::DoNotOptimize(window.constBits());
+    plain.repaint(rectangles);
+  }
+  state.counters["rectangles"] = rectangles.rectCount();
+  state.counters["pixels"] = [&rectangles] {
+    double n = 0;
+    for (const QRect& r : rectangles) n += double(r.width()) * r.height();
+    return n;
+  }();
 }
 
 // A plain socket listening on 127.0.0.1:8000, and its end of the connection
@@ -146,6 +240,10 @@ bool ConnectGame(benchmark::State& state, Shown& s, LoopbackPeer& lp) {
 // listening on 127.0.0.1:8000; the move sound is closed.
 void BM_ReceiptToAcknowledgement(benchmark::State& state) {
   Shown s;
+  if (!s.Ready()) {
+    state.SkipWithError("the window was not painted and active");
+    return;
+  }
   LoopbackPeer lp;
   if (!ConnectGame(state, s, lp)) return;
   const int peer = lp.peer;
@@ -168,6 +266,10 @@ void BM_ReceiptToAcknowledgement(benchmark::State& state) {
 
 void BM_PositionMessage(benchmark::State& state) {
   Shown s;
+  if (!s.Ready()) {
+    state.SkipWithError("the window was not painted and active");
+    return;
+  }
   // Without a sound device the move sound returns at once; with one, each
   // iteration would measure the length of the click.
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
@@ -204,6 +306,10 @@ int LocalEndOf(int peer) {
 // is handed to the window procedure directly, as the event loop would.
 void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   Shown s;
+  if (!s.Ready()) {
+    state.SkipWithError("the window was not painted and active");
+    return;
+  }
   LoopbackPeer lp;
   if (!ConnectGame(state, s, lp)) return;
   const int peer = lp.peer;
@@ -216,6 +322,8 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   size_t next = 0;
   const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
   const auto sock = static_cast<uintptr_t>(s.form->game().Connection->PeerSock);
+  // Found once: the lookup of a part by name is the test helper's, not the game's.
+  platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
   char buffer[256];
   for (auto _ : state) {
     const QByteArray& message = messages[next];
@@ -227,7 +335,7 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
       break;
     }
     const auto start = std::chrono::steady_clock::now();
-    Of(*s.form).BanHwnd->SendMessage(platform::SOCK_NOTIFY, sock, platform::FD_READ);
+    hwnd->SendMessage(platform::SOCK_NOTIFY, sock, platform::FD_READ);
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     int got = 0;
@@ -247,6 +355,9 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
 BENCHMARK(BM_DragFrameToTheWindow);
 BENCHMARK(BM_PositionMessage);
 BENCHMARK(BM_TwoPlainCopiesOfTheClientArea);
+BENCHMARK_CAPTURE(BM_TwoPlainCopiesAndTheSameRectanglesShown, drag_frame, Changed::DragFrame);
+BENCHMARK_CAPTURE(BM_TwoPlainCopiesAndTheSameRectanglesShown, received_position,
+                  Changed::ReceivedPosition);
 BENCHMARK(BM_ReceivedPositionToAcknowledgementSent)->UseManualTime();
 BENCHMARK(BM_ReceiptToAcknowledgement)->UseRealTime();
 
