@@ -34,11 +34,13 @@ void ComboFile(benchmark::State& state, qint64 fileBytes) {
   o.programDir = dir.path();
   o.messageBox = [](const QString&) {};
   mainwindow::Form1 form(o);
+  // Found once: the lookup by name is the test helper's, not the game's.
+  QComboBox* combo = Of(form).Combo1;
   for (auto _ : state) {
-    Of(form).Combo1->clear();
+    combo->clear();
     form.game().Connection->ComboFile(dir.path());
   }
-  state.counters["items"] = Of(form).Combo1->count();
+  state.counters["items"] = combo->count();
 }
 
 void BM_ComboFileShortList(benchmark::State& state) { ComboFile(state, 200); }
