@@ -75,7 +75,10 @@ QImage LoadStonePicture(const std::string& name, int width, int height) {
 void BoardRenderer::SetRatio(double ratio) {
   if (ratio <= 0) ratio = 1.0;
   // The strip holds stones of the old size.
-  if (ratio != ratio_) SpritesLoaded = false;
+  if (ratio != ratio_) {
+    SpritesLoaded = false;
+    drawn_.reset();
+  }
   ratio_ = ratio;
   for (Surface& s : Surfaces) s.SetRatio(ratio);
 }
@@ -109,19 +112,72 @@ void BoardRenderer::LoadSprites() {
 
 void BoardRenderer::MakeBan(Surface& target) {
   const DeviceGeometry d = Device();
-  platform::DrawRectangle(target, d.Left, d.Top, d.BanW + d.Left, d.BanH + d.Top, {0, d.Outline},
-                          kBoardGreen);
+  const QRect all = target.Pixels().rect();
+  DrawBanSquare(target, all);
   Surface& blend = Surfaces[BlendSurface];
   blend.CreateImage(2 * d.KomaW, 3 * d.KomaH);
   platform::BitBlt(blend.Image(), 0, 0, d.KomaW, d.KomaH, target.Pixels(), d.Left + d.Line,
                    d.Top + d.Line);
+  DrawGridLines(target, all);
+  drawn_.reset();
+}
+
+void BoardRenderer::DrawBanSquare(Surface& target, const QRect& clip) {
+  const DeviceGeometry d = Device();
+  platform::DrawRectangleWithin(target, clip, d.Left, d.Top, d.BanW + d.Left, d.BanH + d.Top,
+                                {0, d.Outline}, kBoardGreen);
+}
+
+void BoardRenderer::DrawGridLines(Surface& target, const QRect& clip) {
+  const DeviceGeometry d = Device();
   // Each line runs from its grid point rightwards or downwards, one pixel
   // wide at ratio 1 like a line drawn with a one-pixel pen.
   for (int i = 1; i <= 7; ++i) {
     const int x = d.Left + i * d.CellW;
     const int y = d.Top + i * d.CellH;
-    platform::DrawRectangle(target, x, d.Top, x + d.Line, d.BanH + d.Top, {0, 0}, 0);
-    platform::DrawRectangle(target, d.Left, y, d.BanW + d.Left, y + d.Line, {0, 0}, 0);
+    platform::DrawRectangleWithin(target, clip, x, d.Top, x + d.Line, d.BanH + d.Top, {0, 0}, 0);
+    platform::DrawRectangleWithin(target, clip, d.Left, y, d.BanW + d.Left, y + d.Line, {0, 0}, 0);
+  }
+}
+
+// A cell's square with the grid lines on its four sides: everything its stone
+// and its marks may cover, and nothing of another cell's.
+QRect BoardRenderer::CellSquare(int element) const {
+  const DeviceGeometry d = Device();
+  return QRect(d.Left + (element % 8) * d.CellW, d.Top + (element / 8) * d.CellH,
+               d.CellW + d.Line, d.CellH + d.Line);
+}
+
+void BoardRenderer::DrawBoard(Surface& target, const BoardCells& cells) {
+  if (!drawn_ || drawnOn_ != &target) {
+    MakeBan(target);
+    for (size_t k = 0; k < cells.size(); ++k) {
+      if (cells[k] != board::kEmpty) DrawKoma(target, Surfaces[SpriteStrip], cells[k], int(k));
+    }
+    drawn_ = cells;
+    drawnOn_ = &target;
+    marked_.reset();
+    return;
+  }
+  // What stands elsewhere is drawn already: a received move redraws the
+  // stone placed and those it flipped, and the presentation then compares
+  // and copies those cells alone.
+  for (size_t k = 0; k < cells.size(); ++k) {
+    if ((*drawn_)[k] == cells[k] && !marked_[k]) continue;
+    const QRect square = CellSquare(int(k));
+    DrawBanSquare(target, square);
+    DrawGridLines(target, square);
+    if (cells[k] != board::kEmpty) DrawKoma(target, Surfaces[SpriteStrip], cells[k], int(k));
+    (*drawn_)[k] = cells[k];
+    marked_[k] = false;
+  }
+}
+
+void BoardRenderer::ForgetBoard() { drawn_.reset(); }
+
+void BoardRenderer::NoteMark(const Surface& target, board::CellPoint cell) {
+  if (&target == drawnOn_ && cell.x >= 0 && cell.x < 8 && cell.y >= 0 && cell.y < 8) {
+    marked_[static_cast<size_t>(cell.y * 8 + cell.x)] = true;
   }
 }
 
@@ -150,6 +206,7 @@ void BoardRenderer::DrawTrayKoma(const QString& myKoma) {
 }
 
 void BoardRenderer::ClearClient(Surface& target, const QRect& rect, int extraHeight) {
+  if (&target == drawnOn_) drawn_.reset();
   const QRect r =
       target.ToDevice(QRect(rect.left(), rect.top(), rect.width(), rect.height() + extraHeight));
   platform::DrawRectangle(target, r.left(), r.top(), r.left() + r.width(),
@@ -158,6 +215,7 @@ void BoardRenderer::ClearClient(Surface& target, const QRect& rect, int extraHei
 
 void BoardRenderer::ReleaseSurfaces() {
   for (Surface& s : Surfaces) s.Release();
+  drawn_.reset();
 }
 
 namespace {
@@ -171,6 +229,7 @@ int MarkSize(int komaW) { return std::max(2, RoundHalfEven(komaW / 5.0)); }
 // ratio they sit where the stones do.
 void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
   if (!target.HasImage()) return;
+  NoteMark(target, cell);
   const DeviceGeometry d = Device();
   // Centred on the stone's square, one line in from the cell's corner.
   const double cx = d.StoneX(cell.x) + d.KomaW / 2.0;
@@ -193,6 +252,7 @@ void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
 }
 
 void BoardRenderer::DrawLastMoveMark(Surface& target, board::CellPoint cell) {
+  NoteMark(target, cell);
   const DeviceGeometry d = Device();
   const int size = MarkSize(d.KomaW);
   const int left = d.StoneX(cell.x) + (d.KomaW - size) / 2;
@@ -201,6 +261,7 @@ void BoardRenderer::DrawLastMoveMark(Surface& target, board::CellPoint cell) {
 }
 
 void BoardRenderer::DrawCellCursor(Surface& target, board::CellPoint cell) {
+  NoteMark(target, cell);
   const DeviceGeometry d = Device();
   // The inside of the cell, clear of the grid lines and the board's outline,
   // framed by bars two pixels thick (at ratio 1).

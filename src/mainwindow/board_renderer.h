@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <bitset>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,9 @@
 #include "platform/surface.h"
 
 namespace mainwindow {
+
+// The piece name on each cell, row by row.
+using BoardCells = std::array<std::string, 64>;
 
 enum SurfaceIndex { BlendSurface = 0, LoadSurface = 1, SpriteStrip = 2, BackSurface = 3, SaveSurface = 4 };
 
@@ -94,7 +98,15 @@ class BoardRenderer {
   // Makes the sprite strip and the save image and loads the stone images
   // into the strip, once for the whole run.
   void LoadSprites();
+  // The empty board: its square, outline and grid lines.
   void MakeBan(platform::Surface& target);
+  // The board with a stone on each cell that names one (row by row, the
+  // empty cell's name where none stands). Drawn again onto the same target,
+  // only the cells whose stone changed or that carry a mark are drawn, each
+  // exactly as the whole board would draw it there; anything else that draws
+  // over the board must say so with ForgetBoard.
+  void DrawBoard(platform::Surface& target, const BoardCells& cells);
+  void ForgetBoard();
   void DrawKoma(platform::Surface& target, const platform::Surface& source, const std::string& name,
                 int element);
   void DrawRect(platform::Surface& target, int left, int top, int width, int height,
@@ -105,7 +117,7 @@ class BoardRenderer {
   void ClearClient(platform::Surface& target, const QRect& rect, int extraHeight);
 
   // Marks within one cell's square (column, row), never on the grid lines:
-  // a redraw of the board takes them all away.
+  // the next DrawBoard takes them all away.
   void DrawHintDot(platform::Surface& target, board::CellPoint cell);
   void DrawLastMoveMark(platform::Surface& target, board::CellPoint cell);
   void DrawCellCursor(platform::Surface& target, board::CellPoint cell);
@@ -120,7 +132,16 @@ class BoardRenderer {
   bool SpritesLoaded = false;
 
  private:
+  void DrawBanSquare(platform::Surface& target, const QRect& clip);
+  void DrawGridLines(platform::Surface& target, const QRect& clip);
+  QRect CellSquare(int element) const;
+  void NoteMark(const platform::Surface& target, board::CellPoint cell);
+
   double ratio_ = 1.0;
+  // What DrawBoard left on drawnOn_, and the cells marked since.
+  std::optional<BoardCells> drawn_;
+  const platform::Surface* drawnOn_ = nullptr;
+  std::bitset<64> marked_;
 };
 
 }  // namespace mainwindow

@@ -178,13 +178,11 @@ bool Form1::KomaHaiti() {
     Text2->setText(QString::fromUtf8(kPositionUnreadable));
     return false;
   }
-  Render.MakeBan(Back());
-  for (size_t k = 0; k < codes->size(); ++k) {
-    const std::string& name = board::KomaList[static_cast<size_t>((*codes)[k])];
-    if (name != board::kEmpty) {
-      Render.DrawKoma(Back(), Render.Surfaces[SpriteStrip], name, static_cast<int>(k));
-    }
+  BoardCells cells;
+  for (size_t k = 0; k < cells.size(); ++k) {
+    cells[k] = board::KomaList[static_cast<size_t>((*codes)[k])];
   }
+  Render.DrawBoard(Back(), cells);
   Ban.StoreCodes(*codes);
   // The board is drawn afresh, without marks; the last move is read from
   // what changed since the board drawn before.

@@ -51,6 +51,9 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   platform::Surface& save = Render.Surfaces[SaveSurface];
   const int w = ClientRect.width(), h = ClientRect.height();
   if (!BackSaved) {
+    // The stone will be drawn over the board, and the board put back from
+    // the clean copy: the renderer no longer knows what stands there.
+    Render.ForgetBoard();
     const QRect client = back.ToDevice(QRect(0, 0, w, h));
     platform::BitBlt(save, 0, 0, client.width(), client.height(), back.Pixels(), 0, 0);
     BackSaved = true;

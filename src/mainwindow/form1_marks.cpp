@@ -39,13 +39,9 @@ BoardMarks Form1::WantedMarks() const {
 }
 
 void Form1::RedrawBoardFromCells() {
-  Render.MakeBan(Back());
-  for (int k = 0; k < 64; ++k) {
-    const std::string& name = Ban.At(k % 8, k / 8);
-    if (name != board::kEmpty && board::KomaIndex(name)) {
-      Render.DrawKoma(Back(), Render.Surfaces[SpriteStrip], name, k);
-    }
-  }
+  BoardCells cells;
+  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = Ban.At(k % 8, k / 8);
+  Render.DrawBoard(Back(), cells);
   marksDrawn_ = {};
 }
 

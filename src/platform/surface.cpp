@@ -352,21 +352,29 @@ void AlphaBlend128(Surface& dst, int dx, int dy, int w, int h, const QImage& src
 
 namespace {
 
-QRect Rectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen, COLORREF fill) {
+// Only the pixels inside `clip` are drawn, so that a part of a picture made
+// of rectangles can be drawn again exactly as the whole would draw it there.
+QRect Rectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen, COLORREF fill,
+                const QRect& clip) {
   if (dst.isNull()) return {};
   const Rows rows = RowsOf(dst);
-  const int w = dst.width(), h = dst.height();
-  QRect changed = FillBlock(rows, w, h, left, top, right, bottom, ToQRgb(fill));
+  const QRect within = clip & dst.rect();
+  if (within.isEmpty()) return {};
+  const auto fillBlock = [&](int l, int t, int r, int b, QRgb colour) {
+    return FillBlock(rows, within.right() + 1, within.bottom() + 1, std::max(l, within.left()),
+                     std::max(t, within.top()), r, b, colour);
+  };
+  QRect changed = fillBlock(left, top, right, bottom, ToQRgb(fill));
   if (pen.width <= 0) return changed;
   // The pen runs along the border pixels (left .. right-1, top .. bottom-1),
   // `out` pixels outside them and `in` inside.
   const int out = pen.width / 2;
   const int in = pen.width - out - 1;
   const QRgb c = ToQRgb(pen.color);
-  changed |= FillBlock(rows, w, h, left - out, top - out, right + out, top + in + 1, c);
-  changed |= FillBlock(rows, w, h, left - out, bottom - 1 - in, right + out, bottom + out, c);
-  changed |= FillBlock(rows, w, h, left - out, top - out, left + in + 1, bottom + out, c);
-  changed |= FillBlock(rows, w, h, right - 1 - in, top - out, right + out, bottom + out, c);
+  changed |= fillBlock(left - out, top - out, right + out, top + in + 1, c);
+  changed |= fillBlock(left - out, bottom - 1 - in, right + out, bottom + out, c);
+  changed |= fillBlock(left - out, top - out, left + in + 1, bottom + out, c);
+  changed |= fillBlock(right - 1 - in, top - out, right + out, bottom + out, c);
   return changed;
 }
 
@@ -390,12 +398,18 @@ QRect Line(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color) {
 
 void DrawRectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen,
                    COLORREF fill) {
-  Rectangle(dst, left, top, right, bottom, pen, fill);
+  Rectangle(dst, left, top, right, bottom, pen, fill, dst.rect());
 }
 
 void DrawRectangle(Surface& dst, int left, int top, int right, int bottom, Pen pen,
                    COLORREF fill) {
-  dst.MarkChanged(Rectangle(dst.UntrackedImage(), left, top, right, bottom, pen, fill));
+  QImage& image = dst.UntrackedImage();
+  dst.MarkChanged(Rectangle(image, left, top, right, bottom, pen, fill, image.rect()));
+}
+
+void DrawRectangleWithin(Surface& dst, const QRect& clip, int left, int top, int right,
+                         int bottom, Pen pen, COLORREF fill) {
+  dst.MarkChanged(Rectangle(dst.UntrackedImage(), left, top, right, bottom, pen, fill, clip));
 }
 
 void DrawLine(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color) {

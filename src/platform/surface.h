@@ -136,6 +136,9 @@ QRegion CopyChangedPixels(QImage& dst, int dx, int dy, int w, int h, const QImag
 // with the pen centred on the border, as the original's Rectangle does.
 void DrawRectangle(QImage& dst, int left, int top, int right, int bottom, Pen pen, COLORREF fill);
 void DrawRectangle(Surface& dst, int left, int top, int right, int bottom, Pen pen, COLORREF fill);
+// The pixels of that rectangle that lie inside `clip`, and no others.
+void DrawRectangleWithin(Surface& dst, const QRect& clip, int left, int top, int right,
+                         int bottom, Pen pen, COLORREF fill);
 // A one-pixel line from (x0, y0) towards (x1, y1), the end point not drawn.
 // Only horizontal and vertical lines are needed.
 void DrawLine(QImage& dst, int x0, int y0, int x1, int y1, COLORREF color);
