@@ -1,26 +1,33 @@
 #!/usr/bin/env bash
 # Builds the optimised game and its benchmarks and measures: a drag frame and
-# a received position against their floor, two plain copies of the client
-# area, once on Qt's offscreen platform and once in a real X window on Xvfb,
-# each in a network namespace of its own (so port 8000 is free); a server
-# list of 10 MiB against a short one; and start-up time and peak memory next
-# to an empty Qt window and GNOME Reversi.
+# a received position against their floors, once on Qt's offscreen platform
+# and once in a real X window on Xvfb, each in a network namespace of its own
+# (so port 8000 is free); a server list of 10 MiB against a short one; and
+# start-up time and peak memory next to an empty Qt window and GNOME Reversi.
+# The tables go to build/bench_results/report.md and into the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --bench
 scripts/build.sh build
+load_before=$(cut -d' ' -f1 /proc/loadavg)
+reps=${REPS:-10}
 # Absolute: the benchmark runs in its own directory, beside the stone images.
 out="$PWD/build/bench_results"
 mkdir -p "$out"
 # Repetitions in random order, so that a disturbance of the machine falls on
 # the floor and the measured alike and the ratios stay fair.
-drag=(build/bin/bench_drag --benchmark_repetitions="${REPS:-10}"
+drag=(build/bin/bench_drag --benchmark_repetitions="$reps"
       --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
 QT_QPA_PLATFORM=offscreen tests/in_netns.sh "${drag[@]}" \
   --benchmark_out="$out/drag_offscreen.json" --benchmark_out_format=json
 tests/in_netns.sh xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
   env QT_QPA_PLATFORM=xcb "${drag[@]}" \
   --benchmark_out="$out/drag_xvfb.json" --benchmark_out_format=json
-python3 bench/ratios.py offscreen="$out/drag_offscreen.json" xvfb="$out/drag_xvfb.json" || true
+met=0
+python3 bench/ratios.py offscreen="$out/drag_offscreen.json" xvfb="$out/drag_xvfb.json" \
+  >"$out/ratios.md" || met=$?
 build/bin/bench_server_list --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-RUNS=${RUNS:-10} python3 bench/startup_memory.py build/bin
+RUNS=${RUNS:-10} python3 bench/startup_memory.py build/bin | tee "$out/startup.md"
+python3 bench/report.py --readme README.md --out "$out/report.md" --load-before "$load_before" \
+  --repetitions "$reps" "$out/ratios.md" "$out/startup.md"
+exit "$met"
