@@ -286,16 +286,15 @@ class GameWindow:
         none. Disabled titles are passed over. The first menu is left open.
 
         Leftwards, because Right on a menu whose first item holds a submenu opens that."""
-        # On a loaded machine the keys may reach the window before the pointer has
-        # given it the keyboard: then nothing opens, and the keys are pressed again.
-        for _ in range(3):
-            self._pointer_aside()
-            self.x.key("Alt_L")
-            first = self._step("Down", None, timeout=5)
-            if first not in (None, "?"):
-                break
-            self._close_menus()
-        else:
+        self._pointer_aside()
+        # The keyboard given to the window and the answer awaited: with no window
+        # manager the keyboard follows the pointer, and keys sent before the X server
+        # has moved it would reach the desktop instead. The game sees its focus
+        # arrive before the keys, which come after it on the same connection.
+        self.x.focus(self.window)
+        self.x.key("Alt_L")
+        first = self._step("Down", None, timeout=5)
+        if first in (None, "?"):
             raise Failure(f"{self.role}: Alt and Down opened no menu of the menu bar")
         steps = [first]
         for _ in range(len(MENU_TITLES)):
