@@ -14,7 +14,8 @@ fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3
              libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils
-             dpkg-dev appstream file mount weston qt6-wayland)
+             dpkg-dev appstream file mount weston qt6-wayland
+             lintian desktop-file-utils man-db groff-base)
 fi
 
 missing=()
