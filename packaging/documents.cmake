@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run at install time (see package.cmake): writes and installs what describes
 # the installed game, the Debian changelog, the copyright file, the AppStream
 # description and the manual pages. The changelog and the release date come

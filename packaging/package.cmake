@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made by `cpack -G DEB` in the build tree: the game in
 # /usr/lib/games/myoruto with its files, the command /usr/games/myoruto, the
 # desktop entry, the icon, the AppStream description, the manual pages, the

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The installed game, started the way the desktop's menu starts it and by its command.
 
 usage: check_install.py BUILD_DIR

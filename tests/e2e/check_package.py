@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package: built, checked by Debian's tools, installed, started from
 its desktop entry and by its command, removed.
 

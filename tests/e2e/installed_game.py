@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the installed-build and package tests share: their checks, the desktop
 entry, the game started from that entry as the desktop's menu starts it or by
 its command from a shell, and its manual page."""
