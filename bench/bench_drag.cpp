@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two things that run on every pointer move and every received move: one
 // frame of the stone drag, and a position message from bytes to the redrawn
 // board. Run with QT_QPA_PLATFORM=xcb on an X server, the copies to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The server list read at start-up: a file of a few addresses against one of
 // 10 MiB, which must cost about the same.
 #include <benchmark/benchmark.h>

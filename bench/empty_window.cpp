@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardstick for start-up time and memory: a Qt Widgets main window of the
 // game's size with the same menu bar and controls, drawing nothing of its
 // own, opening no sound and no socket.

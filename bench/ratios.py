@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The drag frame and the received move against their floors, from bench_drag's
 JSON output; one table row per path and run (a file each: offscreen, Xvfb), each
 ratio taken within its own run.

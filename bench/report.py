@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the tables of one run of bench/run.sh, with when, where and on what
 load it ran, to a file of its own and into the README between its markers, so
 that the README always shows the last run of the code as it stands.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the optimised game and its benchmarks and measures: a drag frame and
 # a received position against their floors, once on Qt's offscreen platform
 # and once in a real X window on Xvfb, each in a network namespace of its own

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time to a visible, painted window, and peak memory, of the game,
 of an empty Qt Widgets window of the same size and controls
 (bench/empty_window.cpp) and of GNOME Reversi (iagno), side by side in one run.

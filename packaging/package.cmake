@@ -1,6 +1,8 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made by `cpack -G DEB` in the build tree: the game in
-# /usr/lib/myoruto with its files, the desktop entry, the icon and the
-# AppStream description.
+# /usr/lib/games/myoruto with its files, the command /usr/games/myoruto, the
+# desktop entry, the icon, the AppStream description, the manual pages, the
+# changelog and the copyright file.
 
 set(MYORUTO_HOMEPAGE "https://myoruto.invalid" CACHE STRING
     "The project's web address, named by the package and its AppStream description")
@@ -9,10 +11,21 @@ set(MYORUTO_MAINTAINER
     CACHE STRING "The package's maintainer")
 set(MYORUTO_APPSTREAM_ID "invalid.myoruto.myoruto")
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/myoruto.metainfo.xml.in
-               ${CMAKE_BINARY_DIR}/${MYORUTO_APPSTREAM_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/${MYORUTO_APPSTREAM_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+find_program(MYORUTO_GZIP gzip REQUIRED)
+
+# Written at install time, from the git history as it is then (documents.cmake).
+install(CODE "
+  set(MYORUTO_SOURCE_DIR \"${CMAKE_SOURCE_DIR}\")
+  set(MYORUTO_DIR \"\${CMAKE_INSTALL_PREFIX}/${MYORUTO_LIBDIR}\")
+  string(MD5 destination \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  set(MYORUTO_WORK \"${CMAKE_BINARY_DIR}/installed-files/\${destination}\")
+  set(MYORUTO_VERSION \"${PROJECT_VERSION}\")
+  set(MYORUTO_MAINTAINER \"${MYORUTO_MAINTAINER}\")
+  set(MYORUTO_HOMEPAGE \"${MYORUTO_HOMEPAGE}\")
+  set(MYORUTO_APPSTREAM_ID \"${MYORUTO_APPSTREAM_ID}\")
+  set(MYORUTO_GZIP \"${MYORUTO_GZIP}\")
+  include(\"${CMAKE_CURRENT_LIST_DIR}/documents.cmake\")
+")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME myoruto)

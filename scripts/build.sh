@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Configures a build directory and builds only what changed. Given options,
 # it configures again even where a build exists, so that a changed option
 # takes effect instead of the cached value. `--target NAME` (repeatable)

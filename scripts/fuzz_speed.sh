@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures a receive fuzzer's inputs a second two ways: a mutating run of
 # fixed length from the seeds, and a replay of a fixed corpus, each input run
 # the same number of times. Give the same corpus to every build compared.

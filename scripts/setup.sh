@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that the build, the game and the tests need,
 # and only those that are missing, so that a second run installs nothing.
 set -euo pipefail
@@ -14,7 +15,8 @@ fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3
              libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils
-             dpkg-dev appstream file mount weston qt6-wayland)
+             dpkg-dev appstream file mount weston qt6-wayland
+             lintian desktop-file-utils man-db groff-base)
 fi
 
 missing=()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the game's stone images and move sound into the directory given as
 // the only argument:
 //   bl1.bmp, wh2.bmp  40 x 40, 24-bit BMP; the stone is a shaded disc with a

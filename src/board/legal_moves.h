@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the end of a game, the hints and the counts need to know of a
 // position: where a colour may drop, whether it may drop at all, how many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game's one rule: a stone dropped on an empty cell closes, in each of the
 // eight directions, a straight unbroken run of opponent stones against a stone

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The board of piece names and the position strings that carry a whole board
 // between the game, the peer and the record file.

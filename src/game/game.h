@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One copy of the game without its window: the position and its rules, the
 // game state, the sockets and the connection, the messages, the exchange of

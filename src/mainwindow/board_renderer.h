@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the main window draws outside its controls: the background, the
 // board with its grid, the stones and the tray square. All drawing goes into

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: its controls and menus, start-up and shutdown, and the
 // window procedure through which paint, size, mouse, key and socket messages of

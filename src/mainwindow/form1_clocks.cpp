@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two clocks: tick counters, one of which advances each second, drawn as
 // text into the back surface right of the board.
 #include "mainwindow/form1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving by dragging a stone from the tray square onto the board. While the
 // button is held, a half-transparent stone follows the pointer; the release is
 // judged at the last point the pointer was seen at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The controls and the menu bar of the main window, at the positions of the
 // original's design (given in twips, 15 twips to the pixel).
 #include <QFont>

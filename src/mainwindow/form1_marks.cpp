@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 表示 menu and what it draws over the picture: the cells where the
 // local stone may go, the last stone placed, the stone counts; and the cell
 // cursor of the keyboard. Each is drawn over the board as the game stands

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What each menu item and button of the main window runs.
 #include <QEvent>
 #include <QMouseEvent>

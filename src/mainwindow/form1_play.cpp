@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing without the drag: the keyboard's cell cursor, and the pass
 // button, after which the marks follow the turn.
 #include <algorithm>

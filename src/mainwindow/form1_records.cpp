@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side windows opened from the main window's menus: the file chooser,
 // and through it the memo pad or the playback viewer.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move sound: played once from its start, and waited for.
 #include "mainwindow/form1.h"
 

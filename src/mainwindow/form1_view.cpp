@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which controls and menus show each thing the game wants shown. A menu that
 // holds items is enabled through its menuAction().
 #include "mainwindow/form1.h"

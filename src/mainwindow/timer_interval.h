@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Timer1 follows the forms toolkit's timer: an interval of 0 means stopped.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the 表示 menu turns on and off, kept from one run to the next. With
 // every drawing item off, the picture is the plain board.

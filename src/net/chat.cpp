@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Only free text waits for its acknowledgement (SendLock); canned texts and
 // the strength declaration go out at any time, and any acknowledgement that
 // comes back releases the lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The sending side of the players' talk: chat typed into the message line,
 // canned texts from the menus and the one-time strength declaration.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One connection at a time. The server listens on the one address it shows,
 // and closes its listening socket as soon as a client is accepted, so a
 // second client is refused. Every socket reports to the main window as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one TCP connection on port 8000, in the server or the client role: the
 // server, client and disconnect commands and the accept, connect and close

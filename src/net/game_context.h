@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the network side of the game works on: the shared game state, the
 // view it tells what to show, and what it asks of the window that shows it.

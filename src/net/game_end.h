@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The notice shown in the message line when neither colour can move any
 // more: both counts and the result as the local player sees it.

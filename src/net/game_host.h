@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the game asks of the window that shows it: drawing, sound, the boxes
 // and questions, the title and the flash.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the game wants shown, said as intents: the window decides which of
 // its controls and menus carry each one. The game reads back only what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven kinds of message, in the order the dispatcher tries their kind
 // words: "SYOUGI_MSG" + the kind's digit, then ":" and the payload.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message catalogue, by kind word:
 //   1  unused; nothing happens
 //   2  a position: field 1 the board, field 2 the move number (turn exchange)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sending and receiving messages on the peer connection, the dispatcher that
 // acts on a received text, and the acknowledgement that answers every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns are not refereed: each copy clears its own MyTurn when it sends a
 // position and sets it when one arrives. The receiver takes the position over
 // unchecked and reads it in normal order, so the sender's reversed board

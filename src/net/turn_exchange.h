@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exchange of whole positions between the two copies: sending the board
 // after a move or a pass, taking over a received one, resigning and resetting.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client area of a top-level window, standing in for a window handle with
 // a replaceable window procedure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host_address.h"
 
 #include "platform/wsa_errors.h"

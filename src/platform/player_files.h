@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the player's own files are. A copy of the game in a directory the
 // player may write (a build tree, a copy in the home directory) keeps its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Text files as the game keeps them: Shift_JIS in Windows' code page 932, lines ended by CR LF.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window layouts are given in twips, 15 to the pixel, and the windows'
 // controls use the Mincho face.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small Windows Sockets 1.1 stand-in over POSIX sockets, with the
 // asynchronous-select style of event notification.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Windows Sockets error codes: the texts the game shows for them, and the
 // codes that POSIX errno values and host-lookup failures stand for.

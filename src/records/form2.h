@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playback viewer: steps through the positions of a record file on the
 // main window's own board. It has no board of its own; each step replaces the

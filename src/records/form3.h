@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file chooser: a drive list, a directory list and a file list pick one
 // file, either to edit in the memo pad (mode 0) or to replay in the viewer

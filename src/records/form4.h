@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memo pad: one text or record file, loaded whole into a text box,
 // edited freely and saved under the same name or a new one, as Shift_JIS

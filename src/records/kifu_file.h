@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record file "ChessAll.chs": switched on once per run, then every
 // position after a local move, a local pass or a received move is appended to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the side windows (playback viewer, file chooser, memo pad) keep for the
 // whole run and what they ask of the main window. Each window object lives

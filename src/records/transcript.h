@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The games of a record file as the move lists analysis programs read: one
 // line per game, each move a lowercase column a-h and a row 1-8 with nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Boards drawn as eight rows of eight characters, top row first:
 // 'B' "bl1", 'W' "wh2", '.' "Dummy"; anything else leaves the cell as it was.

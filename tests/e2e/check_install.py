@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The installed game, started the way the desktop's menu starts it.
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The installed game, started the way the desktop's menu starts it and by its command.
 
 usage: check_install.py BUILD_DIR
 
@@ -7,7 +8,9 @@ Installs the build under a temporary prefix, reads the desktop entry, checks
 that its program, working directory and icon are there, then runs its Exec
 line in its Path on an Xvfb display of its own and looks at the window: the
 stones come from the installed images and the server box from the installed
-server list, so the game found its files.
+server list, so the game found its files. Then the same from a shell in
+another directory that types `myoruto` with the prefix's games/ on its PATH,
+and `man 6 myoruto` with the prefix's manual pages.
 """
 
 import os
@@ -16,9 +19,8 @@ import subprocess
 import sys
 import tempfile
 
-from game_window import APP_TITLE
-from installed_game import EntryGame, check, check_entry, desktop_entry
-from reversi_model import BLACK, WHITE
+from installed_game import (check_command, check_entry, check_manual, desktop_entry, entry_game,
+                            play, typed_game)
 from x11_session import Failure, XDisplay
 
 
@@ -27,31 +29,24 @@ def main():
     prefix = tempfile.mkdtemp(prefix="install-")
     home = tempfile.mkdtemp(prefix="home-")
     xd = XDisplay("installed", home)
-    game = None
     try:
         subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
                        stdout=subprocess.DEVNULL, timeout=60)
         entry = desktop_entry(os.path.join(prefix, "share/applications/myoruto.desktop"))
         check_entry(entry, prefix)
+        check_command(prefix, entry)
+        check_manual(entry["Path"], dict(os.environ, MANPATH=os.path.join(prefix, "share/man")))
         xd.start()
-        game = EntryGame(xd, entry, home)
-        game.start()
-        game.locate()
-        check(game.title() == APP_TITLE, "the window opens with its caption")
-        board = game.board()
-        check(board[3][3] == BLACK and board[4][4] == BLACK and board[3][4] == WHITE
-              and board[4][3] == WHITE, "the stones come from the installed images")
-        check(game.combo_text() == "127.0.0.1", "the server list comes from the installed file")
+        play(entry_game(xd, entry, home), "127.0.0.1", "started from the entry")
+        path = os.path.join(prefix, "games") + os.pathsep + os.environ.get("PATH", os.defpath)
+        play(typed_game(xd, entry["Path"], home, home, path=path), "127.0.0.1",
+             "typed in a shell in the home directory")
         print("check_install: all checks passed", flush=True)
         return 0
     except Failure as e:
         print(f"FAIL {e}", flush=True)
-        if game is not None:
-            print(game.log_text())
         return 1
     finally:
-        if game is not None:
-            game.stop()
         xd.stop()
         shutil.rmtree(prefix, ignore_errors=True)
         shutil.rmtree(home, ignore_errors=True)

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""The Debian package: built, installed with the system's tools, started from its
-desktop entry, removed.
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The Debian package: built, checked by Debian's tools, installed, started from
+its desktop entry and by its command, removed.
 
 usage: check_package.py BUILD_DIR
 
-Builds the package with `cpack -G DEB`, looks inside it (files, dependencies, a
-valid AppStream description), then installs it. As root with apt, that is
+Builds the package with `cpack -G DEB`, looks inside it (files, dependencies,
+the changelog), has lintian find neither an error nor a warning in it, and
+appstreamcli and desktop-file-validate find its AppStream description and
+desktop entry valid; then installs it. As root with apt, that is
 `apt-get install ./myoruto_*.deb`, so the dependencies come from the archive as
 they would for a player, and `dpkg -r` removes it at the end. Otherwise (not
 root, no apt, or a copy of the package already installed, which is left alone)
@@ -14,12 +17,16 @@ the build is installed with `cmake --install` under a temporary prefix instead.
 The game is then started from the entry's Exec in its Path on an Xvfb display:
 the window opens with its caption, the stones come from the installed images and
 the server box from the installed list. Installed system-wide, an ordinary
-player (nobody) starts it too: the program's directory is not theirs to write,
-so their own list in ~/.config/myoruto is the one shown.
+player (nobody) starts it too, from the entry and by typing `myoruto` in a login
+shell in their home, whose PATH is the one Debian gives its users: the
+program's directory is not theirs to write, so their own list in
+~/.config/myoruto is the one shown. `man 6 myoruto` shows the manual page in
+English and in Japanese.
 """
 
 import fcntl
 import glob
+import gzip
 import os
 import pwd
 import shlex
@@ -28,12 +35,17 @@ import subprocess
 import sys
 import tempfile
 
-from game_window import APP_TITLE
-from installed_game import EntryGame, check, check_entry, desktop_entry
-from reversi_model import BLACK, WHITE
+from installed_game import (check, check_command, check_entry, check_manual, desktop_entry,
+                            entry_game, play, typed_game)
 from x11_session import Failure, XDisplay
 
 PACKAGE = "myoruto"
+PROGRAM_DIR = "usr/lib/games/myoruto"
+# What the package holds, beyond the program's directory.
+PACKAGED_FILES = ["usr/games/myoruto", "usr/share/applications/myoruto.desktop",
+                  "usr/share/icons/hicolor/64x64/apps/myoruto.png",
+                  "usr/share/man/man6/myoruto.6.gz", "usr/share/man/ja/man6/myoruto.6.gz",
+                  "usr/share/doc/myoruto/copyright", "usr/share/doc/myoruto/changelog.gz"]
 # Any package the game needs only at run time, which dpkg-shlibdeps cannot see.
 RUNTIME_DEPENDS = ["fonts-ipafont-mincho", "qt6-translations-l10n", "qt6-wayland",
                    "libqt6multimedia6", "libqt6widgets6"]
@@ -47,6 +59,19 @@ def run(args, timeout=120, env=None, **kw):
     if done.returncode != 0:
         raise Failure(f"{shlex.join(args)} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
     return done.stdout
+
+
+def run_lintian(deb):
+    """lintian's own profile for Debian; an error or a warning fails (overrides, each with the
+    reason it is right, would be shipped in the package and are shown)."""
+    done = subprocess.run(["lintian", "--fail-on", "error,warning", "--show-overrides", deb],
+                          capture_output=True, text=True, timeout=300)
+    report = [line for line in done.stdout.splitlines() if line.strip()]
+    print("\n".join(report) or "(lintian reports nothing)", flush=True)
+    flagged = [line for line in report if line.startswith(("E:", "W:"))]
+    check(done.returncode == 0 and not flagged,
+          f"lintian finds no error and no warning (status {done.returncode})"
+          + ("" if done.returncode == 0 else f": {done.stderr.strip()}"))
 
 
 def package_installed():
@@ -77,43 +102,45 @@ def inspect_package(deb, scratch):
         check(name in depends, f"it depends on {name}")
     contents = os.path.join(scratch, "contents")
     run(["dpkg-deb", "-x", deb, contents])
-    for path in ["usr/lib/myoruto/myoruto", "usr/lib/myoruto/bl1.bmp", "usr/lib/myoruto/wh2.bmp",
-                 "usr/lib/myoruto/bl1@1.5x.bmp", "usr/lib/myoruto/wh2@2x.bmp",
-                 "usr/lib/myoruto/bl1@3x.bmp", "usr/lib/myoruto/O.wav", "usr/lib/myoruto/Shogi.txt",
-                 "usr/share/applications/myoruto.desktop",
-                 "usr/share/icons/hicolor/64x64/apps/myoruto.png"]:
+    program_files = ["myoruto", "libmyoruto_audio.so", "bl1.bmp", "wh2.bmp", "bl1@1.5x.bmp",
+                     "wh2@2x.bmp", "bl1@3x.bmp", "O.wav", "Shogi.txt"]
+    for path in [os.path.join(PROGRAM_DIR, name) for name in program_files] + PACKAGED_FILES:
         check(os.path.isfile(os.path.join(contents, path)), f"/{path} in the package")
-    kind = run(["file", "-b", os.path.join(contents, "usr/lib/myoruto/myoruto")])
+    kind = run(["file", "-b", os.path.join(contents, PROGRAM_DIR, "myoruto")])
     check(kind.startswith("ELF") and "not stripped" not in kind, "the program is a stripped ELF file")
+    version = run(["dpkg-deb", "-f", deb, "Version"]).strip()
+    with gzip.open(os.path.join(contents, "usr/share/doc/myoruto/changelog.gz"), "rt",
+                   encoding="utf-8") as f:
+        first = f.readline().strip()
+    check(first == f"{PACKAGE} ({version}) unstable; urgency=medium",
+          f"the changelog's first entry is the package's version: {first}")
+
     metainfo = glob.glob(os.path.join(contents, "usr/share/metainfo/*.metainfo.xml"))
     check(len(metainfo) == 1, "one AppStream description in /usr/share/metainfo")
-    report = subprocess.run(["appstreamcli", "validate", "--no-net", metainfo[0]],
+    report = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net", metainfo[0]],
                             capture_output=True, text=True, timeout=60)
     print(report.stdout.strip(), flush=True)
-    check(report.returncode == 0, "appstreamcli finds the description valid")
+    # The one remark left is an information: the placeholder domain's top level is unknown.
+    remarks = [line for line in report.stdout.splitlines() if line.startswith(("E:", "W:", "P:"))]
+    check(report.returncode == 0 and not remarks,
+          "appstreamcli finds the description valid, even pedantically")
     with open(metainfo[0], encoding="utf-8") as f:
         text = f.read()
     check("docs/screenshot.png</image>" in text, "it shows the README's screenshot")
-    entry = desktop_entry(os.path.join(contents, "usr/share/applications/myoruto.desktop"))
-    check(entry.get("Exec") == "/usr/lib/myoruto/myoruto" and entry.get("Path") == "/usr/lib/myoruto",
-          "the packaged entry starts /usr/lib/myoruto/myoruto in its directory")
+    check("<project_license>GPL-3.0-or-later</project_license>" in text
+          and f'<release version="{version}" date="' in text,
+          "it names the licence and the release of the package's version")
 
-
-def play(xd, entry, home, user, server_text, what):
-    game = EntryGame(xd, entry, home, user)
-    try:
-        game.start()
-        game.locate()
-        check(game.title() == APP_TITLE, f"{what}: the window opens with its caption")
-        board = game.board()
-        check(board[3][3] == BLACK and board[4][4] == BLACK and board[3][4] == WHITE
-              and board[4][3] == WHITE, f"{what}: the stones come from the installed images")
-        check(game.combo_text() == server_text, f"{what}: the server box shows {server_text}")
-    except Failure:
-        print(game.log_text())
-        raise
-    finally:
-        game.stop()
+    entry_path = os.path.join(contents, "usr/share/applications/myoruto.desktop")
+    validated = subprocess.run(["desktop-file-validate", entry_path], capture_output=True,
+                               text=True, timeout=60)
+    check(validated.returncode == 0 and not validated.stdout.strip(),
+          "desktop-file-validate finds the entry valid" + (f": {validated.stdout.strip()}"
+                                                        if validated.stdout.strip() else ""))
+    entry = desktop_entry(entry_path)
+    check(entry.get("Exec") == f"/{PROGRAM_DIR}/myoruto" and entry.get("Path") == f"/{PROGRAM_DIR}",
+          f"the packaged entry starts /{PROGRAM_DIR}/myoruto in its directory")
+    run_lintian(deb)
 
 
 def player_home(scratch, user):
@@ -133,7 +160,8 @@ def player_home(scratch, user):
 
 def remove_package():
     removed = subprocess.run(["dpkg", "-r", PACKAGE], capture_output=True, text=True, timeout=120)
-    gone = not package_installed() and not os.path.exists("/usr/lib/myoruto")
+    gone = not package_installed() and not os.path.exists(f"/{PROGRAM_DIR}") \
+        and not os.path.exists("/usr/games/myoruto")
     print(("ok   " if gone else "FAIL ") + "dpkg -r removes the package and its directory",
           flush=True)
     if not gone:
@@ -175,13 +203,17 @@ def main():
             run(["cmake", "--install", build, "--prefix", prefix], timeout=60)
         entry = desktop_entry(os.path.join(prefix, "share/applications/myoruto.desktop"))
         check_entry(entry, prefix)
+        check_command(prefix, entry)
 
         xd.start()
-        play(xd, entry, own_home, None, "127.0.0.1", "started from the entry")
+        play(entry_game(xd, entry, own_home), "127.0.0.1", "started from the entry")
         if system_wide:
+            check_manual(entry["Path"])
             nobody = pwd.getpwnam("nobody")
-            play(xd, entry, player_home(scratch, nobody), nobody, "10.0.0.2",
-                 "an ordinary player")
+            home = player_home(scratch, nobody)
+            play(entry_game(xd, entry, home, nobody), "10.0.0.2", "an ordinary player")
+            play(typed_game(xd, entry["Path"], home, home, nobody, login=True), "10.0.0.2",
+                 "an ordinary player typing myoruto in a login shell in their home")
         result = 0
     except Failure as e:
         print(f"FAIL {e}", flush=True)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One running copy of the game on its own X display, seen and driven as its player would.
 
 Positions are given in the game's client coordinates (the area below the menu bar,

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Two people play a game over the network: two real copies of the game, each on its
 own X display, driven only by pointer and key events, checked only by what their
 screens show and what can be copied out of their text boxes.

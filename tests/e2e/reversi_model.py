@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The board as the test expects to see it, and the Reversi rule that picks legal drops.
 
 The model is held from the server's side of the table. The client's screen shows

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private X server and what a person does on it: pointer, keys, screenshots, selections.
 
 Everything goes through the ordinary X tools (Xvfb, xdotool, xclip, ImageMagick's

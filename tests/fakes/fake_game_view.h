@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stand-ins for the window a game is shown in: a view that keeps what it
 // was told to show, a host that draws nothing and counts what it was asked

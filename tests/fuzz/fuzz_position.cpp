@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any text handed to the position reader: it is read or refused whole, and
 // what it reads never leaves the grid and writes back the same board.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What arrives from the peer, cut into receipts at points the fuzzer
 // chooses.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game without its window: what each command and event tells the view
 // and asks of the host, read off fakes of the two. Nothing here goes on the
 // network; the sockets' own events are covered where a peer exists.

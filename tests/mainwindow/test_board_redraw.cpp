@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board drawn again after a change: only the cells whose stone changed or
 // that carry a mark are drawn, and the picture is the one a whole redraw gives,
 // at every device pixel ratio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two clocks: the time text, which counter a tick advances, and where
 // the texts land in the back surface.
 #include <QTemporaryDir>

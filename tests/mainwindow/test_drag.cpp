@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging a stone from the tray: the pick-up test, the drag image, the
 // cell under the pointer and every way a drop ends.
 #include <QDir>

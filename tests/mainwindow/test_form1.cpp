@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window against its layout and menu tables, its first paint and
 // size changes, the routing of socket notifications, its boxes and keys, and
 // shutdown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // When the move sound plays: a local move is already sent and shown; a
 // received move is drawn but neither shown nor acknowledged until the sound
 // has finished. The peer here is a plain socket the test holds itself.

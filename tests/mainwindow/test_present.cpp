@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a copy of the back surface to the window carries: only what changed
 // since the last copy, while the window always ends up showing the whole
 // back surface.

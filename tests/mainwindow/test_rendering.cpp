@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pixel tests of the board drawing: geometry, the transparent key, the tray.
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board drawn for screens with more than one device pixel to a pixel:
 // one pitch and one line width in whole device pixels, stones and text at
 // the screen's own resolution. Uses the game's own stone pictures from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's window on a screen of the device pixel ratio the test is run at
 // (QT_SCALE_FACTOR, registered at 1, 1.5 and 2): the picture is held and
 // shown in device pixels, one to one, while the pointer, the cells and the

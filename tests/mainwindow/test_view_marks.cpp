@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 表示 menu: the hints, the stone counts, the last-move mark and the
 // move sound, remembered in the settings; the click and keyboard drops and
 // the cell cursor. With every mark off and no key used the picture is the

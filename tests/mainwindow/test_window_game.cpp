@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two windows in one process, server and client over port 8000 on loopback:
 // the menus and buttons each step of the connection leaves on, the server
 // list in its box, the socket notifications reaching the client window, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's part of the talk and of the turns on one copy: the canned
 // menus' captions, the message line with its input method and its double
 // click, the strength items' marks, and what the board, tray, title, clock

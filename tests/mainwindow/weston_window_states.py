@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The game on a Wayland desktop (Weston inside Xvfb) asked to maximize and to fill the screen.
 
 A Wayland compositor disconnects a client whose maximized window does not fill the size

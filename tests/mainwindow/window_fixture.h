@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window shown for a test: in a directory of its own, with stone
 // pictures the test paints, driven through its window procedure.

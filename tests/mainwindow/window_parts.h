@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls, menus and client window of a main window, found by their
 // object names as a test would find any widget: each carries its member's

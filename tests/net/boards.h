@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Boards the tests of two copies share: how the copies' boards must relate,
 // the position after the opening move, and the move a scripted player makes.

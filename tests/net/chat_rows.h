@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The canned texts and the strength words of the talk, code unit for code
 // unit, as rows for the game in fakes and for the window. Each function adds

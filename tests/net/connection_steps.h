@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What each step of joining two copies over port 8000 shows, and the server
 // lists a copy reads, for the game in fakes and for the window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game that the scripted tests play between copies a (the server) and
 // b: who acts at each step, and whether with a stone or the pass button.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One copy of the game in fakes of its window, set up as the main window
 // sets it up: the server list read, the socket layer started and, as at the

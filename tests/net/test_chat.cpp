@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sending side of the talk: chat from the message line with its lock and
 // its cut, the canned texts code unit for code unit, the strength declaration
 // and the message line itself, on a game in fakes of its window. What leaves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two copies of the game in one process, server and client over port 8000
 // on loopback, each in fakes of its window: what each step tells the view,
 // the ways a connection ends, and the server list. Runs in a network

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dispatcher and the acknowledgement: what each kind of message does at
 // the receiver, what is answered, and that malformed texts change nothing.
 // Replies are read by a plain socket at the other end of a loopback

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wire encoding and the cutting of a connection's bytes into messages,
 // fed with receipts split and merged in every way that matters.
 #include <QRandomGenerator>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Two copies of the game in one process, each in fakes of its window,
 // joined over port 8000 on loopback: a game played with the stones a
 // player's hand would drop, the talk between the copies, and every way the

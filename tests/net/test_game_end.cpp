@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notice of the end of a game, from either side of the board.
 #include <QtTest>
 

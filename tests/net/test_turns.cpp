@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending and receiving whole positions, the pass, the resignation and the
 // board reset, on one copy of the game in fakes of its window. What leaves
 // the copy is read at the far end of a loopback connection that the test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of the turn tables that the game in fakes and the window both run:
 // positions received with their move numbers, and the colour each number

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own dialog buttons read in Japanese once the translation is installed, whatever the
 // locale: the texts a message box and an input box show beside the game's Japanese prompts.
 

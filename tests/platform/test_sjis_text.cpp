@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shift_JIS text files: exact bytes both ways, line splitting, refusal of bytes and characters
 // that do not convert, whole-or-nothing replacing, and the comma-separated items.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound command strings: status by our own clock, restarts, errors, closing, the bounded wait,
 // and (with a private PulseAudio server) that the samples really reach a sound server.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window flash is a bounded number of alerts that ends by itself.
 #include <QElapsedTimer>
 #include <QtTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The socket layer against real loopback connections on port 8000. Runs in a
 // network namespace of its own, so the port and 127.0.0.1 are private to it.
 

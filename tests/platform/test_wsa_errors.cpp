@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Socket error texts and codes, address texts and the own-address rule. Runs
 // in a network namespace with only loopback, where the own address is
 // 127.0.0.1 and no name can be looked up beyond this machine.

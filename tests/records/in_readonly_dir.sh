@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with MYORUTO_READONLY_DIR naming a directory, holding a server
 # list, on a read-only file system, which root cannot write either: a tmpfs in
 # a mount namespace of its own, over a private /tmp, so nothing is left behind.

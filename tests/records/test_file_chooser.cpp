@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file chooser: its two modes, the linked drive, directory and file
 // lists, the name box that only takes a clicked name, and the path it hands on.
 #include <QDir>

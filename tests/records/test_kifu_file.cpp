@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The record file: the recording switch, one exact line per recorded
 // position, saving a copy under a typed name, and failures shown without
 // disturbing the move that met them.

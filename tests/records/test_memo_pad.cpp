@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memo pad: files in and out byte for byte, the caption, the two saves
 // and the rename rule, files that cannot be read or written, and closing
 // with and without unsaved changes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The playback viewer on its own, over a stand-in for the main window: the
 // load and its failures, stepping at both ends, the hide around each redraw,
 // the layout, and staying modal across the steps.

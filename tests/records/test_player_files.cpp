@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the player's own files are: beside a program whose directory can be
 // written, in the player's data and configuration directories when it cannot.
 //

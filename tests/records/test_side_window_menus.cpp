@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The side windows as the main window's menus open them: playback through
 // the chooser onto the main window's own board, refused while connected, and
 // the memo pad through the chooser; what they keep from one opening to the next.

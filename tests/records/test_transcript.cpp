@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transcript of a record: the moves found between the lines the game's
 // own writers put there, turned into the standard view, and the menu item
 // that writes them beside the record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The move sound's way into the audio system, built as a module of its own.
 //
 // Qt's audio, and with it the sound server's client library and the codecs
