@@ -99,16 +99,23 @@ void BM_DragFrameToTheWindow(benchmark::State& state) {
 // The floor a drag frame cannot go below: the clean picture restored into
 // the back surface and the back surface copied out, two plain copies of the
 // client area.
-void BM_TwoPlainCopiesOfTheClientArea(benchmark::State& state) {
-  QImage back(511, 447, QImage::Format_RGB32), save(511, 447, QImage::Format_RGB32),
-      window(511, 447, QImage::Format_RGB32);
-  back.fill(Qt::green);
-  save.fill(Qt::gray);
-  for (auto _ : state) {
+struct TwoPlainCopies {
+  QImage back{511, 447, QImage::Format_RGB32}, save{511, 447, QImage::Format_RGB32},
+      window{511, 447, QImage::Format_RGB32};
+  TwoPlainCopies() {
+    back.fill(Qt::green);
+    save.fill(Qt::gray);
+  }
+  void Copy() {
     platform::BitBlt(back, 0, 0, 511, 447, save, 0, 0);
     platform::BitBlt(window, 0, 0, 511, 447, back, 0, 0);
     benchmark::DoNotOptimize(window.constBits());
   }
+};
+
+void BM_TwoPlainCopiesOfTheClientArea(benchmark::State& state) {
+  TwoPlainCopies copies;
+  for (auto _ : state) copies.Copy();
 }
 
 // The rectangles a path hands to the window system, and a plain widget of the
@@ -175,14 +182,9 @@ void BM_TwoPlainCopiesAndTheSameRectanglesShown(benchmark::State& state, Changed
   for (int i = 0; i < 500 && !plain.isVisible(); ++i)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
   QApplication::processEvents();
-  QImage back(511, 447, QImage::Format_RGB32), save(511, 447, QImage::Format_RGB32),
-      window(511, 447, QImage::Format_RGB32);
-  back.fill(Qt::green);
-  save.fill(Qt::gray);
+  TwoPlainCopies copies;
   for (auto _ : state) {
-    platform::BitBlt(back, 0, 0, 511, 447, save, 0, 0);
-    platform::BitBlt(window, 0, 0, 511, 447, back, 0, 0);
-    benchmark::DoNotOptimize(window.constBits());
+    copies.Copy();
     plain.repaint(rectangles);
   }
   state.counters["rectangles"] = rectangles.rectCount();
