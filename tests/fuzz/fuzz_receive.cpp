@@ -251,8 +251,8 @@ void CheckOracle(Reader& r) {
   const QVector<qsizetype> cuts = Cuts(r, s);
 
   net::MessageFramer whole;
-  QStringList uncut = whole.Feed(s.bytes, Expected(s, s.bytes.size()));
-  uncut += whole.TakeHeld();
+  QStringList uncut = whole.Feed(s.bytes, Expected(s, s.bytes.size())).messages;
+  uncut += whole.Expire(net::kHoldMs).messages;
 
   net::MessageFramer framer;
   QStringList cut;
@@ -266,11 +266,12 @@ void CheckOracle(Reader& r) {
       expected = s.positions[next].second;
     }
     const QStringList got =
-        framer.Feed(QByteArray::fromRawData(s.bytes.constData() + from, to - from), expected);
+        framer.Feed(QByteArray::fromRawData(s.bytes.constData() + from, to - from), expected)
+            .messages;
     if (!got.isEmpty()) cut += got;
     from = to;
   }
-  cut += framer.TakeHeld();
+  cut += framer.Expire(net::kHoldMs).messages;
 
   if (uncut != s.messages) Fail("the uncut stream did not give the messages that went in");
   if (cut != uncut) Fail("the cut stream gave other messages than the uncut one");
@@ -289,9 +290,9 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
     const QByteArray chunk = QByteArray::fromRawData(reinterpret_cast<const char*>(data + at),
                                                      static_cast<qsizetype>(std::min(step, size - at)));
     const int64_t moveCount = receiver ? int64_t{receiver->game.State.TeCount} : kNewMoveCount;
-    QStringList messages = framer.Feed(chunk, moveCount + 1);
+    QStringList messages = framer.Feed(chunk, moveCount + 1).messages;
     if (data[at] % 16 == 0) {
-      const QStringList held = framer.TakeHeld();
+      const QStringList held = framer.Expire(net::kHoldMs).messages;
       if (!held.isEmpty()) messages += held;
     }
     for (const QString& message : std::as_const(messages)) {
