@@ -104,11 +104,14 @@ void Messaging::RecvMsg() {
 
 bool Messaging::ReadAvailable() {
   QByteArray receipt = std::exchange(injected_, QByteArray());
-  QByteArray buffer(kReadChunk, Qt::Uninitialized);
-  while (receipt.size() < kReadEventLimit) {
-    const int n = c_.sockets.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
-    if (n <= 0) break;
-    receipt.append(buffer.constData(), n);
+  // Without a socket (none yet, or bytes handed in) there is nothing to read.
+  if (connection_.PeerSock != 0) {
+    QByteArray buffer(kReadChunk, Qt::Uninitialized);
+    while (receipt.size() < kReadEventLimit) {
+      const int n = c_.sockets.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
+      if (n <= 0) break;
+      receipt.append(buffer.constData(), n);
+    }
   }
   if (receipt.isEmpty()) return false;
   const int64_t expectedMove = int64_t{c_.state.TeCount} + 1;
@@ -227,6 +230,7 @@ void Messaging::Acknowledge(bool present) {
   if (present) c_.host.PresentBackSurface();
   c_.state.OutMsg = FixedMessage(MessageKind::Ack);
   SendMsg();
+  ++acknowledgements_;
 }
 
 void Messaging::MsgDispatch(QString text) {

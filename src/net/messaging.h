@@ -64,6 +64,8 @@ class Messaging {
   int HeldBytes() const { return framer_.PendingBytes(); }
   // Whether something that was received waits for its rest.
   bool Holding() const { return framer_.HoldUntil().has_value(); }
+  // Acknowledgements sent since the start, whether or not a peer took them.
+  int Acknowledgements() const { return acknowledgements_; }
 
  private:
   // One text from the queue: a message, or the rest of the free text
@@ -106,7 +108,8 @@ class Messaging {
   // them is covered by that notice.
   size_t coveredAhead_ = 0;
   bool coveringPass_ = false;  // the pass being dispatched is covered
-  bool readPending_ = false;  // a read event whose receive has not been done yet
+  bool readPending_ = false;
+  int acknowledgements_ = 0;  // a read event whose receive has not been done yet
 };
 
 }  // namespace net
