@@ -29,8 +29,9 @@
 //    is left out until the rest shows what it is.
 //  - Held, because the rest may still come, are: a position shorter than its
 //    fixed form or whose move number is a proper prefix of the expected one
-//    (so "…: 1" waits for its "2" when move 12 is expected), a proper prefix
-//    of a fixed text, and an odd last byte (with the message it ends in).
+//    (so "…: 1" waits for its "2" when move 12 is expected) or is followed
+//    by an odd byte (half of one more digit, maybe), a proper prefix of a
+//    fixed text, and the odd last byte of free text.
 //    The move number expected of a position is the one after the position
 //    before it in the same receipt; the caller gives it for the first.
 //  - What is held waits kHoldMs from the last bytes received, then Expire

@@ -157,7 +157,7 @@ Outcome Play(const nettest::PlayedStream& game, qsizetype cut, int64_t delayMs) 
   o.boxes = r.Boxes();
   o.title = r.shown.Title();
   o.status = r.shown.view.statusText;
-  o.answers = r.shown.host.presents;
+  o.answers = r.shown.game.Messaging->Acknowledgements();
   o.sendLock = r.shown.state.SendLock;
   o.held = r.shown.game.Messaging->HeldBytes();
   return o;
@@ -317,7 +317,7 @@ class FramerCutsTest : public QObject {
     QVERIFY(r.Settle());
     QTEST(r.Moves(), "moves");
     QTEST(r.shown.Title(), "title");
-    QTEST(r.shown.host.presents, "answers");
+    QTEST(r.shown.game.Messaging->Acknowledgements(), "answers");
     QTEST(r.Boxes(), "boxes");
     QTEST(r.Record(), "record");
     QCOMPARE(r.shown.game.Messaging->HeldBytes(), 0);
