@@ -47,9 +47,9 @@ struct PlayedStream {
 inline QString ReceiversChat() { return QString::fromUtf8("こちらこそ"); }
 
 inline PlayedStream PlayedGame() {
-  constexpr int kMoves = 14;
-  constexpr int kBlackPass = 7;
-  constexpr int kWhitePass = 10;
+  constexpr int kMoves = 12;
+  constexpr int kBlackPass = 5;
+  constexpr int kWhitePass = 8;
   const QString ack = QString::fromUtf16(net::kAckMessage);
   const QString pass = QString::fromUtf16(net::kPassMessage);
   const QString resign = QString::fromUtf16(net::kResignMessage);

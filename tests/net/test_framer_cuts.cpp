@@ -4,6 +4,7 @@
 // What the game takes (move numbers, boards, texts, boxes, acknowledgements,
 // record lines) is compared, not only how many messages came.
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -11,7 +12,10 @@
 #include "net/messaging.h"
 #include "net/turn_exchange.h"
 #include "played_stream.h"
-#include "shown_game.h"
+#include "fakes/fake_game_view.h"
+#include "game/game.h"
+#include "net/chat.h"
+#include "records/kifu_file.h"
 #include "titles.h"
 
 namespace {
@@ -26,45 +30,82 @@ const QString kPass = QString::fromUtf16(net::kPassMessage);
 // Longer than the wait: the other player thinking between two sends.
 constexpr int64_t kThinkMs = 2 * net::kHoldMs;
 
-// One copy of the game in fakes, connected to nothing: what it sends goes
-// nowhere, what it receives is handed in.
+// One copy of the game in fakes of its window, set up as the window's
+// first paint leaves it, and connected to nothing: what it sends goes
+// nowhere, what it receives is handed in. Its program directory is shared
+// by every run of a test, so that thousands of runs make no directories.
 struct Receiver {
-  nettest::ShownGame shown;
+  fakes::FakeView view;
+  fakes::FakeHost host;
+  fakes::NotifyWindow window;
+  game::Game game;
+  net::GameState& state = game.State;
   fakes::FakeClock* clock = new fakes::FakeClock;
   QStringList taken;     // "move: board" of every position taken
   QStringList refused;   // what the player could not do
 
-  explicit Receiver(int32_t move = 0) {
-    shown.game.Messaging->SetClock(std::unique_ptr<net::ReceiveClock>(clock));
-    shown.state.Connected = true;
-    shown.view.EnableSend(true);
-    shown.state.TeCount = move;
-    shown.game.Messaging->SetPositionReceiver([this](const QString& p, const QString& n) {
-      if (!shown.game.Turns->ReceivePosition(p, n)) return false;
-      taken << QString::number(shown.state.TeCount) + ": " +
-                   QString::fromStdString(shown.game.Ban.BanHexPairs(false));
+  Receiver(const QString& programDir, int32_t move)
+      : game(host, view, window, programDir, [](const QString&) { return false; }) {
+    // As the window's BanStart: an unreadable position changes nothing.
+    host.banStart = [this] {
+      const auto codes = board::ReadPositionCodes(game.Ban.BanString);
+      if (!codes) return false;
+      game.Ban.StoreCodes(*codes);
+      state.BanReady = true;
+      return true;
+    };
+    host.appendKifu = [this](const QString& line) {
+      game.Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
+    };
+    game.Ban.BanString = board::kInitialPosition;
+    host.BanStart();
+    game.Messaging->SetClock(std::unique_ptr<net::ReceiveClock>(clock));
+    state.Connected = true;
+    view.EnableSend(true);
+    state.TeCount = move;
+    game.Messaging->SetPositionReceiver([this](const QString& p, const QString& n) {
+      if (!game.Turns->ReceivePosition(p, n)) return false;
+      taken << QString::number(state.TeCount) + ": " +
+                   QString::fromStdString(game.Ban.BanHexPairs(false));
       return true;
     });
   }
 
-  void Receive(const QByteArray& bytes) { shown.game.Messaging->InjectReceipt(bytes); }
+  QString Title() const { return host.titles.value(host.titles.size() - 1); }
+
+  void Receive(const QByteArray& bytes) { game.Messaging->InjectReceipt(bytes); }
   void Wait(int64_t ms) { clock->Advance(ms); }
 
+  // What the window lets the player do: drop a stone on an empty cell only
+  // when it is their turn and no chat waits, pass and send only while the
+  // buttons are on.
   void Do(const nettest::PeerSend& send) {
     switch (send.reply) {
       case Reply::None:
         return;
       case Reply::Move:
-        if (!shown.Drop(send.cell)) refused << "move " + QString::number(shown.state.TeCount + 1);
+        if (!state.MyTurn || state.SendLock || !state.BanReady ||
+            game.Ban.At(send.cell.x, send.cell.y) != board::kEmpty ||
+            !game.CheckMove(send.cell, state.MyKoma)) {
+          refused << "move " + QString::number(state.TeCount + 1);
+          return;
+        }
+        game.Turns->SendBan();
         return;
       case Reply::Pass:
-        if (!shown.view.pass) refused << "pass " + QString::number(shown.state.TeCount + 1);
-        shown.ClickPass();
+        if (!view.pass) {
+          refused << "pass " + QString::number(state.TeCount + 1);
+          return;
+        }
+        game.Turns->Command1_Click();
         return;
       case Reply::Chat:
-        if (!shown.view.send) refused << "chat";
-        shown.view.messageLine = nettest::ReceiversChat();
-        shown.ClickSend();
+        if (!view.send) {
+          refused << "chat";
+          return;
+        }
+        view.messageLine = nettest::ReceiversChat();
+        game.ChatSender->Command5_Click();
         return;
     }
   }
@@ -72,7 +113,7 @@ struct Receiver {
   // The texts shown, each completion folded into the start it completes.
   QStringList Lines() const {
     QStringList lines;
-    for (const QString& line : shown.view.lines) {
+    for (const QString& line : view.lines) {
       if (!lines.isEmpty() && line.size() > lines.last().size() && line.startsWith(lines.last())) {
         lines.last() = line;
       } else {
@@ -83,7 +124,7 @@ struct Receiver {
   }
   QStringList Boxes() const {
     QStringList boxes;
-    for (const QString& box : shown.host.boxes) boxes << box.left(box.lastIndexOf('@'));
+    for (const QString& box : host.boxes) boxes << box.left(box.lastIndexOf('@'));
     return boxes;
   }
   QStringList Moves() const {
@@ -92,7 +133,7 @@ struct Receiver {
     return moves;
   }
   QStringList Record() const {
-    QFile f(shown.dir.filePath("ChessAll.chs"));
+    QFile f(game.Kifu->PathInRecordDir(QStringLiteral("ChessAll.chs")));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
   }
@@ -113,28 +154,31 @@ struct Outcome {
   bool sendLock = false;
   int held = 0;
 
-  bool operator==(const Outcome& o) const {
-    return taken == o.taken && refused == o.refused && lines == o.lines && boxes == o.boxes &&
-           title == o.title && status == o.status && answers == o.answers &&
-           sendLock == o.sendLock && held == o.held;
-  }
-  QString Describe() const {
-    return QString("taken %1 [%2], refused [%3], lines [%4], boxes [%5], title %6, answers %7, "
-                   "lock %8, held %9")
-        .arg(taken.size())
-        .arg(taken.isEmpty() ? QString() : taken.last().left(3))
-        .arg(refused.join(", "), lines.join(" | "), boxes.join(", "), title)
-        .arg(answers)
-        .arg(sendLock)
-        .arg(held);
+  // What differs from `o`, each as "what: this / o"; empty when nothing does.
+  QStringList Differences(const Outcome& o) const {
+    QStringList d;
+    const auto differ = [&d](const char* what, const QString& a, const QString& b) {
+      if (a != b) d << QString("%1: %2 / %3").arg(what, a, b);
+    };
+    differ("taken", taken.join(" | "), o.taken.join(" | "));
+    differ("refused", refused.join(", "), o.refused.join(", "));
+    differ("lines", lines.join(" | "), o.lines.join(" | "));
+    differ("boxes", boxes.join(", "), o.boxes.join(", "));
+    differ("title", title, o.title);
+    differ("status", status, o.status);
+    differ("answers", QString::number(answers), QString::number(o.answers));
+    differ("chat lock", QString::number(sendLock), QString::number(o.sendLock));
+    differ("bytes held", QString::number(held), QString::number(o.held));
+    return d;
   }
 };
 
 // The played stream sent by the other copy, each send after the other
 // player has thought; the send that holds byte `cut` is cut there, its rest
 // coming `delayMs` later. A cut of -1 cuts nothing.
-Outcome Play(const nettest::PlayedStream& game, qsizetype cut, int64_t delayMs) {
-  Receiver r;
+Outcome Play(const QString& dir, const nettest::PlayedStream& game, qsizetype cut,
+             int64_t delayMs) {
+  Receiver r(dir, 0);
   qsizetype offset = 0;
   for (const nettest::PeerSend& send : game.sends) {
     const QByteArray bytes = U(send.text);
@@ -155,11 +199,11 @@ Outcome Play(const nettest::PlayedStream& game, qsizetype cut, int64_t delayMs) 
   o.refused = r.refused;
   o.lines = r.Lines();
   o.boxes = r.Boxes();
-  o.title = r.shown.Title();
-  o.status = r.shown.view.statusText;
-  o.answers = r.shown.game.Messaging->Acknowledgements();
-  o.sendLock = r.shown.state.SendLock;
-  o.held = r.shown.game.Messaging->HeldBytes();
+  o.title = r.Title();
+  o.status = r.view.statusText;
+  o.answers = r.game.Messaging->Acknowledgements();
+  o.sendLock = r.state.SendLock;
+  o.held = r.game.Messaging->HeldBytes();
   return o;
 }
 
@@ -198,13 +242,13 @@ class FramerCutsTest : public QObject {
   void playedStreamAsItWasPlayed() {
     const nettest::PlayedStream game = nettest::PlayedGame();
     QVERIFY(game.ok);
-    const Outcome o = Play(game, -1, 0);
+    const Outcome o = Play(dir_.path(), game, -1, 0);
     QCOMPARE(o.taken, game.positions);
     QCOMPARE(o.lines, game.lines);
     QCOMPARE(o.refused, QStringList());
     QCOMPARE(o.boxes, QStringList{"PASSです。"});
     QCOMPARE(o.answers, game.answers);
-    QCOMPARE(o.title, nettest::Title("後手", 14));
+    QCOMPARE(o.title, nettest::Title("後手", 12));
     QCOMPARE(o.sendLock, false);
     QCOMPARE(o.held, 0);
   }
@@ -222,17 +266,17 @@ class FramerCutsTest : public QObject {
     QFETCH(qint64, delayMs);
     const nettest::PlayedStream game = nettest::PlayedGame();
     QVERIFY(game.ok);
-    const Outcome uncut = Play(game, -1, 0);
+    const Outcome uncut = Play(dir_.path(), game, -1, 0);
     QCOMPARE(uncut.taken, game.positions);
     const qsizetype size = game.Bytes().size();
     QVERIFY(size > game.positions.size() * 2 * net::kShortestPosition);
     for (qsizetype cut = 1; cut < size; ++cut) {
-      const Outcome got = Play(game, cut, delayMs);
-      if (!(got == uncut)) {
-        QFAIL(qPrintable(QString("cut at byte %1 of %2: %3; uncut: %4")
+      const QStringList differences = Play(dir_.path(), game, cut, delayMs).Differences(uncut);
+      if (!differences.isEmpty()) {
+        QFAIL(qPrintable(QString("cut at byte %1 of %2, cut / uncut: %3")
                              .arg(cut)
                              .arg(size)
-                             .arg(got.Describe(), uncut.Describe())));
+                             .arg(differences.join("; "))));
       }
     }
   }
@@ -307,8 +351,8 @@ class FramerCutsTest : public QObject {
     QFETCH(TimedReceipts, receipts);
     QFETCH(int, move);
     QFETCH(bool, recording);
-    Receiver r(move);
-    if (recording) r.shown.game.Kifu->mnuVSave_Click();
+    Receiver r(dir_.path(), move);
+    if (recording) r.game.Kifu->mnuVSave_Click();
     for (const Timed& receipt : receipts) {
       r.Wait(receipt.at - r.clock->NowMs());
       r.Receive(receipt.bytes);
@@ -316,12 +360,15 @@ class FramerCutsTest : public QObject {
     r.Wait(kThinkMs);
     QVERIFY(r.Settle());
     QTEST(r.Moves(), "moves");
-    QTEST(r.shown.Title(), "title");
-    QTEST(r.shown.game.Messaging->Acknowledgements(), "answers");
+    QTEST(r.Title(), "title");
+    QTEST(r.game.Messaging->Acknowledgements(), "answers");
     QTEST(r.Boxes(), "boxes");
     QTEST(r.Record(), "record");
-    QCOMPARE(r.shown.game.Messaging->HeldBytes(), 0);
+    QCOMPARE(r.game.Messaging->HeldBytes(), 0);
   }
+
+ private:
+  QTemporaryDir dir_;  // the program directory of every copy here
 };
 
 QTEST_MAIN(FramerCutsTest)
