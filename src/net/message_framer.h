@@ -43,8 +43,8 @@
 //  - A message longer than 1000 units is dropped (no sender makes one); the
 //    limit is the message's, not that of the bytes after it.
 // Whatever the cuts, and whatever the pauses between them shorter than the
-// wait, the messages taken are those of the uncut stream, as long as a
-// position's move number is the expected one.
+// wait, the messages taken, each with its last completion, are those of the
+// uncut stream, as long as a position's move number is the expected one.
 
 #include <QByteArray>
 #include <QString>
