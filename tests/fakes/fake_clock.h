@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A clock for the receive path whose time the test moves itself, so that
 // waits of a second and more cost nothing and come out the same every run.

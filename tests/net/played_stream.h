@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stream one player receives in a game played out between two copies,
 // and what that player does after each send of the other: the other copy

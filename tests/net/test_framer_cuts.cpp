@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receive path of a game in fakes of its window, fed without a socket
 // on a clock the test moves: the stream of a played game cut at every
 // offset, its rest coming a while later, and what a hostile peer sends.
