@@ -23,6 +23,8 @@ constexpr std::array<char, kStemSize> StemBytes() {
 }
 constexpr std::array<char, kStemSize> kStem = StemBytes();
 constexpr qsizetype kKindBytes = 24;  // "SYOUGI_MSGd:"
+// Where the move number of a position begins, after ": ".
+constexpr qsizetype kDigitsFrom = kShortestPosition - 1;
 
 bool IsKindDigit(char c) { return c >= kFirstKindDigit && c <= kLastKindDigit; }
 bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -53,7 +55,8 @@ qsizetype NextKind(const QByteArray& b, qsizetype from) {
   return -1;
 }
 
-// The text of `size` bytes from `at`, without copying them first.
+// The text of `size` bytes from `at`, without copying them first; an odd
+// last byte is left out.
 QString DecodeAt(const QByteArray& b, qsizetype at, qsizetype size) {
   QString text(size / 2, Qt::Uninitialized);
   qFromLittleEndian<char16_t>(b.constData() + at, text.size(), text.data());
@@ -65,7 +68,7 @@ QString WithLead(const QString& lead, const QString& text) {
   return lead.isEmpty() ? text : lead + text;
 }
 
-// Where the shortest tail of `b` from `from` on that may still grow into a
+// Where the longest tail of `b` from `from` on that may still grow into a
 // kind word begins; b.size() when none may.
 qsizetype KindPrefixFrom(const QByteArray& b, qsizetype from) {
   const char* const begin = b.constData();
@@ -88,26 +91,31 @@ int KnownEnd(const QString& m) {
   const MessageKindInfo* info = KindInfo(kind);
   if (info == nullptr || !info->fixedLength) return -1;
   if (kind == MessageKind::Position) {
-    const int digitsFrom = kShortestPosition - 1;
-    if (m.size() < kShortestPosition || m[digitsFrom - 2] != QLatin1Char(':') ||
-        m[digitsFrom - 1] != QLatin1Char(' ')) {
+    if (m.size() < kShortestPosition || m[kDigitsFrom - 2] != QLatin1Char(':') ||
+        m[kDigitsFrom - 1] != QLatin1Char(' ')) {
       return -1;
     }
-    int end = digitsFrom;
+    int end = kDigitsFrom;
     while (end < m.size() && IsDigit(m[end])) ++end;
-    return end > digitsFrom ? end : -1;
+    return end > kDigitsFrom ? end : -1;
   }
   const QStringView fixed(info->fixedText);
   return m.startsWith(fixed) ? static_cast<int>(fixed.size()) : -1;
 }
 
-// KnownEnd of the last message of what has arrived, or -1 while more of it
-// may yet come: a move number that is a proper prefix of the expected one.
-int CertainEnd(const QString& m, int64_t expectedMove) {
-  const int end = KnownEnd(m);
-  if (end < 0 || end < m.size() || KindOfDigit(m[10].unicode()) != MessageKind::Position) {
-    return end;
+// The number the digits at the front of `digits` make, while it is small
+// enough to be followed by another.
+std::optional<int64_t> MoveNumberOf(QStringView digits) {
+  int64_t n = 0;
+  for (qsizetype k = 0; k < digits.size() && IsDigit(digits[k]); ++k) {
+    if (k == 18) return std::nullopt;
+    n = n * 10 + (digits[k].unicode() - u'0');
   }
+  return n;
+}
+
+// Whether `digits` may yet grow into the expected move number.
+bool ProperPrefixOfExpected(QStringView digits, int64_t expectedMove) {
   // The expected number's digits, written out without making a string.
   char16_t buffer[24];
   char16_t* first = std::end(buffer);
@@ -118,22 +126,44 @@ int CertainEnd(const QString& m, int64_t expectedMove) {
   } while (n != 0);
   if (expectedMove < 0) *--first = u'-';
   const QStringView expected(first, std::end(buffer));
-  const QStringView digits = QStringView(m).mid(kShortestPosition - 1);
-  return digits.size() < expected.size() && expected.startsWith(digits) ? -1 : end;
+  return digits.size() < expected.size() && expected.startsWith(digits);
 }
 
-// Whether the `size` bytes of the message whose kind word is at `at` may
-// already hold the whole of its form, as KnownEnd would find it; false saves
-// decoding a tail that is held whatever it says: an odd byte, free text, or
-// less than the shortest form of its kind.
-bool MayBeWhole(const QByteArray& b, qsizetype at, qsizetype size) {
-  if (size % 2 != 0) return false;
-  const MessageKind kind = KindOfDigit(static_cast<char16_t>(b.constData()[at + 20]));
+// What the last message of what has come is so far.
+struct LastForm {
+  enum What { Whole, Held, Free } what;
+  qsizetype end = 0;  // for Whole: its length in units
+};
+
+// The message whose kind word is at `at`, of `units` whole units and an odd
+// byte after them when `odd`. Only the units that decide are decoded: most
+// tails are held or taken by their kind and length alone.
+LastForm FormOfLast(const QByteArray& b, qsizetype at, qsizetype units, bool odd,
+                    int64_t expectedMove) {
+  const MessageKind kind = KindOfDigit(static_cast<char16_t>(b.constData()[at + kStemSize]));
   const MessageKindInfo* info = KindInfo(kind);
-  if (info == nullptr || !info->fixedLength) return false;
-  const qsizetype units = size / 2;
-  if (kind == MessageKind::Position) return units >= kShortestPosition;
-  return units >= static_cast<qsizetype>(std::char_traits<char16_t>::length(info->fixedText));
+  if (info == nullptr || !info->fixedLength) return {LastForm::Free};
+  if (kind == MessageKind::Position) {
+    if (units < kShortestPosition) return {LastForm::Held};
+    const QString m = DecodeAt(b, at, 2 * std::min<qsizetype>(units, kMaxMessageUnits + 1));
+    if (m[kDigitsFrom - 2] != QLatin1Char(':') || m[kDigitsFrom - 1] != QLatin1Char(' ') ||
+        !IsDigit(m[kDigitsFrom])) {
+      return {LastForm::Free};
+    }
+    qsizetype end = kDigitsFrom;
+    while (end < m.size() && IsDigit(m[end])) ++end;
+    if (end < units) return {LastForm::Whole, end};
+    // Digits up to the last byte: an odd byte may be half of one more, and a
+    // proper prefix of the expected number will grow.
+    if (odd || ProperPrefixOfExpected(QStringView(m).mid(kDigitsFrom), expectedMove)) {
+      return {LastForm::Held};
+    }
+    return {LastForm::Whole, end};
+  }
+  const QStringView fixed(info->fixedText);
+  const qsizetype n = std::min(units, fixed.size());
+  if (DecodeAt(b, at, 2 * n) != fixed.left(n)) return {LastForm::Free};
+  return n == fixed.size() ? LastForm{LastForm::Whole, n} : LastForm{LastForm::Held};
 }
 
 void Deliver(QStringList& out, const QString& m) {
@@ -143,27 +173,107 @@ void Deliver(QStringList& out, const QString& m) {
 }  // namespace
 
 void MessageFramer::Clear() {
-  searchedTo_ = 0;
   bytes_.clear();
+  front_ = Front::Loose;
   lead_.clear();
   firstReceipt_ = 0;
+  searchedTo_ = 0;
+  shown_ = 0;
 }
 
-void MessageFramer::SkipTo(qsizetype at) { bytes_.remove(0, at); }
+bool MessageFramer::Waiting() const {
+  return front_ != Front::Loose || (firstReceipt_ > 0 && !bytes_.isEmpty());
+}
 
-// Takes the message whose kind word is at `at` and which runs to `end`, up
-// to where its form ends.
-void MessageFramer::TakeMessage(qsizetype at, qsizetype end, QStringList& out) {
+std::optional<int64_t> MessageFramer::HoldUntil() const {
+  if (!Waiting()) return std::nullopt;
+  return lastBytesAt_ + kHoldMs;
+}
+
+void MessageFramer::Close(qsizetype from) {
+  bytes_.remove(0, KindPrefixFrom(bytes_, from));
+  front_ = Front::Loose;
+  lead_.clear();
+  searchedTo_ = 0;
+  shown_ = 0;
+}
+
+void MessageFramer::Hold(qsizetype at, Front front, int64_t expected) {
+  bytes_.remove(0, at);
+  front_ = front;
+  heldExpected_ = expected;
+  // The bytes here now hold no kind word after the first: a later receipt
+  // is searched only where one may begin.
+  searchedTo_ = std::max(kKindBytes, bytes_.size() - (kKindBytes - 1));
+}
+
+std::optional<int64_t> MessageFramer::TakeWhole(qsizetype at, qsizetype end, QStringList& out) {
   QString m = DecodeAt(bytes_, at, end - at);
   const int known = KnownEnd(m);
   if (known >= 0) m.truncate(known);
+  std::optional<int64_t> next;
+  if (known >= 0 && KindOfDigit(m[10].unicode()) == MessageKind::Position) {
+    if (const auto move = MoveNumberOf(QStringView(m).mid(kDigitsFrom))) next = *move + 1;
+  }
   Deliver(out, WithLead(lead_, m));
   lead_.clear();
+  return next;
 }
 
-QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
-  QStringList out;
+void MessageFramer::Complete(qsizetype at, qsizetype end, Framed& out) {
+  const qsizetype units = (end - at) / 2;
+  // Grown past the limit: dropped from here on, though its start was taken.
+  if (lead_.size() + units > kMaxMessageUnits) return;
+  const QString text = WithLead(lead_, DecodeAt(bytes_, at, 2 * units));
+  if (text.size() > shown_) out.completed = text;
+}
+
+void MessageFramer::TakeFree(qsizetype at, Framed& out) {
+  const qsizetype size = bytes_.size() - at;
+  if (lead_.size() + size / 2 > kMaxMessageUnits) {
+    Close(at + 1);
+    return;
+  }
+  // Taken as far as it has come, short of a tail that could begin a kind
+  // word and of an odd last byte.
+  const qsizetype visible = KindPrefixFrom(bytes_, at + kKindBytes) - at;
+  const QString text = WithLead(lead_, DecodeAt(bytes_, at, visible));
+  if (front_ != Front::Open) {
+    Deliver(out.messages, text);
+    shown_ = text.size();
+  } else if (text.size() > shown_) {
+    out.completed = text;
+    shown_ = text.size();
+  }
+  Hold(at, Front::Open, 0);
+}
+
+void MessageFramer::TakeLast(qsizetype at, int64_t expected, Framed& out) {
+  const qsizetype size = bytes_.size() - at;
+  const LastForm form = FormOfLast(bytes_, at, size / 2, size % 2 != 0, expected);
+  switch (form.what) {
+    case LastForm::Whole:
+      TakeWhole(at, at + 2 * form.end, out.messages);
+      Close(at + 2 * form.end);
+      return;
+    case LastForm::Held:
+      // Its form is shorter than the limit, so only a lead can make it too long.
+      if (lead_.size() + size / 2 > kMaxMessageUnits) {
+        Close(at + 1);
+      } else {
+        Hold(at, Front::Held, expected);
+      }
+      return;
+    case LastForm::Free:
+      TakeFree(at, out);
+      return;
+  }
+}
+
+Framed MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove, int64_t nowMs) {
+  Framed out;
   if (bytes.isEmpty()) return out;
+  lastBytesAt_ = nowMs;
   if (firstReceipt_ == 0) firstReceipt_ = bytes.size();
   bytes_.append(bytes);
 
@@ -174,60 +284,52 @@ QStringList MessageFramer::Feed(const QByteArray& bytes, int64_t expectedMove) {
     if (k >= 0 && k < firstReceipt_) {
       lead_ = DecodeAt(bytes_, 0, k);
     } else if (k >= 0) {
-      Deliver(out, DecodeAt(bytes_, 0, k));
+      Deliver(out.messages, DecodeAt(bytes_, 0, k));
     }
     firstReceipt_ = -1;
-    SkipTo(k >= 0 ? k : KindPrefixFrom(bytes_, 0));
+    bytes_.remove(0, k >= 0 ? k : KindPrefixFrom(bytes_, 0));
   }
 
   qsizetype at = NextKind(bytes_, 0);
   if (at < 0) {
-    searchedTo_ = 0;
-    SkipTo(KindPrefixFrom(bytes_, 0));
+    Close(0);
     return out;
   }
-  // A message held from the last receipt: its old bytes hold no other kind
-  // word, so only the new ones are searched.
-  qsizetype from = std::max(at + kKindBytes, at == 0 ? searchedTo_ : 0);
-  searchedTo_ = 0;
+  // A message held or open from the last receipt: its old bytes hold no
+  // other kind word, so only the new ones are searched.
+  const bool carried = front_ != Front::Loose;
+  qsizetype from = std::max(at + kKindBytes, carried ? searchedTo_ : 0);
+  int64_t expected = expectedMove;
   for (qsizetype next; (next = NextKind(bytes_, from)) >= 0; at = next, from = at + kKindBytes) {
-    TakeMessage(at, next, out);
-  }
-
-  // The last message: taken only when its end is certain.
-  const qsizetype size = bytes_.size() - at;
-  if (size / 2 + lead_.size() > kMaxMessageUnits) {
+    if (front_ == Front::Open) {
+      Complete(at, next, out);
+    } else if (const auto after = TakeWhole(at, next, out.messages)) {
+      expected = *after;
+    }
+    front_ = Front::Loose;
     lead_.clear();
-    SkipTo(KindPrefixFrom(bytes_, at + 1));
-    return out;
   }
-  const bool mayBeWhole = MayBeWhole(bytes_, at, size);
-  QString m = mayBeWhole ? DecodeAt(bytes_, at, size) : QString();
-  const int end = mayBeWhole ? CertainEnd(m, expectedMove) : -1;
-  if (end < 0) {
-    SkipTo(at);
-    searchedTo_ = std::max(kKindBytes, bytes_.size() - (kKindBytes - 1));
-    return out;
-  }
-  m.truncate(end);
-  Deliver(out, WithLead(lead_, m));
-  lead_.clear();
-  SkipTo(KindPrefixFrom(bytes_, at + 2 * static_cast<qsizetype>(end)));
+  // A position held since an earlier receipt keeps the number it was
+  // expected to carry then.
+  TakeLast(at, front_ == Front::Held ? heldExpected_ : expected, out);
   return out;
 }
 
-QStringList MessageFramer::TakeHeld() {
-  QStringList out;
+Framed MessageFramer::Expire(int64_t nowMs) {
+  Framed out;
+  if (!Waiting() || nowMs < lastBytesAt_ + kHoldMs) return out;
   if (firstReceipt_ > 0) {
-    Deliver(out, DecodeUtf16Le(bytes_));
-  } else {
-    const qsizetype at = NextKind(bytes_, 0);
-    if (at >= 0) TakeMessage(at, bytes_.size(), out);
+    Deliver(out.messages, DecodeUtf16Le(bytes_));
+    firstReceipt_ = -1;
+    Close(0);
+    return out;
   }
-  bytes_.clear();
-  lead_.clear();
-  firstReceipt_ = -1;
-  searchedTo_ = 0;
+  if (front_ == Front::Held) {
+    TakeWhole(0, bytes_.size(), out.messages);
+  } else {
+    Complete(0, bytes_.size(), out);
+  }
+  Close(kKindBytes);
   return out;
 }
 

@@ -14,14 +14,20 @@
 //
 // Each read event reads everything the socket has, so that a backlog is cut
 // only where the network cut it; the framer takes the messages it is sure
-// of and holds a tail that may be incomplete, which the hold timer takes as
-// it stands if nothing more comes. The messages wait in one queue and are
-// handled from its front, also by a read event handled inside the modal pass
-// notice, so none overtakes another.
+// of and holds a tail that may be incomplete. The messages wait in one queue
+// and are handled from its front, also by a read event handled inside the
+// modal pass notice, so none overtakes another. A held tail's wait may run
+// out only once the queue is empty and the socket has nothing more: until
+// then its rest may be among the bytes not yet looked at, however long the
+// queue took. Free text is shown as far as it has come; its rest, when it
+// comes, completes the message line and is not answered again.
 #include "net/messaging.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "net/connection.h"
 #include "net/turn_exchange.h"
@@ -39,21 +45,24 @@ constexpr int kSliceMs = 20;
 // what is left is read at the next read event, which comes at once.
 constexpr int kReadEventLimit = 4 << 20;
 
-class QtHoldTimer : public HoldTimer {
+class QtReceiveClock : public ReceiveClock {
  public:
-  QtHoldTimer() {
+  QtReceiveClock() {
+    clock_.start();
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
       if (expired_) expired_();
     });
   }
-  void Start(int ms, std::function<void()> expired) override {
+  int64_t NowMs() const override { return clock_.elapsed(); }
+  void Start(int64_t ms, std::function<void()> expired) override {
     expired_ = std::move(expired);
-    timer_.start(ms);
+    timer_.start(static_cast<int>(std::clamp<int64_t>(ms, 0, std::numeric_limits<int>::max())));
   }
   void Stop() override { timer_.stop(); }
 
  private:
+  QElapsedTimer clock_;
   QTimer timer_;
   std::function<void()> expired_;
 };
@@ -63,7 +72,7 @@ class QtHoldTimer : public HoldTimer {
 Messaging::Messaging(NetContext& context, Connection& connection)
     : c_(context),
       connection_(connection),
-      holdTimer_(std::make_unique<QtHoldTimer>()),
+      clock_(std::make_unique<QtReceiveClock>()),
       resume_(std::make_unique<QTimer>()) {
   resume_->setSingleShot(true);
   resume_->setInterval(0);
@@ -74,9 +83,9 @@ Messaging::Messaging(NetContext& context, Connection& connection)
 
 Messaging::~Messaging() = default;
 
-void Messaging::SetHoldTimer(std::unique_ptr<HoldTimer> timer) {
-  holdTimer_->Stop();
-  holdTimer_ = std::move(timer);
+void Messaging::SetClock(std::unique_ptr<ReceiveClock> clock) {
+  clock_->Stop();
+  clock_ = std::move(clock);
 }
 
 void Messaging::SendMsg() {
@@ -91,21 +100,29 @@ void Messaging::SendMsg() {
 
 void Messaging::RecvMsg() {
   c_.state.InMsg.clear();
-  QByteArray receipt;
-  QByteArray buffer(kReadChunk, Qt::Uninitialized);
-  while (receipt.size() < kReadEventLimit) {
-    const int n = c_.sockets.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
-    if (n <= 0) break;
-    receipt.append(buffer.constData(), n);
+  ReadAvailable();
+}
+
+bool Messaging::ReadAvailable() {
+  QByteArray receipt = std::exchange(injected_, QByteArray());
+  // Without a socket (none yet, or bytes handed in) there is nothing to read.
+  if (connection_.PeerSock != 0) {
+    QByteArray buffer(kReadChunk, Qt::Uninitialized);
+    while (receipt.size() < kReadEventLimit) {
+      const int n = c_.sockets.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
+      if (n <= 0) break;
+      receipt.append(buffer.constData(), n);
+    }
   }
-  if (receipt.isEmpty()) return;
+  if (receipt.isEmpty()) return false;
   const int64_t expectedMove = int64_t{c_.state.TeCount} + 1;
-  for (const QString& message : framer_.Feed(receipt, expectedMove)) queue_.push_back(message);
-  if (framer_.PendingBytes() > 0) {
-    holdTimer_->Start(kHoldMs, [this] { OnHoldExpired(); });
-  } else {
-    holdTimer_->Stop();
-  }
+  Queue(framer_.Feed(receipt, expectedMove, clock_->NowMs()));
+  return true;
+}
+
+void Messaging::Queue(const Framed& framed) {
+  if (!framed.completed.isEmpty()) queue_.push_back({framed.completed, true});
+  for (const QString& message : framed.messages) queue_.push_back({message, false});
 }
 
 void Messaging::ReadHandler() {
@@ -117,13 +134,36 @@ void Messaging::ReadHandler() {
   Drain();
 }
 
+void Messaging::InjectReceipt(const QByteArray& bytes) {
+  injected_.append(bytes);
+  ReadHandler();
+}
+
 void Messaging::OnHoldExpired() {
   if (connection_.PeerSock != queueSocket_) {
     ResetBuffers();
     return;
   }
-  for (const QString& message : framer_.TakeHeld()) queue_.push_back(message);
+  // Drain decides: the queue may not be empty yet, or the rest may have come.
   Drain();
+}
+
+bool Messaging::TakeExpired() {
+  const std::optional<int64_t> until = framer_.HoldUntil();
+  if (!until) {
+    clock_->Stop();
+    return false;
+  }
+  const int64_t now = clock_->NowMs();
+  if (now < *until) {
+    clock_->Start(*until - now, [this] { OnHoldExpired(); });
+    return false;
+  }
+  // Bytes that came while the queue was handled, whose read event has not
+  // been delivered yet, may be the rest: they are read first.
+  if (ReadAvailable()) return true;
+  Queue(framer_.Expire(now));
+  return true;
 }
 
 void Messaging::Drain() {
@@ -138,21 +178,29 @@ void Messaging::Drain() {
   // them, so that the window stays usable; until the queue is empty nothing
   // more is read, so the peer is held back by TCP.
   int handled = 0;
-  QElapsedTimer slice;
-  slice.start();
+  const int64_t sliceFrom = clock_->NowMs();
   while (connection_.PeerSock == source) {
-    if (!queue_.empty() && ++handled > kSliceMessages && slice.elapsed() >= kSliceMs) {
+    if (!queue_.empty() && ++handled > kSliceMessages &&
+        clock_->NowMs() - sliceFrom >= kSliceMs) {
       resume_->start();
       return;
     }
     if (queue_.empty()) {
-      if (!readPending_) return;
-      readPending_ = false;
-      RecvMsg();
+      if (readPending_) {
+        readPending_ = false;
+        RecvMsg();
+        continue;
+      }
+      if (TakeExpired()) continue;
+      return;
+    }
+    const Received received = std::move(queue_.front());
+    queue_.pop_front();
+    c_.state.InMsg = received.text;
+    if (received.completes) {
+      OnCompletion(received.text);
       continue;
     }
-    c_.state.InMsg = queue_.front();
-    queue_.pop_front();
     const bool waitedBehindNotice = coveredAhead_ > 0;
     if (waitedBehindNotice) --coveredAhead_;
     const bool covered =
@@ -172,8 +220,10 @@ void Messaging::Drain() {
 void Messaging::ResetBuffers() {
   framer_.Clear();
   queue_.clear();
+  injected_.clear();
+  textShown_.reset();
   coveredAhead_ = 0;
-  holdTimer_->Stop();
+  clock_->Stop();
   resume_->stop();
 }
 
@@ -181,11 +231,13 @@ void Messaging::Acknowledge(bool present) {
   if (present) c_.host.PresentBackSurface();
   c_.state.OutMsg = FixedMessage(MessageKind::Ack);
   SendMsg();
+  ++acknowledgements_;
 }
 
 void Messaging::MsgDispatch(QString text) {
   const MessageKind kind = FindKind(text);
   int32_t ackPos = 0;
+  textShown_.reset();
   if (kind == MessageKind::Position) {
     OnPosition(text.split(QLatin1Char(':')));
   } else if (kind != MessageKind::None && kind != MessageKind::Unused) {
@@ -224,7 +276,21 @@ void Messaging::OnAcknowledgement() {
   c_.view.EnableSend(true);
 }
 
-void Messaging::OnText(const QString& payload) { c_.view.SetMessageLine(payload); }
+void Messaging::OnText(const QString& payload) {
+  c_.view.SetMessageLine(payload);
+  textShown_ = payload;
+}
+
+// The text was acted on and answered when its start came; its rest only
+// shows it whole, and only while the line still shows that start.
+void Messaging::OnCompletion(const QString& text) {
+  const MessageKind kind = FindKind(text);
+  if (!textShown_ || (kind != MessageKind::Chat && kind != MessageKind::Canned)) return;
+  const QString payload = text.section(QLatin1Char(':'), 1, 1);
+  if (payload == *textShown_ || c_.view.MessageLine() != *textShown_) return;
+  c_.view.SetMessageLine(payload);
+  textShown_ = payload;
+}
 
 void Messaging::OnResignation(const QString& payload) {
   c_.view.SetMessageLine(payload);
@@ -237,6 +303,9 @@ void Messaging::OnPass(const QString& payload) {
   // that arrive while the notice is open are shown by it, and answered.
   if (passNoticeOpen_ || coveringPass_) return;
   passNoticeOpen_ = true;
+  // What came behind the pass is handled while the notice is open, as the
+  // read events that would have brought it one by one are.
+  if (!queue_.empty()) resume_->start();
   c_.host.MessageBox(payload + QString::fromUtf8("です。"));
   passNoticeOpen_ = false;
   // Whatever waits in the queue came while the notice was open.

@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "net/game_context.h"
 #include "net/message_framer.h"
@@ -18,13 +19,17 @@ namespace net {
 
 class Connection;
 
-// The wait for the rest of a held tail. The game uses a QTimer; a test puts
-// in one it fires itself, so that nothing sleeps.
-class HoldTimer {
+// The clock of the receive path: when a receipt came, how long a slice of a
+// long queue has run, and the one timer, for the wait for the rest of what
+// the framer holds. The game's reads the monotonic clock and uses a QTimer;
+// a test puts in one whose time it moves itself, so that nothing sleeps.
+class ReceiveClock {
  public:
-  virtual ~HoldTimer() = default;
-  // Calls `expired` once, `ms` from now, unless started anew or stopped first.
-  virtual void Start(int ms, std::function<void()> expired) = 0;
+  virtual ~ReceiveClock() = default;
+  virtual int64_t NowMs() const = 0;
+  // Calls `expired` once from the event loop, `ms` from now, unless started
+  // anew or stopped first.
+  virtual void Start(int64_t ms, std::function<void()> expired) = 0;
   virtual void Stop() = 0;
 };
 
@@ -32,34 +37,54 @@ class Messaging {
  public:
   // Takes field 1 and field 2 of a position message; false when refused.
   using PositionReceiver = std::function<bool(const QString& position, const QString& moveNumber)>;
-  // How long a held tail waits for the rest of its message.
-  static constexpr int kHoldMs = 200;
 
   Messaging(NetContext& context, Connection& connection);
   ~Messaging();
   // Where position messages go: the turn exchange's ReceivePosition.
   void SetPositionReceiver(PositionReceiver receiver) { receivePosition_ = std::move(receiver); }
-  void SetHoldTimer(std::unique_ptr<HoldTimer> timer);
+  void SetClock(std::unique_ptr<ReceiveClock> clock);
 
   // Encodes OutMsg and sends it on the peer socket; a text over 1000 units is
   // not sent.
   void SendMsg();
   // Empties InMsg, reads every byte the socket has and queues the messages
-  // now complete; what may be incomplete waits for the hold timer.
+  // now complete; what may be incomplete waits for its rest.
   void RecvMsg();
   // Acts on one received text by its kind and sets AckPos.
   void MsgDispatch(QString text);
   // The read event: receive, then dispatch and acknowledge each queued
   // message in order.
   void ReadHandler();
+  // Bytes as if the socket had them at a read event, for a fuzzer and for
+  // tables of cut streams that run without a socket; they are read before
+  // what the socket has.
+  void InjectReceipt(const QByteArray& bytes);
   // Forgets buffered bytes and queued messages.
   void ResetBuffers();
-  // Bytes the framer holds back until more come or the wait ends.
+  // Bytes the framer keeps until more come or the wait ends.
   int HeldBytes() const { return framer_.PendingBytes(); }
+  // Whether something that was received waits for its rest.
+  bool Holding() const { return framer_.HoldUntil().has_value(); }
+  // Acknowledgements sent since the start, whether or not a peer took them.
+  int Acknowledgements() const { return acknowledgements_; }
 
  private:
+  // One text from the queue: a message, or the rest of the free text
+  // dispatched last.
+  struct Received {
+    QString text;
+    bool completes = false;
+  };
+
+  // Reads what the socket has into the framer; false when nothing came.
+  bool ReadAvailable();
+  void Queue(const Framed& framed);
   void Drain();
+  // Once every byte received has been handled: takes what was held when its
+  // wait is over, or sets the timer for it; false when nothing more came.
+  bool TakeExpired();
   void OnHoldExpired();
+  void OnCompletion(const QString& text);
   void OnPosition(const QStringList& fields);
   void OnAcknowledgement();
   void OnText(const QString& payload);
@@ -71,16 +96,21 @@ class Messaging {
   Connection& connection_;
   PositionReceiver receivePosition_;
   MessageFramer framer_;
-  std::unique_ptr<HoldTimer> holdTimer_;
+  std::unique_ptr<ReceiveClock> clock_;
   std::unique_ptr<QTimer> resume_;  // the next slice of a long queue
-  std::deque<QString> queue_;
+  std::deque<Received> queue_;
+  QByteArray injected_;  // bytes handed in as if the socket had them
+  // The payload the last text message showed in the message line, so that
+  // its completion replaces only that, not what the player typed since.
+  std::optional<QString> textShown_;
   platform::SOCKET queueSocket_ = 0;  // the connection the buffers belong to
   bool passNoticeOpen_ = false;
   // Queued messages that came while the pass notice was open; a pass among
   // them is covered by that notice.
   size_t coveredAhead_ = 0;
   bool coveringPass_ = false;  // the pass being dispatched is covered
-  bool readPending_ = false;  // a read event whose receive has not been done yet
+  bool readPending_ = false;
+  int acknowledgements_ = 0;  // a read event whose receive has not been done yet
 };
 
 }  // namespace net

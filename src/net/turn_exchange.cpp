@@ -18,6 +18,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "board/legal_moves.h"
 #include "net/game_end.h"
@@ -34,6 +36,19 @@ const char* const kWaiting = "相手は考え中";
 const char* const kYourTurn = "あなたの番";
 const char* const kResignedHere = "あなたの負けです。";
 const char* const kPassQuestion = "打てる所があります。パスしますか？";
+
+// The codes of a received position in hex-pair form, in the order they
+// came: for a position this program sent, its text as it came.
+std::string HexPairsOf(const std::vector<int>& codes) {
+  static const char* const kPairs[] = {"00", "01", "02"};
+  std::string text;
+  text.reserve(3 * codes.size());
+  for (const int code : codes) {
+    if (!text.empty()) text += ',';
+    text += kPairs[code];
+  }
+  return text;
+}
 
 }  // namespace
 
@@ -108,7 +123,8 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   const std::optional<int32_t> number = ReadMoveNumber(moveNumber);
   if (!number) return false;
   const std::string text = position.toStdString();
-  if (!board::ReadPositionCodes(text)) return false;
+  const std::optional<std::vector<int>> codes = board::ReadPositionCodes(text);
+  if (!codes) return false;
 
   GameState& s = c_.state;
   if (s.Served && !s.MyTurn && *number == s.TeCount) return false;
@@ -123,7 +139,10 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   c_.host.FlashWindow();
   s.MyTurn = true;
   c_.view.EnablePass(true);
-  if (s.KifuOn) c_.host.AppendKifu(position);
+  // Recorded as the codes it was read as, not as the peer's text: the
+  // record then holds only what this program writes, and nothing a peer
+  // sends can fail the file's encoding and open a box.
+  if (s.KifuOn) c_.host.AppendKifu(QString::fromStdString(HexPairsOf(*codes)));
   c_.view.SetStatusText(QString::fromUtf8(kYourTurn));
   EndGameIfOver(c_);
   return true;

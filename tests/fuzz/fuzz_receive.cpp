@@ -1,14 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What arrives from the peer, cut into receipts at points the fuzzer
-// chooses.
+// chooses, with pauses between them, through the receive path of a game in
+// fakes of its window: framing, the wait for a cut's rest, dispatch and the
+// turn exchange.
 //
 // The oracle: the input also describes a stream of the messages the game
-// sends, with stray bytes after those whose end is known, and where to cut
-// it. Cut anywhere, the framer must give exactly the messages that went in,
-// the same as for the stream uncut, as long as the receiver expects the move
-// number each position carries. The raw input, cut the same way, goes
-// through the framer and the dispatcher: nothing crashes, no message is
-// empty or oversize, the held bytes stay bounded and the board only ever
+// sends, with stray bytes after those whose end is known, the receiver's
+// own moves between them, where to cut it and how long each rest takes
+// (always less than the wait). Cut anywhere, the receiver must take every
+// position with the move number and the board it was sent with, show the
+// same texts and boxes and send the same acknowledgements as when each
+// stretch between its own moves comes whole. The raw input, cut and paused
+// in the same way (sometimes past the wait), goes through the same path:
+// nothing crashes, the held bytes stay bounded and the board only ever
 // holds the three piece names.
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,17 +20,17 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
-#include <optional>
-#include <utility>
 #include <vector>
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
 #include "net/message_framer.h"
 #include "net/messaging.h"
+#include "net/turn_exchange.h"
 
 namespace {
 
@@ -44,9 +48,10 @@ const QString& ProgramDir() {
 }
 
 // A game shown in fakes, as the window's first paint leaves it: its board is
-// read as the window would, but nothing is drawn. Each input gets a new one,
-// so that every input starts from the same state and a crash replays from
-// its input alone.
+// read as the window would, but nothing is drawn. It is connected to
+// nothing: what it sends goes nowhere, what it receives is handed in, on a
+// clock the input moves. Each run gets a new one, so that every input
+// starts from the same state and a crash replays from its input alone.
 struct Receiver {
   fakes::FakeView view;
   fakes::FakeHost host;
@@ -54,8 +59,10 @@ struct Receiver {
   // The directory is the fuzzer's own and can be written: no need to probe
   // it for every input.
   game::Game game{host, view, window, ProgramDir(), [](const QString&) { return false; }};
+  fakes::FakeClock* clock = new fakes::FakeClock;
+  QStringList taken;  // "move: board" of every position taken
 
-  Receiver() {
+  explicit Receiver(int32_t move) {
     host.banStart = [this] {
       const auto codes = board::ReadPositionCodes(game.Ban.BanString);
       if (!codes) return false;
@@ -67,7 +74,17 @@ struct Receiver {
     static const std::vector<int> kOpening = *board::ReadPositionCodes(board::kInitialPosition);
     game.Ban.BanString = board::kInitialPosition;
     game.Ban.StoreCodes(kOpening);
+    game.Messaging->SetClock(std::unique_ptr<net::ReceiveClock>(clock));
+    game.State.Connected = true;
+    game.State.TeCount = move;
+    game.Messaging->SetPositionReceiver([this](const QString& p, const QString& n) {
+      if (!game.Turns->ReceivePosition(p, n)) return false;
+      taken << QString::number(game.State.TeCount) + QLatin1String(": ") +
+                   QString::fromStdString(game.Ban.BanHexPairs(false));
+      return true;
+    });
   }
+  void Receive(const QByteArray& bytes) { game.Messaging->InjectReceipt(bytes); }
 };
 
 bool ValidName(const std::string& name) {
@@ -98,9 +115,13 @@ class Reader {
 
 struct Stream {
   QByteArray bytes;
-  QStringList messages;
-  // Where each position starts in `bytes`, and its move number.
-  QVector<QPair<qsizetype, int64_t>> positions;
+  int32_t firstMove = 0;  // the receiver's move count before the stream
+  // Where the receiver makes a move of its own: all before it has come.
+  QVector<qsizetype> turns;
+  // Every position the receiver must take, "move: board".
+  QStringList positions;
+  int answers = 0;  // the acknowledgements it must send
+  int passes = 0;
   // Where cuts matter most: each message's start, end, and a position's
   // move number.
   QVector<qsizetype> marks;
@@ -158,29 +179,38 @@ const QString& PositionCells(uint8_t seed) {
   return table[seed];
 }
 
+// Positions carry the number after the receiver's count, as the game
+// numbers them: one more than the position before, or two when the
+// receiver has moved in between.
 Stream Generate(Reader& r) {
   Stream s;
-  int64_t move = 1 + r.Next() % 120;
+  s.firstMove = r.Next() % 120;
+  int32_t move = s.firstMove;
   const int count = 1 + r.Next() % 10;
   // Room for the longest stream of `count` messages, so that nothing grows
   // in the instrumented build: a position with its move number and stray
   // bytes is the longest.
   s.bytes.reserve(count * 2 * (net::kShortestPosition + 24));
-  s.messages.reserve(count);
   s.positions.reserve(count);
+  s.turns.reserve(count);
   s.marks.reserve(3 * count);
   for (int k = 0; k < count; ++k) {
     const uint8_t op = r.Next();
+    const int what = op % 8;
+    if (what == 7) {
+      s.turns << s.bytes.size();
+      ++move;
+      continue;
+    }
     QString m;
-    switch (op % 7) {
+    switch (what) {
       case 0: {
         const QString& cells = PositionCells(r.Next());
         m.reserve(cells.size() + 5);
         m += cells;
         m += QLatin1String(": ");
-        m += QString::number(move);
-        s.positions.append({s.bytes.size(), move});
-        move += 2;  // the receiver's own move comes between
+        m += QString::number(++move);
+        s.positions << QString::number(move) + QLatin1String(": ") + cells.mid(12);
         break;
       }
       case 1:
@@ -200,112 +230,152 @@ Stream Generate(Reader& r) {
         break;
       default:
         m = QString::fromUtf16(net::kPassMessage);
+        ++s.passes;
         break;
     }
-    s.messages << m;
+    if (what != 1) ++s.answers;
     s.marks << s.bytes.size();
-    if (op % 7 == 0) s.marks << s.bytes.size() + 2 * (net::kShortestPosition - 1);
+    if (what == 0) s.marks << s.bytes.size() + 2 * (net::kShortestPosition - 1);
     s.bytes += net::EncodeUtf16Le(m);
     s.marks << s.bytes.size();
-    const bool endKnown = op % 7 != 2 && op % 7 != 4 && op % 7 != 5;
-    if (endKnown && (op & 0x80)) s.bytes += StrayBytes(r, op % 7 == 0);
+    const bool endKnown = what != 2 && what != 4 && what != 5;
+    if (endKnown && (op & 0x80)) s.bytes += StrayBytes(r, what == 0);
   }
   return s;
 }
 
-// A receiver that keeps up: it expects the number of the position whose
-// beginning has arrived last.
-int64_t Expected(const Stream& s, qsizetype arrived) {
-  int64_t expected = s.positions.isEmpty() ? 1 : s.positions.first().second;
-  for (const auto& p : s.positions) {
-    if (p.first < arrived) expected = p.second;
-  }
-  return expected;
-}
+// One receipt: where it ends, and how long the peer took before sending it.
+struct Piece {
+  qsizetype to;
+  int64_t pauseMs;
+};
+
+// The other player thinking before a stretch after the receiver's move.
+constexpr int64_t kThinkMs = 2 * net::kHoldMs;
 
 // Each byte from the back either steps on by up to 64 bytes or goes to a
-// few bytes around the next mark.
-QVector<qsizetype> Cuts(Reader& r, const Stream& s) {
+// few bytes around the next mark, and the next says how long the rest
+// takes, always less than the wait. Every turn ends a receipt, after which
+// the other player thinks.
+QVector<Piece> Cuts(Reader& r, const Stream& s) {
   const qsizetype size = s.bytes.size();
-  // Each cut takes a byte from the back and steps on, so there are at most
-  // that many and one for the end; written in place rather than appended.
-  QVector<qsizetype> cuts(std::min(size, static_cast<qsizetype>(r.BackLeft())) + 1);
-  qsizetype* const out = cuts.data();
-  qsizetype count = 0;
-  for (qsizetype at = 0; r.MoreAtBack() && at < size;) {
-    const uint8_t b = r.Last();
-    qsizetype to = at + 1 + b % 64;
-    if (b & 0x80) {
-      const auto mark = std::upper_bound(s.marks.begin(), s.marks.end(), at);
-      if (mark != s.marks.end()) to = std::max(at + 1, *mark + ((b >> 2) & 7) - 3);
+  QVector<Piece> pieces;
+  pieces.reserve(std::min(size, static_cast<qsizetype>(r.BackLeft())) + s.turns.size() + 1);
+  qsizetype turn = 0;
+  int64_t pause = 0;
+  for (qsizetype at = 0; at < size;) {
+    qsizetype to = size;
+    int64_t nextPause = kThinkMs;
+    if (r.MoreAtBack()) {
+      const uint8_t b = r.Last();
+      to = at + 1 + b % 64;
+      if (b & 0x80) {
+        const auto mark = std::upper_bound(s.marks.begin(), s.marks.end(), at);
+        if (mark != s.marks.end()) to = std::max(at + 1, *mark + ((b >> 2) & 7) - 3);
+      }
+      nextPause = (r.Last() % 16) * (net::kHoldMs - 1) / 15;
+    }
+    while (turn < s.turns.size() && s.turns[turn] <= at) ++turn;
+    if (turn < s.turns.size() && s.turns[turn] <= to) {
+      to = s.turns[turn];
+      nextPause = kThinkMs;
     }
     at = std::min(to, size);
-    out[count++] = at;
+    pieces.append({at, pause});
+    pause = nextPause;
   }
-  if (count == 0 || out[count - 1] < size) out[count++] = size;
-  cuts.resize(count);
-  return cuts;
+  return pieces;
+}
+
+// The stretches between the receiver's moves, each in one receipt.
+QVector<Piece> Whole(const Stream& s) {
+  QVector<Piece> pieces;
+  for (qsizetype turn : s.turns) {
+    if (turn > (pieces.isEmpty() ? 0 : pieces.last().to)) pieces.append({turn, kThinkMs});
+  }
+  if (s.bytes.size() > (pieces.isEmpty() ? 0 : pieces.last().to)) {
+    pieces.append({s.bytes.size(), kThinkMs});
+  }
+  return pieces;
+}
+
+// What the receiver took, showed and answered.
+struct Outcome {
+  QStringList taken;
+  QStringList lines;
+  qsizetype boxes = 0;
+  int answers = 0;
+};
+
+Outcome Run(const Stream& s, const QVector<Piece>& pieces) {
+  Receiver receiver(s.firstMove);
+  qsizetype from = 0;
+  qsizetype turn = 0;
+  const auto movesUpTo = [&](qsizetype at) {
+    for (; turn < s.turns.size() && s.turns[turn] <= at; ++turn) receiver.game.Turns->SendBan();
+  };
+  for (const Piece& piece : pieces) {
+    receiver.clock->Advance(piece.pauseMs);
+    // Its own moves come once all before them has been taken.
+    movesUpTo(from);
+    receiver.Receive(QByteArray::fromRawData(s.bytes.constData() + from, piece.to - from));
+    from = piece.to;
+  }
+  receiver.clock->Advance(kThinkMs);
+  movesUpTo(from);
+  if (receiver.game.Messaging->HeldBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
+  return {receiver.taken, receiver.view.lines, receiver.host.boxes.size(),
+          receiver.game.Messaging->Acknowledgements()};
+}
+
+// Whether `cut` is `whole` with some texts shown before they were complete:
+// each such text is a proper prefix of the one shown after it.
+bool SameTextsShown(const QStringList& cut, const QStringList& whole) {
+  qsizetype j = 0;
+  for (qsizetype i = 0; i < cut.size(); ++i) {
+    if (j < whole.size() && cut[i] == whole[j]) {
+      ++j;
+    } else if (i + 1 >= cut.size() || cut[i].size() >= cut[i + 1].size() ||
+               !cut[i + 1].startsWith(cut[i])) {
+      return false;
+    }
+  }
+  return j == whole.size();
 }
 
 void CheckOracle(Reader& r) {
   const Stream s = Generate(r);
-  const QVector<qsizetype> cuts = Cuts(r, s);
-
-  net::MessageFramer whole;
-  QStringList uncut = whole.Feed(s.bytes, Expected(s, s.bytes.size()));
-  uncut += whole.TakeHeld();
-
-  net::MessageFramer framer;
-  QStringList cut;
-  cut.reserve(s.messages.size());
-  qsizetype from = 0;
-  // Expected(s, to), stepped on with the cuts, which only grow.
-  int64_t expected = s.positions.isEmpty() ? 1 : s.positions.first().second;
-  qsizetype next = 0;
-  for (qsizetype to : cuts) {
-    for (; next < s.positions.size() && s.positions[next].first < to; ++next) {
-      expected = s.positions[next].second;
-    }
-    const QStringList got =
-        framer.Feed(QByteArray::fromRawData(s.bytes.constData() + from, to - from), expected);
-    if (!got.isEmpty()) cut += got;
-    from = to;
+  const QVector<Piece> cuts = Cuts(r, s);
+  const Outcome whole = Run(s, Whole(s));
+  const Outcome cut = Run(s, cuts);
+  if (whole.taken != s.positions) Fail("the whole stream gave other positions than went in");
+  if (cut.taken != s.positions) Fail("the cut stream gave other positions than went in");
+  if (whole.answers != s.answers || cut.answers != s.answers) Fail("an answer lost or doubled");
+  // Passes that wait behind an open notice are shown by it: how many
+  // notices open depends on what came together.
+  for (const qsizetype boxes : {whole.boxes, cut.boxes}) {
+    if ((boxes == 0) != (s.passes == 0) || boxes > s.passes) Fail("a pass notice lost or doubled");
   }
-  cut += framer.TakeHeld();
-
-  if (uncut != s.messages) Fail("the uncut stream did not give the messages that went in");
-  if (cut != uncut) Fail("the cut stream gave other messages than the uncut one");
-  if (framer.PendingBytes() != 0) Fail("bytes left after the wait");
+  if (!SameTextsShown(cut.lines, whole.lines)) Fail("the cut stream showed other texts");
 }
 
 void CheckRawBytes(const uint8_t* data, size_t size) {
-  // Made with the first message, since most inputs never get that far: until
-  // then the game would be as new.
-  std::optional<Receiver> receiver;
-  static const int64_t kNewMoveCount = net::GameState{}.TeCount;
-  net::MessageFramer framer;
-  // The first byte chooses where the receipts are cut.
-  const size_t step = size > 0 ? 1 + data[0] % 64 : 1;
-  for (size_t at = size > 0 ? 1 : 0; at < size; at += step) {
+  if (size == 0) return;
+  Receiver receiver(0);
+  // The first byte chooses where the receipts are cut; the byte at a cut,
+  // how long that receipt took to come, sometimes past the wait.
+  const size_t step = 1 + data[0] % 64;
+  for (size_t at = 1; at < size; at += step) {
     const QByteArray chunk = QByteArray::fromRawData(reinterpret_cast<const char*>(data + at),
                                                      static_cast<qsizetype>(std::min(step, size - at)));
-    const int64_t moveCount = receiver ? int64_t{receiver->game.State.TeCount} : kNewMoveCount;
-    QStringList messages = framer.Feed(chunk, moveCount + 1);
-    if (data[at] % 16 == 0) {
-      const QStringList held = framer.TakeHeld();
-      if (!held.isEmpty()) messages += held;
-    }
-    for (const QString& message : std::as_const(messages)) {
-      if (message.isEmpty() || message.size() > net::kMaxMessageUnits) Fail("bad message size");
-      if (!receiver) receiver.emplace();
-      receiver->game.Messaging->MsgDispatch(message);
-    }
-    if (framer.PendingBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
+    receiver.clock->Advance((data[at] % 16) * net::kHoldMs / 8);
+    receiver.Receive(chunk);
+    if (receiver.game.Messaging->HeldBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   }
-  if (!receiver) return;
+  receiver.clock->Advance(kThinkMs);
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(receiver->game.Ban.At(x, y))) Fail("bad piece name on the board");
+      if (!ValidName(receiver.game.Ban.At(x, y))) Fail("bad piece name on the board");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
 #include "net/connection.h"
@@ -33,27 +34,6 @@ QString Board(const char* first) {
   for (int k = 0; k < 64; ++k) cells << (k == 0 ? first : "02");
   return cells.join(',');
 }
-
-// The hold timer, run out by the test.
-class FakeHoldTimer : public net::HoldTimer {
- public:
-  bool running = false;
-  int ms = 0;
-  void Start(int wait, std::function<void()> expired) override {
-    running = true;
-    ms = wait;
-    expired_ = std::move(expired);
-  }
-  void Stop() override { running = false; }
-  void Fire() {
-    QVERIFY(running);
-    running = false;
-    expired_();
-  }
-
- private:
-  std::function<void()> expired_;
-};
 
 // One copy of the game with fakes of its window, its position receiver
 // replaced by a recorder.
@@ -442,55 +422,61 @@ class DispatchTest : public QObject {
     QCOMPARE(rig.state.Connected, false);
   }
 
-  // The wait for the rest of a held tail, through a timer the test fires:
-  // a tail completed in time is taken whole, one the peer really sent as it
-  // is taken when the wait ends, each exactly once.
+  // The wait for the rest of a held tail, on a clock the test moves: a tail
+  // completed in time is taken whole, one the peer really sent as it is
+  // taken when the wait ends, free text is shown at once; each is answered
+  // exactly once.
   void heldTailWaitsForItsRest_data() {
     QTest::addColumn<Receipts>("receipts");
-    QTest::addColumn<int>("fireAfter");  // the timer runs out after this receipt; -1 never
+    QTest::addColumn<QList<int>>("pauses");  // ms the clock goes on after each receipt
     QTest::addColumn<QStringList>("positions");
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("answers");
     const QString board = Board("00");
     const QString pos12 = "SYOUGI_MSG2:" + board + ": 12";
+    const QString chat = "SYOUGI_MSG4:hello";
+    const int hold = int(net::kHoldMs);
     const QStringList none;
-    QTest::newRow("move number completed in time")
-        << Receipts{U(pos12.left(206)), U(pos12.mid(206))} << -1 << QStringList{board + "| 12"}
-        << "" << 1;
-    QTest::newRow("move number taken as it stands")
-        << Receipts{U(pos12.left(206))} << 0 << QStringList{board + "| 1"} << "" << 1;
-    QTest::newRow("chat taken when the wait ends")
-        << Receipts{U("SYOUGI_MSG4:hello")} << 0 << none << "hello" << 1;
-    QTest::newRow("chat completed in time")
-        << Receipts{U("SYOUGI_MSG4:hel"), U("lo")} << 1 << none << "hello" << 1;
+    QTest::newRow("move number's rest within the wait")
+        << Receipts{U(pos12.left(206)), U(pos12.mid(206))} << QList<int>{hold - 1, 0}
+        << QStringList{board + "| 12"} << "" << 1;
+    QTest::newRow("move number taken as it stands once the wait is over")
+        << Receipts{U(pos12.left(206))} << QList<int>{hold} << QStringList{board + "| 1"} << ""
+        << 1;
+    QTest::newRow("chat shown at once")
+        << Receipts{U(chat)} << QList<int>{0} << none << "hello" << 1;
+    QTest::newRow("chat completed in time, answered once")
+        << Receipts{U("SYOUGI_MSG4:hel"), U("lo")} << QList<int>{hold - 1, hold} << none
+        << "hello" << 1;
     QTest::newRow("chat ending in an odd byte")
-        << Receipts{U("SYOUGI_MSG4:hello").left(33)} << 0 << none << "hell" << 1;
+        << Receipts{U(chat).left(33)} << QList<int>{hold} << none << "hell" << 1;
     QTest::newRow("chat, then a kind word cut")
-        << Receipts{U("SYOUGI_MSG4:hello" + QString("SYOU")), U("GI_MSG6:x")} << 1 << none << "x"
+        << Receipts{U(chat + QString("SYOU")), U("GI_MSG6:x")} << QList<int>{hold - 1, 0} << none
+        << "x" << 2;
+    QTest::newRow("kind word cut after a pass, its rest long after")
+        << Receipts{U(kPass + "SYOUGI"), U("_MSG6:y")} << QList<int>{60 * hold, 0} << none << "y"
         << 2;
-    QTest::newRow("bare prefix of a kind word after a message")
-        << Receipts{U(kPass + "SYOUGI")} << 0 << none << "PASS" << 1;
     QTest::newRow("nothing held, nothing to wait for")
-        << Receipts{U(kResign)} << -1 << none << kResign.mid(12) << 1;
+        << Receipts{U(kResign)} << QList<int>{0} << none << kResign.mid(12) << 1;
   }
   void heldTailWaitsForItsRest() {
     QFETCH(Receipts, receipts);
-    QFETCH(int, fireAfter);
+    QFETCH(QList<int>, pauses);
     Rig rig;
-    auto* timer = new FakeHoldTimer;
-    rig.messaging.SetHoldTimer(std::unique_ptr<net::HoldTimer>(timer));
+    auto* clock = new fakes::FakeClock;
+    rig.messaging.SetClock(std::unique_ptr<net::ReceiveClock>(clock));
     rig.state.TeCount = 11;
     QVERIFY(rig.Connect());
     for (int k = 0; k < receipts.size(); ++k) {
       const int reads = rig.reads;
       rig.PeerSend(receipts[k]);
       QTRY_VERIFY_WITH_TIMEOUT(rig.reads > reads, kWait);
-      // Whatever is held waits for the timer, and for nothing else.
-      QCOMPARE(timer->running, rig.messaging.HeldBytes() > 0);
-      if (timer->running) QCOMPARE(timer->ms, net::Messaging::kHoldMs);
-      if (k == fireAfter) timer->Fire();
+      // Whatever waits for its rest waits for the clock, and for nothing
+      // else, from the receipt on.
+      QCOMPARE(clock->Running(), rig.messaging.Holding());
+      if (clock->Running()) QCOMPARE(clock->Deadline(), clock->NowMs() + net::kHoldMs);
+      clock->Advance(pauses[k]);
     }
-    QVERIFY(!timer->running);
     QTEST(rig.positions, "positions");
     QTEST(rig.view.messageLine, "line");
     QFETCH(int, answers);
@@ -498,25 +484,71 @@ class DispatchTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), kAck.repeated(answers), kWait);
   }
 
+  // The wait for a held tail never runs out while what came before it is
+  // still being handled: a peer's backlog of positions and the first bytes
+  // of one more, whose rest comes while the receiver is still at work.
+  void holdOutlastsABacklog_data() {
+    QTest::addColumn<int>("cut");  // bytes of the last position in the first send
+    QTest::newRow("cut in its kind word") << 11;
+    QTest::newRow("cut in its board") << 200;
+    // The number expected is the one after the backlog's last.
+    QTest::newRow("cut after the first digit of its number") << 2 * 206;
+  }
+  void holdOutlastsABacklog() {
+    QFETCH(int, cut);
+    constexpr int kFrom = 20;
+    constexpr int kBacklog = 150;
+    Rig rig;
+    auto* clock = new fakes::FakeClock;
+    rig.messaging.SetClock(std::unique_ptr<net::ReceiveClock>(clock));
+    rig.ReceiveIntoTurns();
+    rig.state.TeCount = kFrom;
+    QVERIFY(rig.Connect());
+    const auto position = [](int move) {
+      return U("SYOUGI_MSG2:" + Board(move % 2 ? "00" : "01") + ": " + QString::number(move));
+    };
+    QByteArray backlog;
+    for (int move = kFrom + 1; move <= kFrom + kBacklog; ++move) backlog += position(move);
+    const QByteArray last = position(kFrom + kBacklog + 1);
+    // Each position keeps the receiver busy for 20 ms: the backlog takes
+    // far longer than the wait. The rest of the cut one comes halfway.
+    int taken = 0;
+    rig.host.banStart = [&] {
+      clock->PassWhileBusy(20);
+      if (++taken == kBacklog / 2) rig.PeerSend(last.mid(cut));
+      return true;
+    };
+    rig.PeerSend(backlog + last.left(cut));
+    QTRY_COMPARE_WITH_TIMEOUT(rig.state.TeCount, kFrom + kBacklog + 1, kWait);
+    QCOMPARE(taken, kBacklog + 1);
+    QVERIFY(clock->NowMs() > 2 * net::kHoldMs);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), kAck.repeated(kBacklog + 1), kWait);
+    QCOMPARE(rig.host.presents, kBacklog + 1);
+    QVERIFY(!rig.messaging.Holding());
+  }
+
   // A tail held when the connection closes never acts.
   void heldTailOfAClosedConnectionNeverActs() {
     Rig rig;
-    auto* timer = new FakeHoldTimer;
-    rig.messaging.SetHoldTimer(std::unique_ptr<net::HoldTimer>(timer));
+    auto* clock = new fakes::FakeClock;
+    rig.messaging.SetClock(std::unique_ptr<net::ReceiveClock>(clock));
     QVERIFY(rig.Connect());
-    rig.PeerSend(U("SYOUGI_MSG4:late"));
+    rig.PeerSend(U("SYOUGI_MSG7:PA"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.reads, 1, kWait);
-    QVERIFY(timer->running);
+    QVERIFY(clock->Running());
     ::close(rig.peer);
     rig.peer = -1;
     QTRY_COMPARE_WITH_TIMEOUT(rig.connection.PeerSock, platform::SOCKET(0), kWait);
-    timer->Fire();
+    clock->Advance(net::kHoldMs);
     QCOMPARE(rig.view.messageLine, QString("CLOSE"));
     QCOMPARE(rig.host.presents, 0);
+    QVERIFY(rig.host.boxes.isEmpty());
   }
 
   // The peer closes while the pass notice is open: what it sent behind the
-  // pass no longer acts once the close has been shown.
+  // pass no longer acts once the close has been shown. The close is handled
+  // as its notification would be, before the notice's event loop turns and
+  // takes up what waits behind the pass.
   void nothingActsAfterThePeersClose() {
     Rig rig;
     QVERIFY(rig.Connect());
@@ -525,7 +557,8 @@ class DispatchTest : public QObject {
     rig.host.whileBoxOpen = [&] {
       ::close(rig.peer);
       rig.peer = -1;
-      closedWhileOpen = QTest::qWaitFor([&] { return rig.connection.PeerSock == 0; }, kWait);
+      rig.connection.OnClose();
+      closedWhileOpen = rig.connection.PeerSock == 0;
     };
     rig.ReceiveIntoTurns();
     const std::string before = rig.position.BanString;
