@@ -62,7 +62,8 @@ void Form1::mnuExport_Click() {
     return;
   }
   MessageBox(QStringLiteral("棋譜を書き出しました。\n") +
-             QDir::toNativeSeparators(written.path));
+             QDir::toNativeSeparators(written.path) + u'\n' +
+             QDir::toNativeSeparators(written.ggfPath));
 }
 
 }  // namespace mainwindow

@@ -2,7 +2,14 @@
 #pragma once
 // The games of a record file as the move lists analysis programs read: one
 // line per game, each move a lowercase column a-h and a row 1-8 with nothing
-// between ("f5d6c3d3c4"), from the standard initial position, passes implied.
+// between ("f5d6c3d3c4"), from the standard initial position, passes implied;
+// and each game again in the Generic Game Format, which writes its passes.
+//
+// Every line replays legally: black moves first and the turn changes at
+// every move. A pass the rules do not force (the player passed with a stone
+// to play, as the game allows after asking) or a stone of the colour not to
+// move ends the game's line there, and a comment line ("# ここまで：…",
+// which move-list readers skip) says why.
 //
 // A record holds whole positions, not moves, so the moves are found by
 // comparing each line with the one before. A line with exactly one new stone
@@ -28,19 +35,24 @@
 namespace records {
 
 QStringList TranscriptLines(const QStringList& recordLines);
+// One line for each game of at least one move: "(;GM[Othello]…;)".
+QStringList GgfLines(const QStringList& recordLines);
 
 struct TranscriptResult {
   bool ok = false;
-  QString path;   // the file written, or that could not be
-  QString error;  // why not, with the file, for a message box
+  QString path;     // the transcript written, or that could not be
+  QString ggfPath;  // the games in the Generic Game Format
+  QString error;    // why not, with the file, for a message box
 };
 
-// The record's path with its extension replaced by ".txt" (added when it has
-// none).
+// The record's path with its extension replaced by ".txt" or ".ggf" (added
+// when it has none).
 QString TranscriptPath(const QString& recordPath);
+QString GgfPath(const QString& recordPath);
 
 // Reads the record (Shift_JIS, as the viewer does) and writes its transcript
-// beside it, lines ended by CR LF. Never writes over the record itself.
+// and its games in the Generic Game Format beside it, lines ended by CR LF.
+// Never writes over the record itself.
 TranscriptResult WriteTranscriptFile(const QString& recordPath);
 
 }  // namespace records

@@ -3,15 +3,19 @@
 // own writers put there, turned into the standard view, and the menu item
 // that writes them beside the record.
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
 
+#include "board/legal_moves.h"
 #include "board/move_rule.h"
 #include "board/position.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "records/form3.h"
+#include "platform/sjis_text.h"
 #include "records/transcript.h"
 
 using window_parts::Of;
@@ -52,6 +56,36 @@ class Match {
   }
   void BlackPasses() { blackRecord << Q(black_.BanHexPairs(false)); }
   void WhitePasses() { whiteRecord << Q(white_.BanHexPairs(false)); }
+  // The first cell, row by row, where the colour may drop, as the first
+  // mover sees the board.
+  void FirstLegal(const std::string& koma) {
+    const std::vector<board::CellPoint> moves = board::LegalMoves(black_, koma);
+    if (moves.empty()) {
+      allLegal = false;
+      return;
+    }
+    koma == board::kBlack ? Black(moves[0].x, moves[0].y) : White(moves[0].x, moves[0].y);
+  }
+  // A whole game of random legal moves, each side passing only when it has
+  // no stone to play; the passes made before the end. The player to move at
+  // the end presses パス once more, which the record keeps.
+  int PlayRandomGame(QRandomGenerator& random) {
+    bool blackToMove = true;
+    int passes = 0;
+    for (;;) {
+      const std::string& koma = blackToMove ? board::kBlack : board::kWhite;
+      const std::vector<board::CellPoint> moves = board::LegalMoves(black_, koma);
+      if (moves.empty()) {
+        blackToMove ? BlackPasses() : WhitePasses();
+        if (board::IsGameOver(black_)) return passes;
+        ++passes;
+      } else {
+        const board::CellPoint c = moves[random.bounded(int(moves.size()))];
+        blackToMove ? Black(c.x, c.y) : White(c.x, c.y);
+      }
+      blackToMove = !blackToMove;
+    }
+  }
 
   QStringList blackRecord;
   QStringList whiteRecord;
@@ -87,6 +121,9 @@ const char* kFirstGame = "f5d6c3d3c4";
 // After a reset: first move (4, 2), which (x, y) -> (7 - y, x) puts on f5.
 // Black (4,2) f5, white (5,4) d6, black passes (a line, unchanged), white
 // (3,2) f4, black (2,4) d3, white passes (no line), black (6,4) d7.
+// Black passes with stones to play, as the game allows after asking: a
+// transcript cannot go on past it, since the move list has no pass and its
+// next move would be read as black's.
 void SecondGame(Match& m) {
   m.Reset();
   m.Black(4, 2);
@@ -97,7 +134,8 @@ void SecondGame(Match& m) {
   m.WhitePasses();
   m.Black(6, 4);
 }
-const char* kSecondGame = "f5d6f4d3d7";
+const char* kSecondGame = "f5d6";
+const char* kSecondGameCut = "# ここまで：黒は打てる所があるのにパスしました（2手目の後）。";
 
 struct Records {
   QStringList black;  // both games, as the first mover records them
@@ -131,6 +169,102 @@ QString WithCell(QString line, int x, int y, const char* code) {
   QStringList e = line.split(u',');
   e[y * 8 + x] = QString::fromLatin1(code);
   return e.join(u',');
+}
+
+// The rules of the game written out plainly, on the standard board, for
+// replaying the transcripts: nothing of the exporter or of the game's own
+// rule is used.
+class Reference {
+ public:
+  Reference() {
+    cells_.fill('.');
+    cells_[Index(3, 3)] = cells_[Index(4, 4)] = 'W';
+    cells_[Index(4, 3)] = cells_[Index(3, 4)] = 'B';
+  }
+  bool HasMove(char colour) const {
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (Reference(*this).Play(x, y, colour)) return true;
+    return false;
+  }
+  bool Play(int x, int y, char colour) {
+    if (x < 0 || x > 7 || y < 0 || y > 7 || cells_[Index(x, y)] != '.') return false;
+    const char other = colour == 'B' ? 'W' : 'B';
+    bool flipped = false;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        int cx = x + dx, cy = y + dy, run = 0;
+        while ((dx || dy) && cx >= 0 && cx < 8 && cy >= 0 && cy < 8 &&
+               cells_[Index(cx, cy)] == other) {
+          cx += dx, cy += dy, ++run;
+        }
+        if (run == 0 || cx < 0 || cx > 7 || cy < 0 || cy > 7 || cells_[Index(cx, cy)] != colour)
+          continue;
+        for (int k = 1; k <= run; ++k) cells_[Index(x + k * dx, y + k * dy)] = colour;
+        flipped = true;
+      }
+    }
+    if (flipped) cells_[Index(x, y)] = colour;
+    return flipped;
+  }
+
+ private:
+  static int Index(int x, int y) { return y * 8 + x; }
+  std::array<char, 64> cells_;
+};
+
+// Whether a move list replays from the standard start: black first, a side
+// with no stone to play passing, every stone a legal one.
+bool ReplaysLegally(const QString& line) {
+  Reference board;
+  char colour = 'B';
+  for (int i = 0; i + 1 < line.size(); i += 2) {
+    if (!board.HasMove(colour)) colour = colour == 'B' ? 'W' : 'B';
+    if (!board.Play(line[i].unicode() - 'a', line[i + 1].unicode() - '1', colour)) return false;
+    colour = colour == 'B' ? 'W' : 'B';
+  }
+  return line.size() % 2 == 0;
+}
+
+// The same for a game in the Generic Game Format, whose colours and passes
+// are written: each move by the side to move, a pass only without a stone
+// to play. The moves counted into `stones` and `passes`.
+bool GgfReplaysLegally(const QString& game, int* stones = nullptr, int* passes = nullptr) {
+  const QString start = "(;GM[Othello]PC[myoruto]TY[8]BO[8 ---------------------------O*------*O"
+                        "--------------------------- *]";
+  if (!game.startsWith(start) || !game.endsWith(";)")) return false;
+  Reference board;
+  char colour = 'B';
+  int s = 0, p = 0;
+  static const QRegularExpression move("([BW])\\[([A-H][1-8]|PA)\\]");
+  for (auto it = move.globalMatch(game, start.size()); it.hasNext();) {
+    const QRegularExpressionMatch m = it.next();
+    if (m.captured(1) != QChar(colour)) return false;
+    const QString where = m.captured(2);
+    if (where == "PA") {
+      if (board.HasMove(colour)) return false;
+      ++p;
+    } else if (!board.Play(where[0].unicode() - 'A', where[1].unicode() - '1', colour)) {
+      return false;
+    } else {
+      ++s;
+    }
+    colour = colour == 'B' ? 'W' : 'B';
+  }
+  if (stones) *stones = s;
+  if (passes) *passes = p;
+  return true;
+}
+
+// A random game with at least one pass the rules force, from the first of
+// the seeds that gives one.
+QStringList GameWithAForcedPass() {
+  for (quint32 seed = 1; seed < 500; ++seed) {
+    QRandomGenerator random(seed);
+    Match m;
+    if (m.PlayRandomGame(random) > 0 && m.allLegal) return m.blackRecord;
+  }
+  return {};
 }
 
 }  // namespace
@@ -198,10 +332,15 @@ class TranscriptTest : public QObject {
     QTest::addColumn<QStringList>("record");
     QTest::addColumn<QStringList>("transcript");
     const Records r = Play();
-    const QStringList both{kFirstGame, kSecondGame};
+    const QStringList both{kFirstGame, kSecondGame, kSecondGameCut};
 
     QTest::newRow("two games") << r.black << both;
-    QTest::newRow("recorded by the second mover") << r.white << both;
+    // The second mover's record has no line for the first mover's pass, so
+    // it shows white moving twice.
+    QTest::newRow("recorded by the second mover")
+        << r.white
+        << QStringList{kFirstGame, kSecondGame,
+                       "# ここまで：黒の番に白が打ちました（2手目の後）。"};
     QTest::newRow("empty record") << QStringList{} << QStringList{};
     QTest::newRow("broken line between the games")
         << r.first + QStringList{"02,02,zz"} + r.second << both;
@@ -209,12 +348,12 @@ class TranscriptTest : public QObject {
     // What follows a broken line cannot be told from the initial position.
     QTest::newRow("broken line inside a game")
         << r.first.mid(0, 3) + QStringList{"02,02"} + r.first.mid(3) + r.second
-        << QStringList{"f5d6c3", kSecondGame};
+        << QStringList{"f5d6c3", kSecondGame, kSecondGameCut};
     QTest::newRow("recording started in the middle of a game")
-        << r.first.mid(2) + r.second << QStringList{kSecondGame};
+        << r.first.mid(2) + r.second << QStringList{kSecondGame, kSecondGameCut};
     QTest::newRow("a line left out")
         << QStringList{r.first[0]} + r.first.mid(2) + r.second
-        << QStringList{"f5", kSecondGame};
+        << QStringList{"f5", kSecondGame, kSecondGameCut};
     // The new stone d6 is there, but d4 has turned black, which no move does.
     QTest::newRow("one new stone, flips not the rule's")
         << r.first.mid(0, 1) + QStringList{WithCell(r.first[1], 3, 4, "00")} + r.first.mid(2)
@@ -224,13 +363,75 @@ class TranscriptTest : public QObject {
     QTest::newRow("passes only") << QStringList{InitialHexPairs(), InitialHexPairs()}
                                  << QStringList{};
     QTest::newRow("a game of one move, then the next")
-        << r.first.mid(0, 1) + r.second << QStringList{"f5", kSecondGame};
+        << r.first.mid(0, 1) + r.second << QStringList{"f5", kSecondGame, kSecondGameCut};
   }
 
   void transcript() {
     QFETCH(QStringList, record);
     QFETCH(QStringList, transcript);
+    const QStringList lines = records::TranscriptLines(record);
+    QCOMPARE(lines, transcript);
+    for (const QString& line : lines) {
+      QVERIFY2(line.startsWith("# ") || ReplaysLegally(line), qPrintable(line));
+    }
+    for (const QString& game : records::GgfLines(record)) {
+      QVERIFY2(GgfReplaysLegally(game), qPrintable(game));
+    }
+  }
+
+  // Stones of the colour not to move: the line ends before the first one,
+  // whether it opens the game (both players moved with one colour, as after
+  // a second game opened by the player who was white) or comes later.
+  void stonesOfTheColourNotToMove_data() {
+    QTest::addColumn<QStringList>("record");
+    QTest::addColumn<QStringList>("transcript");
+    Match white;
+    white.FirstLegal(board::kWhite);
+    white.FirstLegal(board::kBlack);
+    QVERIFY(white.allLegal);
+    QTest::newRow("white opens") << white.blackRecord
+                                 << QStringList{"# ここまで：黒の番に白が打ちました（初手）。"};
+    Match twice;
+    FirstGame(twice);
+    twice.FirstLegal(board::kBlack);  // black again, white to move
+    QVERIFY(twice.allLegal);
+    QTest::newRow("black twice")
+        << twice.blackRecord
+        << QStringList{kFirstGame, "# ここまで：白の番に黒が打ちました（5手目の後）。"};
+  }
+  void stonesOfTheColourNotToMove() {
+    QFETCH(QStringList, record);
+    QFETCH(QStringList, transcript);
     QCOMPARE(records::TranscriptLines(record), transcript);
+  }
+
+  // A whole game with a pass the rules force: the move list leaves the pass
+  // out and replays, the game format writes it; nothing is cut, and the
+  // result is written.
+  void forcedPassesGoOn() {
+    const QStringList record = GameWithAForcedPass();
+    QVERIFY(!record.isEmpty());
+    const QStringList lines = records::TranscriptLines(record);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(ReplaysLegally(lines[0]), qPrintable(lines[0]));
+    const QStringList games = records::GgfLines(record);
+    QCOMPARE(games.size(), 1);
+    int stones = 0, passes = 0;
+    QVERIFY2(GgfReplaysLegally(games[0], &stones, &passes), qPrintable(games[0]));
+    QCOMPARE(stones, int(lines[0].size() / 2));
+    QVERIFY(passes > 0);
+    // The random game's last line is a pass made after its end, which the
+    // game format leaves out.
+    QVERIFY2(games[0].contains(QRegularExpression("[BW]\\[[A-H][1-8]\\]RE\\[[-+]?[0-9]+\\];\\)$")),
+             qPrintable(games[0]));
+  }
+
+  void ggfOfAGame() {
+    const Records r = Play();
+    QCOMPARE(records::GgfLines(r.first),
+             QStringList{"(;GM[Othello]PC[myoruto]TY[8]BO[8 ---------------------------O*------*O"
+                         "--------------------------- *]B[F5]W[D6]B[C3]W[D3]B[C4];)"});
+    QCOMPARE(records::GgfLines(r.black).size(), 2);
   }
 
   void transcriptPath_data() {
@@ -267,9 +468,17 @@ class TranscriptTest : public QObject {
     form->game().State.Connected = true;  // the board is not touched, so a game may go on
     Of(*form).mnuExport->trigger();
     const QString written = dir_->filePath("g.txt");
-    QCOMPARE(ReadBytes(written), QByteArray("f5d6c3d3c4\r\nf5d6f4d3d7\r\n"));
+    const QString ggf = dir_->filePath("g.ggf");
+    const platform::TextReadResult transcript = platform::ReadTextLines(written);
+    QVERIFY(transcript.ok);
+    QCOMPARE(transcript.lines, (QStringList{kFirstGame, kSecondGame, kSecondGameCut}));
+    QVERIFY(ReadBytes(written).endsWith("\r\n"));
+    const QByteArray games = ReadBytes(ggf);
+    QCOMPARE(games.count("\r\n"), 2);
+    QVERIFY(games.startsWith("(;GM[Othello]"));
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("棋譜を書き出しました。\n") +
-                                 QDir::toNativeSeparators(written)});
+                                 QDir::toNativeSeparators(written) + "\n" +
+                                 QDir::toNativeSeparators(ggf)});
     QCOMPARE(form->game().Ban.BanDigits(), board);
     QCOMPARE(form->internals().mnuFlag, 1);
     // The viewer's next record is not the exported one.
