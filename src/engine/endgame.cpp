@@ -1,0 +1,320 @@
+#include "engine/endgame.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/stability.h"
+#include "engine/evaluation.h"
+#ifndef EVE
+#define EVE 12
+#define MOBW 4
+#endif
+constexpr int kEvalEmpties = EVE; constexpr int kMobW = MOBW;
+
+namespace engine {
+
+namespace {
+
+// Below this many empty squares, the search goes without the table and
+// without sorting: there the bookkeeping would cost more than it saves.
+#ifndef STAB
+#define STAB -64
+#endif
+#ifndef TABLE
+#define TABLE 0
+#endif
+#ifndef SHALLOW
+#define SHALLOW 7
+#endif
+constexpr int kShallowEmpties = SHALLOW;
+
+constexpr int kNoScore = -65;
+
+// The board's four quadrants, numbered by ((x >= 4) | (y >= 4) << 1); the
+// parity of a position is a bit per quadrant with an odd number of empties.
+constexpr int QuadrantOf(int square) { return ((square >> 2) & 1) | ((square >> 4) & 2); }
+
+constexpr std::array<Bitboard, 16> MakeQuadrantSquares() {
+  constexpr Bitboard kQuadrants[4] = {0x000000000f0f0f0fULL, 0x00000000f0f0f0f0ULL,
+                                      0x0f0f0f0f00000000ULL, 0xf0f0f0f000000000ULL};
+  std::array<Bitboard, 16> squares{};
+  for (int parity = 0; parity < 16; ++parity) {
+    for (int q = 0; q < 4; ++q) {
+      if (parity & (1 << q)) squares[parity] |= kQuadrants[q];
+    }
+  }
+  return squares;
+}
+
+constexpr std::array<Bitboard, 16> kOddSquares = MakeQuadrantSquares();
+
+int ParityOf(Bitboard empty) {
+  int parity = 0;
+  for (; empty; empty &= empty - 1) parity ^= 1 << QuadrantOf(FirstSquare(empty));
+  return parity;
+}
+
+Bitboard OddQuadrants(Bitboard empty) { return kOddSquares[ParityOf(empty)]; }
+
+constexpr std::array<Bitboard, 64> MakeNeighbourhoods() {
+  std::array<Bitboard, 64> around{};
+  for (int square = 0; square < 64; ++square) around[square] = Neighbours(Bit(square));
+  return around;
+}
+
+// A move flips a neighbour, so a square with no opponent stone around it is
+// no move; the test is far cheaper than the flips.
+constexpr std::array<Bitboard, 64> kNeighbourhood = MakeNeighbourhoods();
+
+ENGINE_INLINE Bitboard FlipsNear(Bitboard player, Bitboard opponent, int square) {
+  return (kNeighbourhood[square] & opponent) ? Flips(player, opponent, square) : 0;
+}
+
+// The last empty square: the side to move plays it if it can, else the
+// other side does, else it goes to the winner. `diff` is the disc difference
+// (63 stones on the board, so never zero).
+ENGINE_INLINE int SolveLast(Bitboard player, Bitboard opponent, int square) {
+  const int diff = 2 * Popcount(player) - 63;
+  if (const int mine = Popcount(FlipsNear(player, opponent, square))) return diff + 2 * mine + 1;
+  if (const int theirs = Popcount(FlipsNear(opponent, player, square))) return diff - 2 * theirs - 1;
+  return diff > 0 ? diff + 1 : diff - 1;
+}
+
+// Two empty squares, `a` and `b`: each side's two tries, no bookkeeping.
+int SolveTwo(Bitboard player, Bitboard opponent, int alpha, int beta, int a, int b) {
+  int best = kNoScore;
+  if (const Bitboard flips = FlipsNear(player, opponent, a)) {
+    best = -SolveLast(opponent ^ flips, player | flips | Bit(a), b);
+    if (best >= beta) return best;
+  }
+  if (const Bitboard flips = FlipsNear(player, opponent, b)) {
+    best = std::max(best, -SolveLast(opponent ^ flips, player | flips | Bit(b), a));
+  }
+  if (best != kNoScore) return best;
+  // The side to move passes.
+  if (const Bitboard flips = FlipsNear(opponent, player, a)) {
+    best = SolveLast(player ^ flips, opponent | flips | Bit(a), b);
+    if (best <= alpha) return best;
+  }
+  if (const Bitboard flips = FlipsNear(opponent, player, b)) {
+    const int value = SolveLast(player ^ flips, opponent | flips | Bit(b), a);
+    best = best == kNoScore ? value : std::min(best, value);
+  }
+  if (best != kNoScore) return best;
+  return FinalScore({player, opponent});
+}
+
+// Three empty squares; the one alone in its quadrant first, since there the
+// last move falls to whoever takes it.
+int SolveThree(Bitboard player, Bitboard opponent, int alpha, int beta, int parity,
+               bool passed) {
+  const Bitboard empty = ~(player | opponent);
+  int squares[3];
+  int n = 0;
+  for (Bitboard group : {empty & kOddSquares[parity], empty & ~kOddSquares[parity]}) {
+    for (; group; group &= group - 1) squares[n++] = FirstSquare(group);
+  }
+  int best = kNoScore;
+  for (int i = 0; i < 3; ++i) {
+    const int square = squares[i];
+    const Bitboard flips = FlipsNear(player, opponent, square);
+    if (flips == 0) continue;
+    const int value = -SolveTwo(opponent ^ flips, player | flips | Bit(square), -beta, -alpha,
+                                squares[i == 0 ? 1 : 0], squares[i == 2 ? 1 : 2]);
+    if (value > best) {
+      best = value;
+      if (value > alpha) {
+        alpha = value;
+        if (alpha >= beta) return best;
+      }
+    }
+  }
+  if (best != kNoScore) return best;
+  if (passed) return FinalScore({player, opponent});
+  return -SolveThree(opponent, player, -beta, -alpha, parity, true);
+}
+
+int Sketch(const Position& p, int depth, int alpha, int beta) {
+  if (depth == 0) return Evaluate(p);
+  const Bitboard moves = LegalMoves(p);
+  if (moves == 0) {
+    if (LegalMoves(Pass(p)) == 0) return FinalScore(p) * kDisc;
+    return -Sketch(Pass(p), depth - 1, -beta, -alpha);
+  }
+  int best = -30000;
+  for (Bitboard rest = moves; rest; rest &= rest - 1) {
+    const int v = -Sketch(Play(p, FirstSquare(rest)), depth - 1, -beta, -alpha);
+    if (v > best) { best = v; if (v > alpha) { alpha = v; if (alpha >= beta) break; } }
+  }
+  return best;
+}
+
+struct OrderedMove {
+  int square;
+  int cost;
+  Position child;
+};
+
+}  // namespace
+
+SolvedMove EndgameSolver::SolveRoot(const Position& p) {
+  const Bitboard moves = LegalMoves(p);
+  if (moves == 0) {
+    if (LegalMoves(Pass(p)) == 0) return {kPass, FinalScore(p)};
+    return {kPass, -Solve(Pass(p), -64, 64)};
+  }
+  SolvedMove best{kPass, kNoScore};
+  int alpha = -64;
+  // The best first: the table's move from an earlier search, if any.
+  OrderedMove list[32];
+  int count = 0;
+  const TableEntry* entry = table_.Find(p);
+  for (Bitboard rest = moves; rest; rest &= rest - 1) {
+    const int square = FirstSquare(rest);
+    const Position child = Play(p, square);
+    const int cost = entry && entry->move == square ? -1 : Popcount(LegalMoves(child));
+    list[count++] = {square, cost, child};
+  }
+  std::stable_sort(list, list + count,
+                   [](const OrderedMove& a, const OrderedMove& b) { return a.cost < b.cost; });
+  for (int i = 0; i < count; ++i) {
+    int value;
+    if (i == 0) {
+      value = -Solve(list[i].child, -64, 64);
+    } else {
+      value = -Solve(list[i].child, -alpha - 1, -alpha);
+      if (value > alpha) value = -Solve(list[i].child, -64, -alpha);
+    }
+    if (control_.Stopped()) return best;
+    if (value > best.value) best = {list[i].square, value};
+    alpha = std::max(alpha, value);
+  }
+  table_.Store(p, EmptyCount(p), best.value, best.value, best.move);
+  return best;
+}
+
+int EndgameSolver::Solve(const Position& p, int alpha, int beta) {
+  const int empties = EmptyCount(p);
+  if (empties <= kShallowEmpties) {
+    const Bitboard empty = Empties(p);
+    if (empties == 1) return SolveLast(p.player, p.opponent, FirstSquare(empty));
+    if (empties == 2) {
+      const int a = FirstSquare(empty);
+      return SolveTwo(p.player, p.opponent, alpha, beta, a, FirstSquare(empty & (empty - 1)));
+    }
+    return SolveShallow(p.player, p.opponent, alpha, beta, empties, ParityOf(empty), false);
+  }
+  return SolveWithTable(p, alpha, beta, empties);
+}
+
+int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int empties) {
+  if (control_.Visit()) return 0;
+  const Bitboard occupied = p.player | p.opponent;
+
+  // The opponent's stable stones are theirs at the end: the margin can be no
+  // more than 64 less twice their number.
+  if (alpha >= STAB) {
+  const int ceiling = 64 - 2 * Popcount(StableStones(p.opponent, occupied));
+  if (ceiling <= alpha) return ceiling;
+  beta = std::min(beta, ceiling);
+  }
+
+  int first_move = kPass;
+  const TableEntry* entry = empties >= TABLE ? table_.Find(p) : nullptr;
+  if (entry) {
+    if (entry->lower >= beta) return entry->lower;
+    if (entry->upper <= alpha) return entry->upper;
+    alpha = std::max<int>(alpha, entry->lower);
+    beta = std::min<int>(beta, entry->upper);
+    if (alpha >= beta) return alpha;
+    first_move = entry->move;
+  }
+
+  const Bitboard moves = LegalMoves(p);
+  if (moves == 0) {
+    const Position passed = Pass(p);
+    if (LegalMoves(passed) == 0) return FinalScore(p);
+    return -SolveWithTable(passed, -beta, -alpha, empties);
+  }
+
+  OrderedMove list[32];
+  int count = 0;
+  const Bitboard odd = OddQuadrants(~occupied);
+  for (Bitboard rest = moves; rest; rest &= rest - 1) {
+    const int square = FirstSquare(rest);
+    const Position child = Play(p, square);
+    int cost;
+    if (square == first_move) {
+      cost = -1000;
+    } else {
+      const Bitboard replies = LegalMoves(child);
+      cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - ((odd >> square) & 1) * 4;
+      if (empties >= kEvalEmpties) cost = cost * kMobW + Sketch(child, empties >= EVE2 ? 2 : 1, -30000, 30000);
+    }
+    list[count++] = {square, cost, child};
+  }
+  // Insertion sort: a handful of moves, mostly in order already.
+  for (int i = 1; i < count; ++i) {
+    const OrderedMove m = list[i];
+    int j = i;
+    for (; j > 0 && list[j - 1].cost > m.cost; --j) list[j] = list[j - 1];
+    list[j] = m;
+  }
+
+  const int alpha_in = alpha;
+  int best = kNoScore;
+  int best_move = kPass;
+  for (int i = 0; i < count; ++i) {
+    int value;
+    if (i == 0) {
+      value = -Solve(list[i].child, -beta, -alpha);
+    } else {
+      value = -Solve(list[i].child, -alpha - 1, -alpha);
+      if (value > alpha && value < beta) value = -Solve(list[i].child, -beta, -alpha);
+    }
+    if (control_.Stopped()) return 0;
+    if (value > best) {
+      best = value;
+      best_move = list[i].square;
+      if (value > alpha) {
+        alpha = value;
+        if (alpha >= beta) break;
+      }
+    }
+  }
+  const int lower = best > alpha_in ? best : -64;
+  const int upper = best < beta ? best : 64;
+  if (empties >= TABLE) table_.Store(p, empties, lower, upper, best_move);
+  return best;
+}
+
+int EndgameSolver::SolveShallow(Bitboard player, Bitboard opponent, int alpha, int beta,
+                                int empties, int parity, bool passed) {
+  if (control_.Visit()) return 0;
+  if (empties == 3) return SolveThree(player, opponent, alpha, beta, parity, passed);
+  const Bitboard empty = ~(player | opponent);
+  const Bitboard odd = kOddSquares[parity];
+  int best = kNoScore;
+  for (Bitboard group : {empty & odd, empty & ~odd}) {
+    for (; group; group &= group - 1) {
+      const int square = FirstSquare(group);
+      const Bitboard flips = FlipsNear(player, opponent, square);
+      if (flips == 0) continue;
+      const int value = -SolveShallow(opponent ^ flips, player | flips | Bit(square), -beta,
+                                      -alpha, empties - 1, parity ^ (1 << QuadrantOf(square)),
+                                      false);
+      if (value > best) {
+        best = value;
+        if (value > alpha) {
+          alpha = value;
+          if (alpha >= beta) return best;
+        }
+      }
+    }
+  }
+  if (best != kNoScore) return best;
+  if (passed) return FinalScore({player, opponent});
+  return -SolveShallow(opponent, player, -beta, -alpha, empties, parity, true);
+}
+
+}  // namespace engine

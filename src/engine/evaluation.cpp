@@ -1,0 +1,88 @@
+// The weights were chosen by reasoning about what each term is worth in
+// discs at the end, then checked by self-play between variants (a term
+// doubled or removed against these), and kept where these won.
+
+#include "engine/evaluation.h"
+
+#include <algorithm>
+
+#include "engine/stability.h"
+
+namespace engine {
+
+namespace {
+
+// A weight at the first move (60 empty squares) and at the last (none).
+struct Weight {
+  int opening;
+  int ending;
+  constexpr int At(int empties) const {
+    return (opening * empties + ending * (60 - empties)) / 60;
+  }
+};
+
+constexpr Weight kMobility{110, 60};
+constexpr Weight kPotentialMobility{40, 20};
+constexpr Weight kCorner{700, 350};
+constexpr Weight kXSquare{-450, -150};  // diagonally next to an empty corner
+constexpr Weight kCSquare{-150, -50};   // beside an empty corner on the edge
+constexpr Weight kStable{120, 100};
+constexpr Weight kDiscs{-5, 40};
+constexpr Weight kParity{0, 200};
+
+struct CornerSquares {
+  int corner;
+  int x;
+  Bitboard c;
+};
+
+constexpr CornerSquares kCornerSquares[4] = {
+    {0, 9, Bit(1) | Bit(8)},
+    {7, 14, Bit(6) | Bit(15)},
+    {56, 49, Bit(57) | Bit(48)},
+    {63, 54, Bit(62) | Bit(55)},
+};
+
+int Difference(Bitboard mine, Bitboard theirs) { return Popcount(mine) - Popcount(theirs); }
+
+}  // namespace
+
+int Evaluate(const Position& p) {
+  const Bitboard occupied = p.player | p.opponent;
+  const Bitboard empty = ~occupied;
+  const int empties = Popcount(empty);
+
+  const int mobility = Popcount(LegalMoves(p.player, p.opponent)) -
+                       Popcount(LegalMoves(p.opponent, p.player));
+  const int potential = Popcount(Neighbours(p.opponent) & empty) -
+                        Popcount(Neighbours(p.player) & empty);
+
+  int x_squares = 0;
+  Bitboard c_squares = 0;
+  for (const CornerSquares& s : kCornerSquares) {
+    if (empty & Bit(s.corner)) {
+      x_squares += ((p.player >> s.x) & 1) - ((p.opponent >> s.x) & 1);
+      c_squares |= s.c;
+    }
+  }
+
+  // Without a corner taken, stable stones stand only on full lines, which
+  // are rare enough before the end that the search need not pay for them.
+  int stable = 0;
+  if (occupied & kCorners) {
+    stable = Popcount(StableStones(p.player, occupied)) -
+             Popcount(StableStones(p.opponent, occupied));
+  }
+
+  const int score = kMobility.At(empties) * mobility +
+                    kPotentialMobility.At(empties) * potential +
+                    kCorner.At(empties) * Difference(p.player & kCorners, p.opponent & kCorners) +
+                    kXSquare.At(empties) * x_squares +
+                    kCSquare.At(empties) * Difference(p.player & c_squares, p.opponent & c_squares) +
+                    kStable.At(empties) * stable +
+                    kDiscs.At(empties) * Difference(p.player, p.opponent) +
+                    kParity.At(empties) * (empties & 1);
+  return std::clamp(score, -63 * kDisc, 63 * kDisc);
+}
+
+}  // namespace engine
