@@ -5,11 +5,6 @@
 
 #include "engine/stability.h"
 #include "engine/evaluation.h"
-#ifndef EVE
-#define EVE 12
-#define MOBW 4
-#endif
-constexpr int kEvalEmpties = EVE; constexpr int kMobW = MOBW;
 
 namespace engine {
 
@@ -17,16 +12,15 @@ namespace {
 
 // Below this many empty squares, the search goes without the table and
 // without sorting: there the bookkeeping would cost more than it saves.
-#ifndef STAB
-#define STAB -64
-#endif
-#ifndef TABLE
-#define TABLE 0
-#endif
-#ifndef SHALLOW
-#define SHALLOW 7
-#endif
-constexpr int kShallowEmpties = SHALLOW;
+constexpr int kShallowEmpties = 6;
+// Below this many, the table costs more (a miss in memory) than it saves.
+constexpr int kTableEmpties = 8;
+// From this many on, the moves are ordered by a shallow search of the
+// evaluation as well as by the opponent's replies: there a better order
+// saves far more than the search costs. Deeper still from the next marks.
+constexpr int kSketchEmpties = 12;
+constexpr int kSketchTwoPlies = 15;
+constexpr int kSketchThreePlies = 19;
 
 constexpr int kNoScore = -65;
 
@@ -134,6 +128,10 @@ int SolveThree(Bitboard player, Bitboard opponent, int alpha, int beta, int pari
   return -SolveThree(opponent, player, -beta, -alpha, parity, true);
 }
 
+constexpr int kInfinity = 30000;
+
+// The evaluation searched a few plies, plain alpha-beta: a guess at which
+// moves are best, for the order alone.
 int Sketch(const Position& p, int depth, int alpha, int beta) {
   if (depth == 0) return Evaluate(p);
   const Bitboard moves = LegalMoves(p);
@@ -141,7 +139,7 @@ int Sketch(const Position& p, int depth, int alpha, int beta) {
     if (LegalMoves(Pass(p)) == 0) return FinalScore(p) * kDisc;
     return -Sketch(Pass(p), depth - 1, -beta, -alpha);
   }
-  int best = -30000;
+  int best = -kInfinity;
   for (Bitboard rest = moves; rest; rest &= rest - 1) {
     const int v = -Sketch(Play(p, FirstSquare(rest)), depth - 1, -beta, -alpha);
     if (v > best) { best = v; if (v > alpha) { alpha = v; if (alpha >= beta) break; } }
@@ -213,14 +211,16 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
 
   // The opponent's stable stones are theirs at the end: the margin can be no
   // more than 64 less twice their number.
-  if (alpha >= STAB) {
-  const int ceiling = 64 - 2 * Popcount(StableStones(p.opponent, occupied));
-  if (ceiling <= alpha) return ceiling;
-  beta = std::min(beta, ceiling);
+  // Only worth its cost where the side to move is winning, which is where
+  // the opponent has stable stones enough to matter.
+  if (alpha >= 0) {
+    const int ceiling = 64 - 2 * Popcount(StableStones(p.opponent, occupied));
+    if (ceiling <= alpha) return ceiling;
+    beta = std::min(beta, ceiling);
   }
 
   int first_move = kPass;
-  const TableEntry* entry = empties >= TABLE ? table_.Find(p) : nullptr;
+  const TableEntry* entry = empties >= kTableEmpties ? table_.Find(p) : nullptr;
   if (entry) {
     if (entry->lower >= beta) return entry->lower;
     if (entry->upper <= alpha) return entry->upper;
@@ -249,7 +249,10 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
     } else {
       const Bitboard replies = LegalMoves(child);
       cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - ((odd >> square) & 1) * 4;
-      if (empties >= kEvalEmpties) cost = cost * kMobW + Sketch(child, empties >= EVE2 ? 2 : 1, -30000, 30000);
+      if (empties >= kSketchEmpties) {
+        const int plies = empties >= kSketchThreePlies ? 3 : empties >= kSketchTwoPlies ? 2 : 1;
+        cost = 4 * cost + Sketch(child, plies, -kInfinity, kInfinity);
+      }
     }
     list[count++] = {square, cost, child};
   }
@@ -284,7 +287,7 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
   }
   const int lower = best > alpha_in ? best : -64;
   const int upper = best < beta ? best : 64;
-  if (empties >= TABLE) table_.Store(p, empties, lower, upper, best_move);
+  if (empties >= kTableEmpties) table_.Store(p, empties, lower, upper, best_move);
   return best;
 }
 

@@ -35,7 +35,7 @@ inline int EmptyCount(const Position& p) { return 64 - Popcount(p.player | p.opp
 inline Bitboard LegalMoves(const Position& p) { return LegalMoves(p.player, p.opponent); }
 
 // The position after the side to move plays `square`, which must be legal.
-inline Position Play(const Position& p, int square) {
+ENGINE_INLINE Position Play(const Position& p, int square) {
   const Bitboard flips = Flips(p.player, p.opponent, square);
   return {p.opponent ^ flips, p.player | flips | Bit(square)};
 }
