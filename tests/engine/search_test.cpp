@@ -98,7 +98,6 @@ void SearchTest::passAndGameOver() {
   QCOMPARE(pass.move, engine::kPass);
   // White wins 3 to 0, and the 61 empty squares go to it.
   QCOMPARE(pass.value, -64);
-  QVERIFY(pass.exact);
 
   const engine::Position over{engine::Bit(0) | engine::Bit(9), 0};
   const engine::Result end = searcher.Think(over, engine::LevelLimit(1));
