@@ -31,6 +31,12 @@ constexpr int Popcount(Bitboard b) {
 // The lowest set square of a non-empty board.
 inline int FirstSquare(Bitboard b) { return __builtin_ctzll(b); }
 
+// Column x as a byte, row y at bit y: the multiplication moves the column's
+// eight bits, one to a byte, into the top byte.
+constexpr int ColumnByte(Bitboard b, int x) {
+  return static_cast<int>((((b >> x) & 0x0101010101010101ULL) * 0x0102040810204080ULL) >> 56);
+}
+
 // The eight neighbours of every square of `b`, without wrapping round a row.
 constexpr Bitboard Neighbours(Bitboard b) {
   const Bitboard sideways = ((b << 1) & kNotColumnA) | ((b >> 1) & kNotColumnH);

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/stability.h"
 #include "engine/evaluation.h"
+#include "engine/last_flips.h"
+#include "engine/stability.h"
 
 namespace engine {
 
@@ -18,9 +19,9 @@ constexpr int kTableEmpties = 8;
 // From this many on, the moves are ordered by a shallow search of the
 // evaluation as well as by the opponent's replies: there a better order
 // saves far more than the search costs. Deeper still from the next marks.
-constexpr int kSketchEmpties = 12;
-constexpr int kSketchTwoPlies = 15;
-constexpr int kSketchThreePlies = 19;
+constexpr int kSketchEmpties = 14;
+constexpr int kSketchTwoPlies = 17;
+constexpr int kSketchThreePlies = 21;
 
 constexpr int kNoScore = -65;
 
@@ -69,8 +70,8 @@ ENGINE_INLINE Bitboard FlipsNear(Bitboard player, Bitboard opponent, int square)
 // (63 stones on the board, so never zero).
 ENGINE_INLINE int SolveLast(Bitboard player, Bitboard opponent, int square) {
   const int diff = 2 * Popcount(player) - 63;
-  if (const int mine = Popcount(FlipsNear(player, opponent, square))) return diff + 2 * mine + 1;
-  if (const int theirs = Popcount(FlipsNear(opponent, player, square))) return diff - 2 * theirs - 1;
+  if (const int mine = LastFlipCount(player, square)) return diff + 2 * mine + 1;
+  if (const int theirs = LastFlipCount(opponent, square)) return diff - 2 * theirs - 1;
   return diff > 0 ? diff + 1 : diff - 1;
 }
 
@@ -243,6 +244,7 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
   for (Bitboard rest = moves; rest; rest &= rest - 1) {
     const int square = FirstSquare(rest);
     const Position child = Play(p, square);
+    if (empties > kTableEmpties) table_.Prefetch(child);
     int cost;
     if (square == first_move) {
       cost = -1000;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "engine/stability.h"
 
 namespace engine {
 
@@ -45,6 +44,25 @@ constexpr CornerSquares kCornerSquares[4] = {
 
 int Difference(Bitboard mine, Bitboard theirs) { return Popcount(mine) - Popcount(theirs); }
 
+// The owner's stones on an edge (as a byte, bit 0 at one corner) that no
+// move can turn: all of them when the edge is full, else the unbroken runs
+// from the corners it holds. An edge stone can only be turned along its edge.
+int EdgeStable(int mine, int taken) {
+  if (taken == 0xff) return Popcount(static_cast<Bitboard>(mine));
+  const int from_low = mine & ~(mine + 1);
+  const unsigned gaps = ~static_cast<unsigned>(mine) & 0xff;  // not zero: the edge has a gap
+  const int highest_gap = 31 - __builtin_clz(gaps);
+  const int from_high = 0xff & ~((2 << highest_gap) - 1);
+  return Popcount(static_cast<Bitboard>(from_low | from_high));
+}
+
+// The owner's stable edge stones, each corner once.
+int EdgeStableCount(Bitboard mine, Bitboard occupied) {
+  return EdgeStable(mine & 0xff, occupied & 0xff) + EdgeStable(mine >> 56, occupied >> 56) +
+         EdgeStable(ColumnByte(mine, 0), ColumnByte(occupied, 0)) +
+         EdgeStable(ColumnByte(mine, 7), ColumnByte(occupied, 7)) - Popcount(mine & kCorners);
+}
+
 }  // namespace
 
 int Evaluate(const Position& p) {
@@ -66,12 +84,11 @@ int Evaluate(const Position& p) {
     }
   }
 
-  // Without a corner taken, stable stones stand only on full lines, which
-  // are rare enough before the end that the search need not pay for them.
+  // Only the edges: inside the board, stable stones grow from them late,
+  // and the full test costs more than the search can pay at every leaf.
   int stable = 0;
   if (occupied & kCorners) {
-    stable = Popcount(StableStones(p.player, occupied)) -
-             Popcount(StableStones(p.opponent, occupied));
+    stable = EdgeStableCount(p.player, occupied) - EdgeStableCount(p.opponent, occupied);
   }
 
   const int score = kMobility.At(empties) * mobility +

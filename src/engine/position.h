@@ -32,7 +32,7 @@ constexpr Position StartPosition() {
 
 inline Bitboard Empties(const Position& p) { return ~(p.player | p.opponent); }
 inline int EmptyCount(const Position& p) { return 64 - Popcount(p.player | p.opponent); }
-inline Bitboard LegalMoves(const Position& p) { return LegalMoves(p.player, p.opponent); }
+ENGINE_INLINE Bitboard LegalMoves(const Position& p) { return LegalMoves(p.player, p.opponent); }
 
 // The position after the side to move plays `square`, which must be legal.
 ENGINE_INLINE Position Play(const Position& p, int square) {

@@ -30,6 +30,8 @@ class TranspositionTable {
   // The entry of `p`, or null.
   const TableEntry* Find(const Position& p) const;
   void Store(const Position& p, int depth, int lower, int upper, int move);
+  // Starts reading the slot of `p` from memory, for a Find soon after.
+  void Prefetch(const Position& p) const { __builtin_prefetch(&PairOf(p)); }
   // Marks every entry as stale, without the cost of clearing them: stale
   // entries are still found, but give way first.
   void NextSearch() { ++age_; }

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/endgame.h"
+#include "engine/last_flips.h"
 #include "engine/engine.h"
 #include "engine/notation.h"
 #include "engine/stability.h"
@@ -40,6 +41,7 @@ class EndgameTest : public QObject {
   void valuesAreMinimax_data();
   void valuesAreMinimax();
   void narrowWindowsGiveTrueBounds();
+  void lastFlipCountIsTheFlips();
   void stableStonesNeverTurn();
 };
 
@@ -114,6 +116,21 @@ void EndgameTest::narrowWindowsGiveTrueBounds() {
     } else {
       QCOMPARE(bound, value);
     }
+  }
+}
+
+// On boards with one empty square, the tables count what the flips turn,
+// for both sides.
+void EndgameTest::lastFlipCountIsTheFlips() {
+  std::mt19937_64 random(63);
+  for (int i = 0; i < 200000; ++i) {
+    const int square = static_cast<int>(random() % 64);
+    const engine::Bitboard mine = random() & ~engine::Bit(square);
+    const engine::Bitboard theirs = ~mine & ~engine::Bit(square);
+    QCOMPARE(engine::LastFlipCount(mine, square),
+             engine::Popcount(engine::Flips(mine, theirs, square)));
+    QCOMPARE(engine::LastFlipCount(theirs, square),
+             engine::Popcount(engine::Flips(theirs, mine, square)));
   }
 }
 
