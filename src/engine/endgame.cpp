@@ -22,6 +22,9 @@ constexpr int kTableEmpties = 8;
 constexpr int kSketchEmpties = 14;
 constexpr int kSketchTwoPlies = 17;
 constexpr int kSketchThreePlies = 21;
+// From this many on, the children are looked up in the table before any is
+// searched: a cutoff found there saves the whole search.
+constexpr int kLookAheadEmpties = 13;
 
 constexpr int kNoScore = -65;
 
@@ -257,6 +260,15 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
       }
     }
     list[count++] = {square, cost, child};
+  }
+  // A child the table already knows to be lost for the opponent by enough
+  // settles this position before any search.
+  if (empties >= kLookAheadEmpties) {
+    for (int i = 0; i < count; ++i) {
+      if (const TableEntry* known = table_.Find(list[i].child)) {
+        if (-known->upper >= beta) return -known->upper;
+      }
+    }
   }
   // Insertion sort: a handful of moves, mostly in order already.
   for (int i = 1; i < count; ++i) {
