@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's speed, single thread: perft from the start to depth 10 (its
 // leaves a second, counted in bulk at the last ply), and the exact solve of
 // each known endgame in tests/engine/ffo-endgames.txt (FFO 40 to 44), from a

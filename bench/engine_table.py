@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The engine's table from bench_engine's JSON output: perft to depth 10 in
 leaves a second, and each known endgame's exact solve with its move, value,
 the known value, time and nodes; medians of the repetitions.

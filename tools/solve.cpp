@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Solves endgame positions exactly: reads lines in the endgame test format
 // (see engine/notation.h: 64 squares a1 ... h8 of X, O and -, the side to
 // move, then optionally "; MOVE:+VALUE" for the known answer) on standard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The board's cells are turned into the engine's two bitboards and its move
 // generation answers. That is the rule itself, not an approximation of it:
 // MoveRule closes a run of cells that are neither the mover's nor empty

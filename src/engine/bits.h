@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Bit tricks on 64-bit boards, one bit a square: bit 8 * row + column, a1 the
 // lowest bit, h1 bit 7, h8 the highest. Every helper is constexpr or inline,

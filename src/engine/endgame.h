@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exact solver: the final disc difference under perfect play from both
 // sides, for the side to move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine as the game uses it: give it a position and a limit, get a move
 // and its value. A Searcher owns its memory of positions (so two can search

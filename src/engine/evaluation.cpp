@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The weights were chosen by reasoning about what each term is worth in
 // discs at the end, then checked by self-play between variants (a term
 // doubled or removed against these), and kept where these won.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine's judgement of a position that is not searched to the end, in
 // hundredths of a disc for the side to move: what it expects to win by.

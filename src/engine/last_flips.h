@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The number of stones a move on the last empty square turns, read from
 // tables by line. With every other square taken, the four lines through the

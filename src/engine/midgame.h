@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The depth-limited search: negascout (principal variation search) on the
 // evaluation, with a transposition table and moves ordered by the table's

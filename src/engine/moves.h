@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Move generation on bitboards, with no loop over squares. The legal moves
 // flood each of the eight directions from the mover's stones through the

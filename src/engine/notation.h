@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Positions and moves as text: squares by name ("a1" to "h8", "pass"), and
 // the endgame test line: 64 squares a1, b1, ..., h8 (X black, O white,

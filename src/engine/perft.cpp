@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Counts with bulk counting at the last ply: the leaves below a position one
 // ply from the depth are its number of moves, with no move made.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counting the move sequences of a given length, to prove move generation
 // right against the published counts and to measure its speed. A forced pass

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A position as the engine sees it: the stones of the side to move and of the
 // other side, nothing else. Whose colour is whose is the caller's to know; a

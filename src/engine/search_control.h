@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every search in progress shares: the nodes it has visited and when it
 // must give up: a stop flag another thread may raise, a deadline, a node

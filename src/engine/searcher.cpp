@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Think runs the depth-limited search deeper and deeper until the limit, and
 // from the level's number of empty squares down hands the position to the
 // exact solver, keeping the deepest finished answer for when the limit comes

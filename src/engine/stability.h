@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stones that can never be turned again. A stone is stable when, along each
 // of the four lines through it, the line is full or the stone touches the

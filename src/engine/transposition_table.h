@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a search has learnt about positions it has seen: bounds on their value
 // at a depth, and the move that was best or cut off. Each entry keeps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exact solver: the five known endgames, a plain minimax on random
 // endings (values and the bounds a narrow window gives), and the stable
 // stones it cuts off with, which must never turn.

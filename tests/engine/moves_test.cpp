@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's move generation: the published perft counts, and every move
 // and every flip against the game's own rule in src/board (MoveRule, and the
 // board's LegalMoves that now stands on the engine) on random positions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the endgame test lines the solve tool takes, and square names.
 
 #include <QtTest>

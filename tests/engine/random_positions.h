@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Positions for the cross-checks, from a seeded generator so that a failure
 // comes back on every run: games played at random from the start (what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search as the window will use it: a legal move at every level, a pass
 // when there is none, an exact value once it sees the end, an answer soon
 // after the stop flag or the time limit, and levels that play differently
