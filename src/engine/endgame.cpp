@@ -257,7 +257,7 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
       cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - ((odd >> square) & 1) * 4;
       if (empties >= kSketchEmpties) {
         const int plies = empties >= kSketchThreePlies ? 3 : empties >= kSketchTwoPlies ? 2 : 1;
-        cost = 4 * cost + Sketch(child, plies, -kInfinity, kInfinity);
+        cost = 8 * cost + Sketch(child, plies, -kInfinity, kInfinity);
       }
     }
     list[count++] = {square, cost, child};

@@ -7,8 +7,8 @@
 // from the first move to the last by the number of empty squares):
 // mobility (moves now), potential mobility (empty squares next to the
 // opponent's stones, where moves may come), corners, stones on the squares
-// next to an empty corner (which give that corner away), stable stones,
-// parity (who is due the last move) and, late, the stones themselves.
+// next to an empty corner (which give that corner away), stable edge stones
+// and parity (who is due the last move).
 
 #include "engine/position.h"
 
