@@ -6,7 +6,10 @@
 // leaving out a term for the stones themselves won 91 to 63, so both were
 // taken; dropping potential mobility lost 25 to 35, and more weight on
 // corners, on the squares beside them or on stable stones, or no parity,
-// made no clear difference.
+// made no clear difference. From these weights, a second round found
+// nothing better: half as much again on mobility lost 64 to 93, and twice
+// the potential mobility, parity or stable stones, half on the squares
+// beside the corners or less on corners came within a few games.
 
 #include "engine/evaluation.h"
 
