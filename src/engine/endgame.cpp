@@ -169,7 +169,7 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p) {
   SolvedMove best{kPass, kNoScore};
   int alpha = -64;
   // The best first: the table's move from an earlier search, if any.
-  OrderedMove list[32];
+  OrderedMove list[kMaxMoves];
   int count = 0;
   const TableEntry* entry = table_.Find(p);
   for (Bitboard rest = moves; rest; rest &= rest - 1) {
@@ -242,7 +242,7 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
     return -SolveWithTable(passed, -beta, -alpha, empties);
   }
 
-  OrderedMove list[32];
+  OrderedMove list[kMaxMoves];
   int count = 0;
   const Bitboard odd = OddQuadrants(~occupied);
   for (Bitboard rest = moves; rest; rest &= rest - 1) {

@@ -53,7 +53,7 @@ int MidgameSearch::OrderKey(const Position& child, int square, int depth, int ta
 
 void MidgameSearch::SearchRoot(const Position& p, int depth, int alpha, int beta,
                                bool exact_values, RootMove* moves, int count) {
-  RootMove searched[32];
+  RootMove searched[kMaxMoves];
   std::copy(moves, moves + count, searched);
   int best = -kInfinity;
   for (int i = 0; i < count; ++i) {
@@ -98,7 +98,7 @@ int MidgameSearch::Search(const Position& p, int depth, int alpha, int beta, boo
     return -Search(Pass(p), depth, -beta, -alpha, true);
   }
 
-  OrderedMove list[32];
+  OrderedMove list[kMaxMoves];
   int count = 0;
   for (Bitboard rest = moves; rest; rest &= rest - 1) {
     const int square = FirstSquare(rest);

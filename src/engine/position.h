@@ -15,6 +15,9 @@ namespace engine {
 // The move of a side that has none: it passes.
 constexpr int kPass = 64;
 
+// More moves than any position has: one to an empty square at most.
+constexpr int kMaxMoves = 60;
+
 struct Position {
   Bitboard player = 0;    // the side to move
   Bitboard opponent = 0;  // the side that moved last

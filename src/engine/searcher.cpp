@@ -89,7 +89,7 @@ Result Searcher::Think(const Position& position, const Limit& limit,
     return result;
   }
 
-  RootMove list[32];
+  RootMove list[kMaxMoves];
   int count = 0;
   for (Bitboard rest = moves; rest; rest &= rest - 1) {
     const int square = FirstSquare(rest);
