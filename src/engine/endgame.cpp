@@ -147,7 +147,11 @@ int Sketch(const Position& p, int depth, int alpha, int beta) {
   int best = -kInfinity;
   for (Bitboard rest = moves; rest; rest &= rest - 1) {
     const int v = -Sketch(Play(p, FirstSquare(rest)), depth - 1, -beta, -alpha);
-    if (v > best) { best = v; if (v > alpha) { alpha = v; if (alpha >= beta) break; } }
+    if (v > best) {
+      best = v;
+      alpha = std::max(alpha, v);
+      if (alpha >= beta) break;
+    }
   }
   return best;
 }
@@ -168,7 +172,7 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p) {
   }
   SolvedMove best{kPass, kNoScore};
   int alpha = -64;
-  // The best first: the table's move from an earlier search, if any.
+  // The table's move from an earlier search first, then fewest replies.
   OrderedMove list[kMaxMoves];
   int count = 0;
   const TableEntry* entry = table_.Find(p);
