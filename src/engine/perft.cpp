@@ -8,6 +8,14 @@ namespace engine {
 
 namespace {
 
+// The leaves one ply below `p`: its moves, or the pass when it has none and
+// the game goes on.
+ENGINE_INLINE uint64_t CountLastPly(const Position& p) {
+  const Bitboard moves = LegalMoves(p);
+  if (moves != 0) return static_cast<uint64_t>(Popcount(moves));
+  return LegalMoves(Pass(p)) != 0 ? 1 : 0;
+}
+
 uint64_t Count(const Position& p, int depth) {
   const Bitboard moves = LegalMoves(p);
   if (moves == 0) {
@@ -17,6 +25,14 @@ uint64_t Count(const Position& p, int depth) {
   }
   if (depth == 1) return static_cast<uint64_t>(Popcount(moves));
   uint64_t leaves = 0;
+  // Two plies from the depth, the children are counted here, with no call
+  // for each: that is where almost all the calls would be.
+  if (depth == 2) {
+    for (Bitboard rest = moves; rest != 0; rest &= rest - 1) {
+      leaves += CountLastPly(Play(p, FirstSquare(rest)));
+    }
+    return leaves;
+  }
   for (Bitboard rest = moves; rest != 0; rest &= rest - 1) {
     leaves += Count(Play(p, FirstSquare(rest)), depth - 1);
   }
