@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The exact solver's three parts by the number of empty squares: the last
+// one, two and three by code of their own, up to six by parity order alone,
+// and above that with the table, the stability cutoff and sorted moves.
 #include "engine/endgame.h"
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Negascout at the root and below it; the order of the moves, and the
+// history of cutoffs that feeds it.
 #include "engine/midgame.h"
 
 #include <algorithm>
@@ -45,8 +47,8 @@ void MidgameSearch::RememberCutoff(int square, int depth) {
 
 int MidgameSearch::OrderKey(const Position& child, int square, int depth, int table_move) const {
   if (square == table_move) return 1 << 30;
-  int key = history_[square] - 200 * Popcount(LegalMoves(child)) -
-            400 * Popcount(LegalMoves(child) & kCorners);
+  const Bitboard replies = LegalMoves(child);
+  int key = history_[square] - 200 * Popcount(replies) - 400 * Popcount(replies & kCorners);
   if (depth >= kEvaluatedOrderDepth) key -= 2 * Evaluate(child);
   return key;
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Square names and the endgame test line, read and written.
 #include "engine/notation.h"
 
 #include <cctype>

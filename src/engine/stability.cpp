@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The stable stones by line: which lines are full (rows and columns by
+// folding their bits together, diagonals by spreading the empty squares
+// along them), then the stable set grown from the edges until it stops.
 #include "engine/stability.h"
 
 namespace engine {

@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The table's slots: a position's hash picks a pair of entries, one cache
+// line; a store takes the entry of the same position, else the stale or the
+// shallower of the two.
 #include "engine/transposition_table.h"
 
 namespace engine {
