@@ -175,18 +175,17 @@ int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int em
       }
     }
   }
-  // Insertion sort: a handful of moves, mostly in order already.
-  for (int i = 1; i < count; ++i) {
-    const OrderedMove m = list[i];
-    int j = i;
-    for (; j > 0 && list[j - 1].cost > m.cost; --j) list[j] = list[j - 1];
-    list[j] = m;
-  }
-
   const int alpha_in = alpha;
   int best = kNoScore;
   int best_move = kPass;
   for (int i = 0; i < count; ++i) {
+    // The cheapest of the rest, picked when it is needed: most nodes here cut
+    // off on their first move, and a sort of all would be wasted on them.
+    int cheapest = i;
+    for (int j = i + 1; j < count; ++j) {
+      if (list[j].cost < list[cheapest].cost) cheapest = j;
+    }
+    std::swap(list[i], list[cheapest]);
     int value;
     if (i == 0) {
       value = -Solve(list[i].child, -beta, -alpha);

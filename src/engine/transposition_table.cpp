@@ -4,10 +4,34 @@
 // shallower of the two.
 #include "engine/transposition_table.h"
 
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace engine {
 
+namespace {
+
+// Tables of many megabytes are read at random: in pages of 2 MiB, where the
+// system gives them, far fewer lookups miss the address cache.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
 TranspositionTable::TranspositionTable(int bits)
-    : pairs_(size_t{1} << (bits - 1)), shift_(64 - (bits - 1)) {}
+    : count_(size_t{1} << (bits - 1)), shift_(64 - (bits - 1)) {
+  const size_t bytes = count_ * sizeof(Pair);
+  const size_t alignment = bytes >= kHugePage ? kHugePage : alignof(Pair);
+  void* memory = std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+  if (!memory) throw std::bad_alloc();
+#if defined(__linux__)
+  if (alignment == kHugePage) madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+  pairs_.reset(static_cast<Pair*>(memory));
+  for (size_t i = 0; i < count_; ++i) new (&pairs_[i]) Pair{};
+}
 
 const TranspositionTable::Pair& TranspositionTable::PairOf(const Position& p) const {
   uint64_t h = p.player * 0x9e3779b97f4a7c15ULL ^
@@ -51,7 +75,7 @@ void TranspositionTable::Store(const Position& p, int depth, int lower, int uppe
 }
 
 void TranspositionTable::Clear() {
-  for (Pair& pair : pairs_) pair = Pair{};
+  for (size_t i = 0; i < count_; ++i) pairs_[i] = Pair{};
 }
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 #include "engine/position.h"
 
@@ -47,7 +48,12 @@ class TranspositionTable {
   Pair& PairOf(const Position& p);
   const Pair& PairOf(const Position& p) const;
 
-  std::vector<Pair> pairs_;
+  struct Free {
+    void operator()(Pair* p) const { std::free(p); }
+  };
+
+  std::unique_ptr<Pair[], Free> pairs_;
+  size_t count_;
   int shift_;
   uint8_t age_ = 0;
 };
