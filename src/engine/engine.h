@@ -40,7 +40,7 @@ struct Result {
   bool exact = false;     // the value is the result under perfect play
   int depth = 0;          // plies of the last finished search
   uint64_t nodes = 0;     // positions visited
-  bool stopped = false;   // the limit or the flag cut the search short
+  bool stopped = false;   // the clock, the node budget or the flag cut it short
 };
 
 class Searcher {
