@@ -121,9 +121,12 @@ Result Searcher::Think(const Position& position, const Limit& limit,
     if (depth == empties) result.exact = true;
     const double spent = std::chrono::duration<double>(SearchControl::Clock::now() - start).count();
     if (limit.seconds > 0 && spent > kPartOfTimeToStartAnother * limit.seconds) break;
+    // The flag and the clock are read every few thousand nodes, which a short
+    // iteration may not reach: here they are read before another begins.
+    if (control.CheckNow()) break;
   }
 
-  if (solving && !result.exact && !control.Stopped()) {
+  if (solving && !result.exact && !control.CheckNow()) {
     EndgameSolver solver(state_->endgame_table, control);
     const SolvedMove solved = solver.SolveRoot(position);
     if (!control.Stopped()) {
