@@ -3,8 +3,9 @@
 # Builds the optimised game and its benchmarks and measures: a drag frame and
 # a received position against their floors, once on Qt's offscreen platform
 # and once in a real X window on Xvfb, each in a network namespace of its own
-# (so port 8000 is free); a server list of 10 MiB against a short one; and
-# start-up time and peak memory next to an empty Qt window and GNOME Reversi.
+# (so port 8000 is free); a server list of 10 MiB against a short one;
+# start-up time and peak memory next to an empty Qt window and GNOME Reversi;
+# and the engine: perft and the exact solve of the known endgames.
 # The tables go to build/bench_results/report.md and into the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,6 +30,12 @@ python3 bench/ratios.py offscreen="$out/drag_offscreen.json" xvfb="$out/drag_xvf
   >"$out/ratios.md" || met=$?
 build/bin/bench_server_list --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 RUNS=${RUNS:-10} python3 bench/startup_memory.py build/bin | tee "$out/startup.md"
+# One thread, with nothing else of this script running beside it.
+build/bin/bench_engine --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out/engine.json" --benchmark_out_format=json
+engine_met=0
+python3 bench/engine_table.py "$out/engine.json" >"$out/engine.md" || engine_met=$?
+[ "$met" -ne 0 ] || met=$engine_met
 python3 bench/report.py --readme README.md --out "$out/report.md" --load-before "$load_before" \
-  --repetitions "$reps" "$out/ratios.md" "$out/startup.md"
+  --repetitions "$reps" "$out/ratios.md" "$out/startup.md" "$out/engine.md"
 exit "$met"

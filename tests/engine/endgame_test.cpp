@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The exact solver: the five known endgames, a plain minimax on random
+// endings (values and the bounds a narrow window gives), and the stable
+// stones it cuts off with, which must never turn.
+
+#include <QtTest>
+
+#include <fstream>
+#include <random>
+
+#include "engine/endgame.h"
+#include "engine/last_flips.h"
+#include "engine/engine.h"
+#include "engine/notation.h"
+#include "engine/stability.h"
+#include "random_positions.h"
+
+namespace {
+
+// The obvious definition, with no ordering, table or special case.
+int Minimax(const engine::Position& p, bool passed = false) {
+  const engine::Bitboard moves = engine::LegalMoves(p);
+  if (moves == 0) {
+    if (passed) return engine::FinalScore(p);
+    return -Minimax(engine::Pass(p), true);
+  }
+  int best = -64;
+  for (engine::Bitboard rest = moves; rest; rest &= rest - 1) {
+    best = std::max(best, -Minimax(engine::Play(p, engine::FirstSquare(rest))));
+  }
+  return best;
+}
+
+}  // namespace
+
+class EndgameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void knownEndgames_data();
+  void knownEndgames();
+  void valuesAreMinimax_data();
+  void valuesAreMinimax();
+  void narrowWindowsGiveTrueBounds();
+  void lastFlipCountIsTheFlips();
+  void stableStonesNeverTurn();
+};
+
+void EndgameTest::knownEndgames_data() {
+  QTest::addColumn<QString>("line");
+  std::ifstream file(ENDGAMES_FILE);
+  QVERIFY2(file, ENDGAMES_FILE);
+  std::string text;
+  while (std::getline(file, text)) {
+    if (const auto line = engine::ParseTestLine(text)) {
+      QTest::newRow(line->name.c_str()) << QString::fromStdString(text);
+    }
+  }
+}
+
+void EndgameTest::knownEndgames() {
+  QFETCH(QString, line);
+  const auto known = engine::ParseTestLine(line.toStdString());
+  QVERIFY(known && known->value);
+  engine::Searcher searcher;
+  const engine::Result result = searcher.Solve(known->position);
+  QVERIFY(result.exact);
+  QVERIFY(!result.stopped);
+  QCOMPARE(result.value, *known->value);
+  QVERIFY2(std::count(known->best_moves.begin(), known->best_moves.end(), result.move) == 1,
+           engine::SquareName(result.move).c_str());
+}
+
+void EndgameTest::valuesAreMinimax_data() {
+  QTest::addColumn<int>("empties");
+  // Across the solver's parts: the last squares alone, the unsorted search,
+  // the sorted search with the table.
+  for (int empties : {1, 2, 3, 4, 6, 7, 9}) QTest::addRow("%d empty", empties) << empties;
+}
+
+void EndgameTest::valuesAreMinimax() {
+  QFETCH(int, empties);
+  std::mt19937 random(empties);
+  engine::Searcher searcher(12);
+  for (int i = 0; i < 60; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, empties);
+    const engine::Result result = searcher.Solve(p);
+    const int value = Minimax(p);
+    QCOMPARE(result.value, value);
+    QVERIFY(result.exact);
+    if (result.move == engine::kPass) {
+      QCOMPARE(engine::LegalMoves(p), engine::Bitboard{0});
+    } else {
+      QVERIFY(engine::LegalMoves(p) & engine::Bit(result.move));
+      QCOMPARE(-Minimax(engine::Play(p, result.move)), value);
+    }
+  }
+}
+
+// A value outside the window is only a bound, but a true one: on its side
+// of the window and no further from the window than the value itself.
+void EndgameTest::narrowWindowsGiveTrueBounds() {
+  std::mt19937 random(44);
+  engine::TranspositionTable table(12);
+  for (int i = 0; i < 80; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, 8 + i % 3);
+    const int value = Minimax(p);
+    const int alpha = static_cast<int>(random() % 40) - 20;
+    const int beta = alpha + 1 + static_cast<int>(random() % 3);
+    engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
+    engine::EndgameSolver solver(table, control);
+    const int bound = solver.Solve(p, alpha, beta);
+    if (value <= alpha) {
+      QVERIFY(bound <= alpha && bound >= value);
+    } else if (value >= beta) {
+      QVERIFY(bound >= beta && bound <= value);
+    } else {
+      QCOMPARE(bound, value);
+    }
+  }
+}
+
+// On boards with one empty square, the tables count what the flips turn,
+// for both sides.
+void EndgameTest::lastFlipCountIsTheFlips() {
+  std::mt19937_64 random(63);
+  for (int i = 0; i < 200000; ++i) {
+    const int square = static_cast<int>(random() % 64);
+    const engine::Bitboard mine = random() & ~engine::Bit(square);
+    const engine::Bitboard theirs = ~mine & ~engine::Bit(square);
+    QCOMPARE(engine::LastFlipCount(mine, square),
+             engine::Popcount(engine::Flips(mine, theirs, square)));
+    QCOMPARE(engine::LastFlipCount(theirs, square),
+             engine::Popcount(engine::Flips(theirs, mine, square)));
+  }
+}
+
+// Through random games to their end: a stone found stable stays its
+// owner's until the last move.
+void EndgameTest::stableStonesNeverTurn() {
+  std::mt19937 random(5);
+  int found = 0;
+  for (int game = 0; game < 200; ++game) {
+    engine::Position p = engine::StartPosition();
+    engine::Bitboard stable_mine = 0, stable_theirs = 0;  // of the side to move
+    while (!engine::IsGameOver(p)) {
+      const engine::Bitboard occupied = p.player | p.opponent;
+      stable_mine |= engine::StableStones(p.player, occupied);
+      stable_theirs |= engine::StableStones(p.opponent, occupied);
+      QCOMPARE(stable_mine & p.player, stable_mine);
+      QCOMPARE(stable_theirs & p.opponent, stable_theirs);
+      p = engine_test::PlayRandomMove(random, p);
+      std::swap(stable_mine, stable_theirs);
+    }
+    found += engine::Popcount(stable_mine | stable_theirs);
+    QCOMPARE(stable_mine & p.player, stable_mine);
+    QCOMPARE(stable_theirs & p.opponent, stable_theirs);
+  }
+  QVERIFY(found > 200 * 20);
+}
+
+QTEST_APPLESS_MAIN(EndgameTest)
+#include "endgame_test.moc"

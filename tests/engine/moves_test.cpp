@@ -1,0 +1,110 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The engine's move generation: the published perft counts, and every move
+// and every flip against the game's own rule in src/board (MoveRule, and the
+// board's LegalMoves that now stands on the engine) on random positions.
+
+#include <QtTest>
+
+#include "board/legal_moves.h"
+#include "board/move_rule.h"
+#include "engine/perft.h"
+#include "random_positions.h"
+
+namespace {
+
+// The cells of a bitboard position as the board names them, the side to
+// move black.
+board::Position BoardOf(const engine::Position& p) {
+  board::Position position;
+  for (int square = 0; square < 64; ++square) {
+    const engine::Bitboard bit = engine::Bit(square);
+    position.BanCells[square % 8][square / 8] = (p.player & bit)     ? board::kBlack
+                                                : (p.opponent & bit) ? board::kWhite
+                                                                     : board::kEmpty;
+  }
+  return position;
+}
+
+engine::Bitboard Marked(const board::MoveRule& rule) {
+  engine::Bitboard marked = 0;
+  for (int square = 0; square < 64; ++square) {
+    if (!rule.FlipCells[square % 8][square / 8].empty()) marked |= engine::Bit(square);
+  }
+  return marked;
+}
+
+}  // namespace
+
+class MovesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void perftFromTheStart_data();
+  void perftFromTheStart();
+  void movesAndFlipsAreTheGameRule();
+  void playTurnsTheFlipsAndHandsOver();
+};
+
+void MovesTest::perftFromTheStart_data() {
+  QTest::addColumn<int>("depth");
+  QTest::addColumn<qulonglong>("leaves");
+  // OEIS A124004, a forced pass counting as a ply.
+  const qulonglong counts[] = {4, 12, 56, 244, 1396, 8200, 55092, 390216};
+  for (int depth = 1; depth <= 8; ++depth) {
+    QTest::addRow("depth %d", depth) << depth << counts[depth - 1];
+  }
+}
+
+void MovesTest::perftFromTheStart() {
+  QFETCH(int, depth);
+  QFETCH(qulonglong, leaves);
+  QCOMPARE(static_cast<qulonglong>(engine::Perft(engine::StartPosition(), depth)), leaves);
+}
+
+// For every empty cell of 2000 positions: the rule accepts a drop exactly
+// where the engine lists a move, and marks exactly the engine's flips and
+// the cell itself; the board's LegalMoves and HasLegalMove say the same.
+void MovesTest::movesAndFlipsAreTheGameRule() {
+  int moves_seen = 0;
+  for (const engine::Position& p : engine_test::MixedPositions(24, 2000)) {
+    const board::Position position = BoardOf(p);
+    board::Position scratch = position;
+    board::MoveRule rule(scratch, [] {});
+    const engine::Bitboard moves = engine::LegalMoves(p);
+    for (int square = 0; square < 64; ++square) {
+      if (!(engine::Empties(p) & engine::Bit(square))) continue;
+      const bool legal = rule.MarkFlips({square % 8, square / 8}, board::kBlack);
+      QCOMPARE(legal, (moves & engine::Bit(square)) != 0);
+      if (!legal) continue;
+      ++moves_seen;
+      QCOMPARE(Marked(rule), engine::Flips(p.player, p.opponent, square) | engine::Bit(square));
+    }
+    std::vector<board::CellPoint> listed = board::LegalMoves(position, board::kBlack);
+    QCOMPARE(static_cast<int>(listed.size()), engine::Popcount(moves));
+    for (const board::CellPoint& cell : listed) {
+      QVERIFY(moves & engine::Bit(cell.x + 8 * cell.y));
+    }
+    QCOMPARE(board::HasLegalMove(position, board::kWhite),
+             engine::LegalMoves(engine::Pass(p)) != 0);
+    QCOMPARE(board::IsGameOver(position), engine::IsGameOver(p));
+  }
+  // The positions are not all blocked ones.
+  QVERIFY(moves_seen > 5000);
+}
+
+void MovesTest::playTurnsTheFlipsAndHandsOver() {
+  for (const engine::Position& p : engine_test::MixedPositions(7, 500)) {
+    for (engine::Bitboard rest = engine::LegalMoves(p); rest; rest &= rest - 1) {
+      const int square = engine::FirstSquare(rest);
+      const engine::Bitboard flips = engine::Flips(p.player, p.opponent, square);
+      const engine::Position next = engine::Play(p, square);
+      QCOMPARE(next.opponent, p.player | flips | engine::Bit(square));
+      QCOMPARE(next.player, p.opponent & ~flips);
+      QCOMPARE(engine::Popcount(next.player | next.opponent),
+               engine::Popcount(p.player | p.opponent) + 1);
+    }
+  }
+}
+
+QTEST_APPLESS_MAIN(MovesTest)
+#include "moves_test.moc"
