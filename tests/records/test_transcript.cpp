@@ -9,6 +9,7 @@
 
 #include "board/move_rule.h"
 #include "board/position.h"
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "records/form3.h"
@@ -263,14 +264,14 @@ class TranscriptTest : public QObject {
     const Records r = Play();
     writeFile("g.chs", r.black);
     choose("g.chs");
-    const std::string board = form->game().Ban.BanDigits();
-    form->game().State.Connected = true;  // the board is not touched, so a game may go on
+    const std::string board = form->game().Ban().BanDigits();
+    game::PartsOf(form->game()).State.Connected = true;  // the board is not touched, so a game may go on
     Of(*form).mnuExport->trigger();
     const QString written = dir_->filePath("g.txt");
     QCOMPARE(ReadBytes(written), QByteArray("f5d6c3d3c4\r\nf5d6f4d3d7\r\n"));
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("棋譜を書き出しました。\n") +
                                  QDir::toNativeSeparators(written)});
-    QCOMPARE(form->game().Ban.BanDigits(), board);
+    QCOMPARE(form->game().Ban().BanDigits(), board);
     QCOMPARE(form->internals().mnuFlag, 1);
     // The viewer's next record is not the exported one.
     QCOMPARE(form->internals().sideWindows.ExFile, QString());
