@@ -5,7 +5,7 @@
 # and once in a real X window on Xvfb, each in a network namespace of its own
 # (so port 8000 is free); a server list of 10 MiB against a short one; and
 # start-up time and peak memory next to an empty Qt window and GNOME Reversi.
-# The tables go to build/bench_results/report.md and into the README.
+# The tables go to build/bench_results/report.md and into docs/performance.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --bench
@@ -29,6 +29,6 @@ python3 bench/ratios.py offscreen="$out/drag_offscreen.json" xvfb="$out/drag_xvf
   >"$out/ratios.md" || met=$?
 build/bin/bench_server_list --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 RUNS=${RUNS:-10} python3 bench/startup_memory.py build/bin | tee "$out/startup.md"
-python3 bench/report.py --readme README.md --out "$out/report.md" --load-before "$load_before" \
+python3 bench/report.py --readme docs/performance.md --out "$out/report.md" --load-before "$load_before" \
   --repetitions "$reps" "$out/ratios.md" "$out/startup.md"
 exit "$met"

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "net/messaging.h"
 #include "platform/host_address.h"
 #include "platform/sjis_text.h"
 #include "platform/wsa_errors.h"
@@ -95,8 +94,6 @@ void Session::Closed() {
   c_.state.SendLock = false;
   c_.state.Connected = false;
 }
-
-void Session::Readable() { c_.messaging.ReadHandler(); }
 
 void Session::EnableGameMenus() {
   c_.view.EnableSend(true);

@@ -39,7 +39,6 @@ class Session : public net::ConnectionEvents {
   void Connected() override;
   void ConnectFailed(int code) override;
   void Closed() override;
-  void Readable() override;
 
  private:
   // Shows the own address and listens on it.

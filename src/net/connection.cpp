@@ -107,7 +107,7 @@ void Connection::OnNotify(platform::SOCKET sock, uint32_t event) {
   const bool forListener = sock != 0 && sock == ListenSock;
   switch (event) {
     case platform::FD_READ:
-      if (forPeer) events_.Readable();
+      if (forPeer && reader_) reader_();
       return;
     case platform::FD_ACCEPT:
       if (forListener) OnAccept();

@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "platform/winsock.h"
 
@@ -45,8 +47,6 @@ class ConnectionEvents {
   // The peer closed, was reset, or was found gone by a send; its socket is
   // closed by now.
   virtual void Closed() = 0;
-  // The peer socket has bytes to read.
-  virtual void Readable() = 0;
 };
 
 class Connection {
@@ -75,6 +75,8 @@ class Connection {
   // The object every socket of the connection reports to; a test hands it
   // notifications as the layer does.
   QObject& EventTarget();
+  // What runs when the peer socket has bytes to read: the messaging's read.
+  void SetReader(std::function<void()> reader) { reader_ = std::move(reader); }
 
   // The accept, connect and close events.
   void OnAccept();
@@ -89,6 +91,7 @@ class Connection {
 
   platform::SocketLayer& sockets_;
   ConnectionEvents& events_;
+  std::function<void()> reader_;
   std::unique_ptr<Notifications> target_;
 };
 

@@ -76,6 +76,7 @@ Messaging::Messaging(platform::SocketLayer& sockets, Connection& connection,
       handler_(&handler),
       clock_(std::make_unique<QtReceiveClock>()),
       resume_(std::make_unique<QTimer>()) {
+  connection_.SetReader([this] { ReadHandler(); });
   resume_->setSingleShot(true);
   resume_->setInterval(0);
   QObject::connect(resume_.get(), &QTimer::timeout, [this] {

@@ -61,7 +61,8 @@ class MessageHandler {
 
 class Messaging {
  public:
-  // `handler` is used only once a message comes, so it may be made after this.
+  // Reads the peer socket whenever `connection` has bytes there. `handler`
+  // is used only once a message comes, so it may be made after this.
   Messaging(platform::SocketLayer& sockets, Connection& connection, MessageHandler& handler);
   ~Messaging();
   // Where received messages go from now on; a test puts a recorder in front
