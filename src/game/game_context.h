@@ -33,8 +33,9 @@ struct GameState {
   bool KifuOn = false;
   std::array<int32_t, 2> ClockSecs{0, 0};  // [0] the opponent, [1] the local player
   int32_t StrongCount = 0;
-  // The message composed last for the peer, whether or not it went out: a
-  // move or a chat made without a connection is composed all the same.
+  // The game's message composed last for the peer, whether or not it went
+  // out: a move or a chat made without a connection is composed all the
+  // same. The acknowledgements are the messaging's own.
   QString OutMsg;
   // This copy accepted its peer rather than connected to it: on a crossing
   // of two equal move numbers the server's move stands.

@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QWindow>
 
-
 namespace mainwindow {
 
 namespace {
@@ -140,6 +139,8 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
     hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
                      true);
     Render.ClearClient(Back(), ClientRect, 10);
+    // The tray's stone too, should the position be no position.
+    Render.LoadSprites();
     game_->ShowPosition(game_->Ban().BanString);
     DrawTrayKoma(game_->State().MyKoma);
   } else if (hwnd->devicePixelRatioF() != Render.Ratio()) {
@@ -155,6 +156,7 @@ void Form1::DrawAtRatio(double ratio) {
   const QRect pixels = Back().ToDevice(ClientRect);
   Back().CreateImage(pixels.width(), pixels.height());
   Render.ClearClient(Back(), ClientRect, 10);
+  Render.LoadSprites();
   // Read again, as every drawing of the board at a new size does: a text
   // the viewer left that is no position is told again, and nothing drawn.
   game_->ShowPosition(game_->Ban().BanString);

@@ -368,7 +368,7 @@ class ViewMarksTest : public QObject {
     QFETCH(bool, kept);
     QFETCH(QPoint, placed);
     board::Position before;
-    before.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+    before.Read(board::kInitialPosition);
     board::Grid next = before.BanCells;
     for (const QString& change : after.split(' ', Qt::SkipEmptyParts)) {
       const std::string name = change[0] == 'B' ? board::kBlack : change[0] == 'W' ? board::kWhite

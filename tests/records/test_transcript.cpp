@@ -22,9 +22,7 @@ using board::Position;
 
 namespace {
 
-void Parse(Position& p, const std::string& text) {
-  if (auto codes = board::ReadPositionCodes(text)) p.StoreCodes(*codes);
-}
+void Parse(Position& p, const std::string& text) { p.Read(text); }
 
 // Two copies of the game, the first mover's ("bl1") and the second's
 // ("wh2"), each keeping its record the way the turn exchange does: its own
