@@ -10,6 +10,12 @@
 
 namespace mainwindow {
 
+BoardCells CellsOf(const board::Position& position) {
+  BoardCells cells;
+  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = position.At(k % 8, k / 8);
+  return cells;
+}
+
 using platform::Surface;
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }

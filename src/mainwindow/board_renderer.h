@@ -28,6 +28,8 @@ namespace mainwindow {
 // The piece name on each cell, row by row.
 using BoardCells = std::array<std::string, 64>;
 
+BoardCells CellsOf(const board::Position& position);
+
 enum SurfaceIndex { BlendSurface = 0, LoadSurface = 1, SpriteStrip = 2, BackSurface = 3, SaveSurface = 4 };
 
 constexpr int kBoardLeft = 70;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: its controls and menus, start-up and shutdown, and the
-// window procedure through which paint, size, mouse, key and socket messages of
-// the client area reach the game.
+// window procedure through which paint, size, mouse and key messages of the
+// client area reach it. The game's sockets report to the game itself.
 
 #include <QMainWindow>
 #include <array>
@@ -22,9 +22,9 @@
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/drag_state.h"
 #include "mainwindow/view_options.h"
-#include "net/game_context.h"
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
+#include "records/form2.h"
 #include "records/side_windows.h"
 
 class QSettings;
@@ -58,16 +58,17 @@ QString PointToCell(const StoneMetrics& m, QPoint p);
 QString Jikan(int32_t seconds);
 
 // The window of one copy of the game: it creates the game, shows what the
-// game tells its view and does the drawing, sound and boxes the game asks of
-// its host.
-class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
+// game tells its view, does the drawing, sound and boxes the game asks of
+// its host, and turns each of its controls into one of the game's commands
+// (form1_menus.cpp). The playback viewer steps through the game's position.
+class Form1 : public QMainWindow,
+              public game::GameHost,
+              public game::GameView,
+              public records::PlaybackHost {
   // First, since the game is made from them and the rest is made after it.
   Form1Options options_;
   platform::ClientWindow* client_;
   std::unique_ptr<game::Game> game_;
-  // The game's position and state, which the window draws and its mouse reads.
-  board::Position& Ban;
-  net::GameState& State;
 
  public:
   explicit Form1(Form1Options options = {});
@@ -79,6 +80,10 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
 
   // The game this window shows; tests set up and read its state through it.
   game::Game& game() { return *game_; }
+
+  // A modal box asking for a line of text; empty when cancelled. The window
+  // asks it for the name of a copy of the record.
+  QString InputBox(const QString& prompt);
 
   // What the window keeps to itself, read-only. The drawing tests and the
   // drag benchmark need it: they compare pixels no screen shows (the back
@@ -125,27 +130,22 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void showEvent(QShowEvent* e) override;
 
  private:
-  // net::GameHost: the game asks the window for these through its interface.
-  bool BanStart() override;
-  bool KomaHaiti() override;
-  void DrawTrayKoma() override;
+  // game::GameHost: the game asks the window for these through its interface.
+  void DrawPosition(const board::Position& position) override;
+  void DrawTrayKoma(const QString& myKoma) override;
   void PlayMoveSound() override { 駒音(); }
-  void AppendKifu(const QString& line) override;
   void PresentBackSurface() override;
   void InvalidateClient() override;
   void SetWindowTitle(const QString& title) override;
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
-  QString InputBox(const QString& prompt) override;
   bool AskYesNo(const QString& question) override;
+  // records::PlaybackHost: the viewer's step, which the game shows.
+  void ShowPosition(const std::string& line) override;
   void ShowModal(QDialog& dialog);
   // The side windows' way to the boxes above and to ShowModal.
   records::SideWindowHost SideHost();
 
-  // The move check on the local board; redraws through BanStart.
-  bool CheckMove(board::CellPoint target, const QString& mover) {
-    return game_->CheckMove(target, mover);
-  }
   void 駒音();
   void Timer1_Timer();
   // The two clock texts as the counters stand.
@@ -185,7 +185,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   QAction* mnuSave = nullptr;
   QAction* mnuVSave = nullptr;
   QMenu* mnuStrong = nullptr;
-  std::array<QAction*, net::kStrengthItems> mnuSrtrong{};
+  std::array<QAction*, game::kStrengthItems> mnuSrtrong{};
   QAction* mnuInit = nullptr;
   QAction* mnuEnd = nullptr;
   QAction* mnuServer = nullptr;
@@ -215,12 +215,11 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
 
   platform::SoundCommands Sound;
 
-  // net::GameView: the game speaks to the window only through these.
+  // game::GameView: the game speaks to the window only through these.
   void SetStatusText(const QString& text) override;
   void SetMessageLine(const QString& text) override;
   void ClearMessageLine() override;
   QString MessageLine() const override;
-  QString ServerAddress() const override;
   void SetServerList(const QStringList& items) override;
   void EnablePass(bool on) override;
   void EnableSend(bool on) override;
@@ -249,6 +248,8 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // The pass button: the game's pass, which asks first when a stone could
   // still be dropped.
   void Command1_Click();
+  // The record's copy under a name the player types.
+  void mnuSave_Click();
   // The marks of the 表示 menu and the cell cursor, brought in line with the
   // game; true when the back surface changed.
   bool UpdateMarks();

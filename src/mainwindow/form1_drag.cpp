@@ -3,7 +3,6 @@
 // button is held, a half-transparent stone follows the pointer; the release is
 // judged at the last point the pointer was seen at.
 #include "mainwindow/form1.h"
-#include "net/turn_exchange.h"
 
 namespace mainwindow {
 
@@ -14,7 +13,8 @@ constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
 }  // namespace
 
 bool Form1::MayPickUp() const {
-  return !State.MyKoma.isEmpty() && State.MyTurn && !State.SendLock && State.BanReady;
+  const game::GameState& s = game_->State();
+  return !s.MyKoma.isEmpty() && s.MyTurn && !s.SendLock && s.BanReady;
 }
 
 void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
@@ -22,9 +22,9 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   const StoneMetrics& m = Render.Metrics;
   const int x = MousePt.x(), y = MousePt.y();
   const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
-  if (inTray) DragInfo.DragKomaName = State.MyKoma;
-  if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn && !State.SendLock &&
-      State.BanReady) {
+  const game::GameState& s = game_->State();
+  if (inTray) DragInfo.DragKomaName = s.MyKoma;
+  if (inTray && !DragInfo.DragKomaName.isEmpty() && s.MyTurn && !s.SendLock && s.BanReady) {
     DragInfo.Dragging = true;
   }
   // A press on a cell, outside a drag, may be the first half of a click there.
@@ -107,9 +107,7 @@ QString PointToCell(const StoneMetrics& m, QPoint p) {
 
 bool Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
   DragInfo.DropCell = c;
-  if (c.x >= 8 || c.y >= 8 || Ban.At(c.x, c.y) != board::kEmpty) return false;
-  if (!CheckMove(c, State.MyKoma)) return false;
-  game_->Turns->SendBan();
+  if (!game_->PlayStone(c)) return false;
   UpdateMarks();
   if (hwnd != nullptr) {
     hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "mainwindow/form1.h"
-#include "net/turn_exchange.h"
 
 namespace mainwindow {
 
@@ -34,7 +33,7 @@ void Form1::OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key) {
 
 // The game asks its question, if any, and passes; the hints go with the turn.
 void Form1::Command1_Click() {
-  game_->Turns->Command1_Click();
+  game_->Pass();
   if (UpdateMarks()) PresentBackSurface();
 }
 

@@ -7,7 +7,6 @@
 #include "records/form2.h"
 #include "records/form3.h"
 #include "records/transcript.h"
-#include "records/kifu_file.h"
 
 namespace mainwindow {
 
@@ -21,24 +20,22 @@ records::SideWindowHost Form1::SideHost() {
 // a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
-  records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this,
-                         game_->Kifu->Files().startDir);
+  records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this, game_->Files().startDir);
   ShowModal(chooser);
 }
 
 void Form1::mnuPlay_Click() {
-  if (State.Connected) {
+  if (game_->State().Connected) {
     MessageBox(QStringLiteral("通信を切断しなければ実行できません。"));
     return;
   }
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this,
-                           game_->Kifu->Files().startDir);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this, game_->Files().startDir);
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;
-  records::Form2 viewer(SideWindows, Ban, *this, this);
+  records::Form2 viewer(SideWindows, *this, this);
   ShowModal(viewer);
 }
 

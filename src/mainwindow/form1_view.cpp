@@ -14,8 +14,6 @@ void Form1::ClearMessageLine() { Text2->clear(); }
 
 QString Form1::MessageLine() const { return Text2->text(); }
 
-QString Form1::ServerAddress() const { return Combo1->currentText(); }
-
 // A missing or empty list leaves the box empty, ready for an address to be typed.
 void Form1::SetServerList(const QStringList& items) {
   if (items.isEmpty()) Combo1->setEditText(QString());

@@ -53,7 +53,7 @@ struct Parts {
         WINDOW_PART(QAction, mnuSave),
         WINDOW_PART(QAction, mnuVSave),
         WINDOW_PART(QMenu, mnuStrong),
-        mnuSrtrong(FindArray<QAction, net::kStrengthItems>(f, "mnuSrtrong")),
+        mnuSrtrong(FindArray<QAction, game::kStrengthItems>(f, "mnuSrtrong")),
         WINDOW_PART(QAction, mnuInit),
         WINDOW_PART(QAction, mnuEnd),
         WINDOW_PART(QMenu, mnuConnect),
@@ -93,7 +93,7 @@ struct Parts {
   QAction* mnuSave;
   QAction* mnuVSave;
   QMenu* mnuStrong;
-  std::array<QAction*, net::kStrengthItems> mnuSrtrong;
+  std::array<QAction*, game::kStrengthItems> mnuSrtrong;
   QAction* mnuInit;
   QAction* mnuEnd;
   QMenu* mnuConnect;
@@ -124,7 +124,7 @@ inline Parts Of(const QObject& form) { return Parts(form); }
 
 // The window as the game sees it: drawing, sound and boxes asked of it
 // through the host interface, as the game asks them.
-inline net::GameHost& HostOf(mainwindow::Form1& form) { return form; }
+inline game::GameHost& HostOf(mainwindow::Form1& form) { return form; }
 
 // One second of the clock, as its timer gives it: the timer's own signal,
 // emitted whether or not the timer runs.

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "records/form2.h"
@@ -138,7 +139,7 @@ class SideWindowMenusTest : public QObject {
     QStringList labels;
     onViewer_ = [&](records::Form2& v) {
       labels << v.Label1->text();
-      QCOMPARE(form->game().Ban.At(0, 0), board::kBlack);  // the first position, already drawn
+      QCOMPARE(form->game().Ban().At(0, 0), board::kBlack);  // the first position, already drawn
       v.Command3->click();
       labels << v.Label1->text();
     };
@@ -147,8 +148,8 @@ class SideWindowMenusTest : public QObject {
     QCOMPARE(shown_, (QStringList{"Form3", "Form2"}));
     QCOMPARE(labels, (QStringList{"1", "2"}));
     // The board keeps the last position shown after the viewer has closed.
-    QCOMPARE(form->game().Ban.At(1, 1), board::kBlack);
-    QCOMPARE(form->game().Ban.At(0, 0), board::kEmpty);
+    QCOMPARE(form->game().Ban().At(1, 1), board::kBlack);
+    QCOMPARE(form->game().Ban().At(0, 0), board::kEmpty);
     QCOMPARE(form->internals().sideWindows.ExFile, dir_->filePath("g.chs"));
     QVERIFY(boxes_.isEmpty());
 
@@ -157,7 +158,7 @@ class SideWindowMenusTest : public QObject {
     onViewer_ = [&](records::Form2& v) { labels << v.windowTitle(); };
     Of(*form).mnuPlay->trigger();
     QCOMPARE(labels.last(), "PLAY:" + dir_->filePath("g.chs"));
-    QCOMPARE(form->game().Ban.At(0, 0), board::kBlack);
+    QCOMPARE(form->game().Ban().At(0, 0), board::kBlack);
   }
 
   // The windows as the player meets them: shown by the toolkit's own modal loops.
@@ -217,7 +218,7 @@ class SideWindowMenusTest : public QObject {
     }
     QCOMPARE(labelAfterStep, QString("2"));
     QVERIFY(modalAfterStep);
-    QCOMPARE(form.game().Ban.At(1, 1), board::kBlack);
+    QCOMPARE(form.game().Ban().At(1, 1), board::kBlack);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(boxes_.isEmpty());
   }
@@ -233,7 +234,7 @@ class SideWindowMenusTest : public QObject {
   void playbackIsRefusedWhileConnected() {
     auto form = makeForm();
     QVERIFY(form);
-    form->game().State.Connected = true;
+    game::PartsOf(form->game()).State.Connected = true;
     Of(*form).mnuPlay->trigger();
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("通信を切断しなければ実行できません。")});
     QVERIFY(shown_.isEmpty());
@@ -246,7 +247,7 @@ class SideWindowMenusTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("one\r\ntwo\r\n");
     f.close();
-    form->game().State.Connected = true;  // allowed during a game
+    game::PartsOf(form->game()).State.Connected = true;  // allowed during a game
     onChooser_ = [this](records::Form3& c) {
       QString error;
       QVERIFY(c.Dir1->SetPath(dir_->path(), &error));

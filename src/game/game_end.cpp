@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "net/game_end.h"
+#include "game/game_end.h"
 
-namespace net {
+namespace game {
 
 QString GameEndNotice(board::StoneCounts counts, const QString& myKoma) {
   const bool white = myKoma == QString::fromStdString(board::kWhite);
@@ -18,11 +18,11 @@ QString GameEndNotice(const board::Position& position, const QString& myKoma) {
   return GameEndNotice(board::CountStones(position), myKoma);
 }
 
-bool EndGameIfOver(NetContext& c) {
+bool EndGameIfOver(GameContext& c) {
   if (!board::IsGameOver(c.position)) return false;
   c.view.StopClock();
   c.view.SetMessageLine(GameEndNotice(c.position, c.state.MyKoma));
   return true;
 }
 
-}  // namespace net
+}  // namespace game

@@ -7,9 +7,9 @@
 
 #include "board/legal_moves.h"
 #include "board/position.h"
-#include "net/game_context.h"
+#include "game/game_context.h"
 
-namespace net {
+namespace game {
 
 // "終局　黒" + black's count + "　白" + white's count + "　" + the result of
 // the side that plays `myKoma` ("wh2" the second mover's stones, any other
@@ -22,6 +22,6 @@ QString GameEndNotice(const board::Position& position, const QString& myKoma);
 // move, both clocks stop and the message line shows the notice for the
 // colour this copy plays. The board stays as it is; true when the game has
 // ended here.
-bool EndGameIfOver(NetContext& c);
+bool EndGameIfOver(GameContext& c);
 
-}  // namespace net
+}  // namespace game
