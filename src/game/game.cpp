@@ -60,6 +60,7 @@ bool Game::ShowPosition(const std::string& text) {
 
 bool Game::PlayStone(board::CellPoint cell) {
   Parts& p = *parts_;
+  if (p.State.GameOver) return false;
   if (cell.x >= 8 || cell.y >= 8 || p.Ban.At(cell.x, cell.y) != board::kEmpty) return false;
   if (!p.Rule.CheckMove(cell, p.State.MyKoma.toStdString())) return false;
   p.Turns.SendBan();

@@ -40,6 +40,9 @@ struct GameState {
   // This copy accepted its peer rather than connected to it: on a crossing
   // of two equal move numbers the server's move stands.
   bool Served = false;
+  // The game has ended here, by 終局 or by either side's resignation: no
+  // stone, pass or resignation until a new game begins.
+  bool GameOver = false;
 };
 
 struct GameContext {

@@ -3,6 +3,14 @@
 
 namespace game {
 
+namespace {
+
+const char* const kGameOver = "対局終了";
+const char* const kYourTurn = "あなたの番";
+const char* const kWaiting = "相手は考え中";
+
+}  // namespace
+
 QString GameEndNotice(board::StoneCounts counts, const QString& myKoma) {
   const bool white = myKoma == QString::fromStdString(board::kWhite);
   const int mine = white ? counts.white : counts.black;
@@ -20,9 +28,32 @@ QString GameEndNotice(const board::Position& position, const QString& myKoma) {
 
 bool EndGameIfOver(GameContext& c) {
   if (!board::IsGameOver(c.position)) return false;
-  c.view.StopClock();
   c.view.SetMessageLine(GameEndNotice(c.position, c.state.MyKoma));
+  EndGame(c);
   return true;
+}
+
+void EndGame(GameContext& c) {
+  c.state.GameOver = true;
+  c.view.StopClock();
+  ShowTurn(c);
+}
+
+void BeginGame(GameContext& c) {
+  c.state.GameOver = false;
+  if (c.state.Connected) c.view.EnableResign(true);
+}
+
+void ShowTurn(GameContext& c) {
+  const GameState& s = c.state;
+  if (s.GameOver) {
+    c.view.SetStatusText(QString::fromUtf8(kGameOver));
+    c.view.EnablePass(false);
+    c.view.EnableResign(false);
+    return;
+  }
+  c.view.SetStatusText(QString::fromUtf8(s.MyTurn ? kYourTurn : kWaiting));
+  c.view.EnablePass(s.MyTurn);
 }
 
 }  // namespace game

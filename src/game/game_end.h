@@ -24,4 +24,13 @@ QString GameEndNotice(const board::Position& position, const QString& myKoma);
 // ended here.
 bool EndGameIfOver(GameContext& c);
 
+// The game ends here: the clocks stop, the status box says so, and the
+// pass and the resignation are off until a new game.
+void EndGame(GameContext& c);
+// A new game: 初期化, or a first move received from the initial position.
+void BeginGame(GameContext& c);
+// The status box and the pass as the turn stands: whose turn it is, the
+// pass for the player to move only, and both off once the game is over.
+void ShowTurn(GameContext& c);
+
 }  // namespace game

@@ -34,7 +34,7 @@ class GameView {
   // サーバー and クライアント while `canConnect`, 切断 otherwise.
   virtual void SetConnectionMenus(bool canConnect) = 0;
   virtual void EnableMessageMenu() = 0;
-  virtual void EnableResignMenu() = 0;
+  virtual void EnableResign(bool on) = 0;
   virtual void EnableStrengthMenu() = 0;
   // The item of level `index` unmarked and enabled, for a new declaration.
   virtual void ResetStrengthItem(int index) = 0;

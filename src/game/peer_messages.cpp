@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/peer_messages.h"
 
+#include "game/game_end.h"
+
 namespace game {
 
 int64_t PeerMessages::ExpectedMove() const { return int64_t{c_.state.TeCount} + 1; }
@@ -26,7 +28,7 @@ bool PeerMessages::OnTextGrown(const QString& shown, const QString& whole) {
 
 void PeerMessages::OnResignation(const QString& payload) {
   c_.view.SetMessageLine(payload);
-  c_.view.StopClock();
+  EndGame(c_);
 }
 
 void PeerMessages::OnPass(const QString& payload) { c_.view.SetMessageLine(payload); }

@@ -4,6 +4,8 @@
 // why and leaves the copy "connecting" until 切断.
 #include "game/session.h"
 
+#include "game/game_end.h"
+
 #include <algorithm>
 
 #include "platform/host_address.h"
@@ -63,7 +65,6 @@ void Session::Disconnect() {
 void Session::Accepted(uint32_t peerAddress) {
   c_.view.SetMessageLine(platform::PeerIPString(peerAddress) +
                          QString::fromUtf8("が接続してきました。"));
-  c_.view.EnablePass(true);
   c_.state.Connected = true;
   c_.state.Served = true;
   EnableGameMenus();
@@ -73,7 +74,6 @@ void Session::AcceptFailed(int code) { c_.host.MessageBox(platform::WsaErrorText
 
 void Session::Connected() {
   c_.view.SetMessageLine(QString::fromUtf8("サーバーと接続が完了しました。"));
-  c_.view.EnablePass(true);
   c_.state.Connected = true;
   c_.state.Served = false;
   EnableGameMenus();
@@ -95,13 +95,17 @@ void Session::Closed() {
   c_.state.Connected = false;
 }
 
+// Every new connection shows the game as it stands: whose turn it is, the
+// pass for the player to move, the clocks of a game going on running again.
 void Session::EnableGameMenus() {
   c_.view.EnableSend(true);
   c_.view.EnableMessageMenu();
-  c_.view.EnableResignMenu();
+  c_.view.EnableResign(!c_.state.GameOver);
   const int last = std::min<int>(c_.state.StrongCount, kStrengthItems - 1);
   for (int i = 0; i <= last; ++i) c_.view.ResetStrengthItem(i);
   c_.view.EnableStrengthMenu();
+  ShowTurn(c_);
+  if (c_.state.TeCount > 0 && !c_.state.GameOver) c_.view.StartClock();
 }
 
 void Session::ShowServerList(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "board/legal_moves.h"
+#include "board/move_rule.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
 
@@ -32,10 +33,9 @@ namespace {
 
 const char* const kFirst = "先手";
 const char* const kSecond = "後手";
-const char* const kWaiting = "相手は考え中";
-const char* const kYourTurn = "あなたの番";
 const char* const kResignedHere = "あなたの負けです。";
 const char* const kPassQuestion = "打てる所があります。パスしますか？";
+const char* const kResignQuestion = "投了しますか？";
 
 // The codes of a received position in hex-pair form, in the order they
 // came: for a position this program sent, its text as it came.
@@ -54,6 +54,19 @@ bool AtInitialPosition(const board::Position& position) {
   board::Position initial;
   initial.Read(board::kInitialPosition);
   return position.BanCells == initial.BanCells;
+}
+
+// The board one move of the first mover's colour makes from the initial
+// position: a new game's first move, whatever its number says.
+bool OneMoveFromTheStart(const board::Position& position) {
+  board::Position initial;
+  initial.Read(board::kInitialPosition);
+  for (const board::CellPoint cell : board::LegalMoves(initial, board::kBlack)) {
+    board::Position played = initial;
+    board::MoveRule rule(played, nullptr);
+    if (rule.CheckMove(cell, board::kBlack) && played.BanCells == position.BanCells) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -92,8 +105,7 @@ void TurnExchange::SendBan() {
   if (s.Connected) {
     if (s.TeCount == 1) StartClocks();
     s.MyTurn = false;
-    c_.view.SetStatusText(QString::fromUtf8(kWaiting));
-    c_.view.EnablePass(false);
+    ShowTurn(c_);
     TakeSideOf(s.TeCount);
   } else {
     // Moves tried alone are counted, but no peer has been told a colour.
@@ -121,23 +133,23 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   TakeSideOf(s.TeCount % 2 != 0 ? 2 : 1);
   c_.host.SetWindowTitle(Title());
   c_.position.Read(std::move(text));
+  if (OneMoveFromTheStart(c_.position)) BeginGame(c_);
   DrawBoard(c_);
   c_.host.PlayMoveSound();
   if (s.TeCount == 1) StartClocks();
   c_.host.FlashWindow();
   s.MyTurn = true;
-  c_.view.EnablePass(true);
   // Recorded as the codes it was read as, not as the peer's text: the
   // record then holds only what this program writes, and nothing a peer
   // sends can fail the file's encoding and open a box.
   if (s.KifuOn) Record(c_, HexPairsOf(*codes));
-  c_.view.SetStatusText(QString::fromUtf8(kYourTurn));
+  ShowTurn(c_);
   EndGameIfOver(c_);
   return true;
 }
 
 void TurnExchange::Pass() {
-  if (!c_.state.Connected) return;
+  if (!c_.state.Connected || c_.state.GameOver) return;
   // A pass with a stone still to drop is more often a slip than meant.
   if (board::HasLegalMove(c_.position, c_.state.MyKoma.toStdString()) &&
       !c_.host.AskYesNo(QString::fromUtf8(kPassQuestion))) {
@@ -148,9 +160,10 @@ void TurnExchange::Pass() {
 }
 
 void TurnExchange::Resign() {
+  if (c_.state.GameOver || !c_.host.AskYesNo(QString::fromUtf8(kResignQuestion))) return;
   Send(c_, net::FixedMessage(net::MessageKind::Resign));
   c_.view.SetMessageLine(QString::fromUtf8(kResignedHere));
-  c_.view.StopClock();
+  EndGame(c_);
 }
 
 void TurnExchange::NewBoard() {
@@ -163,6 +176,10 @@ void TurnExchange::NewBoard() {
   c_.host.InvalidateClient();
   c_.state.SendLock = false;
   c_.state.TeCount = 0;
+  if (c_.state.GameOver) {
+    BeginGame(c_);
+    if (c_.state.Connected) ShowTurn(c_);
+  }
 }
 
 void TurnExchange::StartNumbering() {

@@ -225,7 +225,7 @@ class Form1 : public QMainWindow,
   void EnableSend(bool on) override;
   void SetConnectionMenus(bool canConnect) override;
   void EnableMessageMenu() override;
-  void EnableResignMenu() override;
+  void EnableResign(bool on) override;
   void EnableStrengthMenu() override;
   void ResetStrengthItem(int index) override;
   bool StrengthChosen(int index) const override;

@@ -14,7 +14,7 @@ constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
 
 bool Form1::MayPickUp() const {
   const game::GameState& s = game_->State();
-  return !s.MyKoma.isEmpty() && s.MyTurn && !s.SendLock && s.BanReady;
+  return !s.MyKoma.isEmpty() && s.MyTurn && !s.SendLock && s.BanReady && !s.GameOver;
 }
 
 void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
@@ -24,7 +24,7 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
   const game::GameState& s = game_->State();
   if (inTray) DragInfo.DragKomaName = s.MyKoma;
-  if (inTray && !DragInfo.DragKomaName.isEmpty() && s.MyTurn && !s.SendLock && s.BanReady) {
+  if (inTray && MayPickUp()) {
     DragInfo.Dragging = true;
   }
   // A press on a cell, outside a drag, may be the first half of a click there.

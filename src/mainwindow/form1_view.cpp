@@ -35,7 +35,7 @@ void Form1::SetConnectionMenus(bool canConnect) {
 
 void Form1::EnableMessageMenu() { mnuM->menuAction()->setEnabled(true); }
 
-void Form1::EnableResignMenu() { mnuTEnd->menuAction()->setEnabled(true); }
+void Form1::EnableResign(bool on) { mnuTEnd->menuAction()->setEnabled(on); }
 
 void Form1::EnableStrengthMenu() { mnuStrong->menuAction()->setEnabled(true); }
 

@@ -54,7 +54,7 @@ class FakeView : public game::GameView {
   void EnableSend(bool on) override { send = on; }
   void SetConnectionMenus(bool can) override { canConnect = can; }
   void EnableMessageMenu() override { messageMenu = true; }
-  void EnableResignMenu() override { resignMenu = true; }
+  void EnableResign(bool on) override { resignMenu = on; }
   void EnableStrengthMenu() override { strengthMenu = true; }
   void ResetStrengthItem(int index) override {
     strengthChecked.at(static_cast<size_t>(index)) = false;

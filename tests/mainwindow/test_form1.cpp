@@ -220,7 +220,7 @@ class Form1Test : public QObject {
         {[&] { view.SetConnectionMenus(true); }, {"server", "client"}},
         {[&] { view.SetConnectionMenus(false); }, {"close"}},
         {[&] { view.EnableMessageMenu(); }, {"messages"}},
-        {[&] { view.EnableResignMenu(); }, {"resign"}},
+        {[&] { view.EnableResign(true); }, {"resign"}},
         {[&] { view.EnableStrengthMenu(); }, {"strength"}},
         {[&] { view.ResetStrengthItem(3); }, {"item3"}},
         {[&] { view.ShowRecordingOn(); }, {"recording"}},

@@ -270,7 +270,9 @@ class WindowGameTest : public QObject {
     // The accept and the connect came to the windows as notifications.
     QVERIFY(a.log.Has(platform::FD_ACCEPT, false));
     QVERIFY(b.log.Has(platform::FD_CONNECT, false));
-    QCOMPARE(a.P().Text1->text(), QString("127.0.0.1"));
+    // Once connected, the status box tells whose turn it is: before the
+    // first move, either player's.
+    for (Player* p : {&a, &b}) QCOMPARE(p->P().Text1->text(), QString::fromUtf8("あなたの番"));
     // Strength items up to StrongCount are offered again, the rest untouched.
     for (size_t i = 0; i < 6; ++i) {
       QCOMPARE(b.P().mnuSrtrong[i]->isEnabled(), i <= 2);
@@ -415,12 +417,18 @@ class WindowGameTest : public QObject {
         QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"), kWait);
     QCOMPARE(mainwindow::TimerInterval(t.a.P().Timer1), 0);
     QCOMPARE(mainwindow::TimerInterval(t.b.P().Timer1), 0);
-    // The board stays playable after a resignation.
+    // The game is over on both: no stone, no pass, no resignation.
+    for (Player* p : {&t.a, &t.b}) {
+      QCOMPARE(p->P().Text1->text(), QString::fromUtf8("対局終了"));
+      QVERIFY(!p->P().Command1->isEnabled());
+      QVERIFY(!p->P().mnuTEnd->menuAction()->isEnabled());
+    }
+    const board::Grid ended = t.a->game().Ban().BanCells;
     const auto cell = LegalMove(t.a->game().Ban().BanCells, t.a.State().MyKoma);
     QVERIFY(cell);
     t.a.Move(*cell);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b.State().TeCount, move + 1, kWait);
-    QVERIFY(TurnedHalfRound(t.a->game().Ban().BanCells, t.b->game().Ban().BanCells));
+    QCOMPARE(t.a.State().TeCount, move);
+    QCOMPARE(t.a->game().Ban().BanCells, ended);
   }
 
   // After 初期化 on both copies the player who was white opens the next

@@ -131,7 +131,9 @@ class ConnectionTest : public QObject {
       QVERIFY(p->link().PeerSock != 0);
       QCOMPARE(p->link().ListenSock, 0);
     }
-    QCOMPARE(a->view.statusText, QString("127.0.0.1"));
+    // Once connected, the status box tells whose turn it is: before the
+    // first move, either player's.
+    for (Player* p : {&a, &b}) QCOMPARE((*p)->view.statusText, QString::fromUtf8("あなたの番"));
     // Strength items up to StrongCount are offered again, the rest untouched.
     for (int i = 0; i < 6; ++i) {
       QCOMPARE(b->view.strengthEnabled[i], i <= 2);
