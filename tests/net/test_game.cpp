@@ -127,6 +127,23 @@ QString Notice(const char* counts, const char* result) {
          QString::fromUtf8(result);
 }
 
+// The game is over on this copy: it says so, and takes no stone, no pass
+// and no resignation.
+void ExpectGameOver(Player& p) {
+  QVERIFY(p->game.State().GameOver);
+  QCOMPARE(p->view.statusText, QString::fromUtf8("対局終了"));
+  QVERIFY(!p->view.pass);
+  QVERIFY(!p->view.resignMenu);
+  QVERIFY(!p->view.clockRunning);
+  const int move = p->game.State().TeCount;
+  const board::Grid board = p->game.Ban().BanCells;
+  const auto cell = LegalMove(board, p->game.State().MyKoma);
+  if (cell) QVERIFY(!p->game.PlayStone(*cell));
+  p->game.Pass();
+  QCOMPARE(p->game.State().TeCount, move);
+  QCOMPARE(p->game.Ban().BanCells, board);
+}
+
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
   game::PartsOf(p->game).Sockets.setsockopt(game::PartsOf(p->game).Connection.PeerSock, SOL_SOCKET, SO_LINGER, &hard,
@@ -190,12 +207,10 @@ class GameTest : public QObject {
         kWait);
     QVERIFY(!t.a->view.clockRunning);
     QVERIFY(!t.b->view.clockRunning);
-    // The board stays playable after a resignation.
-    const auto cell = LegalMove(t.a->game.Ban().BanCells, t.a->game.State().MyKoma);
-    QVERIFY(cell);
-    t.a.Move(*cell);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State().TeCount, move + 1, kWait);
-    QVERIFY(TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells));
+    // The game is over on both after a resignation.
+    ExpectGameOver(t.a);
+    ExpectGameOver(t.b);
+    QCOMPARE(t.a->game.State().TeCount, move);
   }
 
   // The last stone of a game, dropped by black on the server: both copies
@@ -241,7 +256,9 @@ class GameTest : public QObject {
     t.a.Move({drop.x(), drop.y()});
     QCOMPARE(t.a->game.State().TeCount, 1);
     QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State().TeCount, 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->view.statusText, QString::fromUtf8("あなたの番"), kWait);
+    const bool over = !blackNotice.isEmpty();
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->view.statusText,
+                              QString::fromUtf8(over ? "対局終了" : "あなたの番"), kWait);
     QCOMPARE(t.a->view.messageLine, blackNotice);
     QCOMPARE(t.b->view.messageLine, whiteNotice);
     const bool running = blackNotice.isEmpty();
@@ -250,7 +267,13 @@ class GameTest : public QObject {
     QVERIFY(TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells));
     QCOMPARE(t.a->game.State().MyKoma, QString("bl1"));
     QCOMPARE(t.b->game.State().MyKoma, QString("wh2"));
-    if (blackNotice.isEmpty()) return;
+    if (!over) {
+      QVERIFY(t.b->view.pass && t.b->view.resignMenu);
+      return;
+    }
+    // Over on both: no stone, no pass, no resignation, and the status says so.
+    ExpectGameOver(t.a);
+    ExpectGameOver(t.b);
     // The ended game's board stays; 初期化 on both starts the next one.
     // A canned text from white comes behind all it sent before: once it is
     // shown, nothing of the last move is under way any more.
@@ -261,9 +284,100 @@ class GameTest : public QObject {
     QCOMPARE(t.a->game.Ban().BanCells, ended);
     t.a->game.NewBoard();
     t.b->game.NewBoard();
+    // A new game, the turn as it stood: white, who received the last move,
+    // may open it.
+    for (Player* p : {&t.a, &t.b}) {
+      const bool myTurn = (*p)->game.State().MyTurn;
+      QVERIFY(!(*p)->game.State().GameOver);
+      QVERIFY((*p)->view.resignMenu);
+      QCOMPARE((*p)->view.pass, myTurn);
+      QCOMPARE((*p)->view.statusText, QString::fromUtf8(myTurn ? "あなたの番" : "相手は考え中"));
+    }
     QVERIFY(Play(t.b, t.a));
     QVERIFY(t.a->view.clockRunning);
     QVERIFY(t.b->view.clockRunning);
+  }
+
+  // A resignation ends the game on both copies, after the question: "no"
+  // leaves all as it was. Neither board takes a stone until a new game,
+  // which the other player's first move from the initial position starts
+  // too.
+  void resignationEndsTheGameOnBoth_data() {
+    QTest::addColumn<bool>("byTheMover");
+    QTest::newRow("the player to move resigns") << true;
+    QTest::newRow("the player waiting resigns") << false;
+  }
+  void resignationEndsTheGameOnBoth() {
+    QFETCH(bool, byTheMover);
+    Table t;
+    QVERIFY(t.Connect());
+    PlayAndExpectSides(t.a, t.b, 1, 2);
+    if (QTest::currentTestFailed()) return;
+    Player& resigner = byTheMover ? t.a : t.b;
+    Player& winner = byTheMover ? t.b : t.a;
+    resigner->host.answerYes = false;
+    resigner->game.Resign();
+    QCOMPARE(resigner->host.questions, QStringList{QString::fromUtf8("投了しますか？")});
+    QVERIFY(!resigner->game.State().GameOver);
+    QVERIFY(resigner->view.clockRunning && resigner->view.resignMenu);
+    resigner->host.answerYes = true;
+    resigner->game.Resign();
+    QCOMPARE(resigner->view.messageLine, QString::fromUtf8("あなたの負けです。"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        winner->view.messageLine,
+        QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"), kWait);
+    ExpectGameOver(t.a);
+    ExpectGameOver(t.b);
+    // Asked no more once it is over: there is nothing to resign.
+    resigner->game.Resign();
+    QCOMPARE(resigner->host.questions.size(), 2);
+
+    // 初期化 on one side only, by black, who was to move: its first move
+    // starts a new game on the other side too.
+    t.a->game.NewBoard();
+    QVERIFY(!t.a->game.State().GameOver);
+    QVERIFY(t.a->view.pass && t.a->view.resignMenu);
+    QVERIFY(Play(t.a, t.b));
+    QVERIFY(!t.b->game.State().GameOver);
+    QVERIFY(t.b->view.pass && t.b->view.resignMenu);
+    QCOMPARE(t.b->view.statusText, QString::fromUtf8("あなたの番"));
+    QCOMPARE(t.b->game.State().TeCount, 1);
+  }
+
+  // A new connection shows the game as it stands on both copies: whose turn
+  // it is, the pass only for the player to move, the clocks running again;
+  // a game that had ended stays ended.
+  void reconnectionShowsTheGameAsItStands_data() {
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("game going on") << false;
+    QTest::newRow("game ended") << true;
+  }
+  void reconnectionShowsTheGameAsItStands() {
+    QFETCH(bool, ended);
+    Table t;
+    QVERIFY(t.Connect());
+    PlayAndExpectSides(t.a, t.b, 1, 3);
+    if (QTest::currentTestFailed()) return;
+    if (ended) {
+      t.a->game.Resign();
+      QTRY_VERIFY_WITH_TIMEOUT(t.b->game.State().GameOver, kWait);
+    }
+    t.a->Close();
+    QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*t.a) && Unconnected(*t.b), kWait);
+    QVERIFY(t.Connect());
+    if (ended) {
+      ExpectGameOver(t.a);
+      ExpectGameOver(t.b);
+      return;
+    }
+    // Move 3 was black's: white is to move.
+    QCOMPARE(t.b->view.statusText, QString::fromUtf8("あなたの番"));
+    QCOMPARE(t.a->view.statusText, QString::fromUtf8("相手は考え中"));
+    QVERIFY(t.b->view.pass);
+    QVERIFY(!t.a->view.pass);
+    QVERIFY(t.a->view.clockRunning && t.b->view.clockRunning);
+    QVERIFY(t.a->view.resignMenu && t.b->view.resignMenu);
+    PlayAndExpectSides(t.a, t.b, 4, 5);
   }
 
   // After 初期化 on both copies the player who was white opens the next
