@@ -16,8 +16,8 @@ records::SideWindowHost Form1::SideHost() {
           [this](QDialog& dialog) { ShowModal(dialog); }};
 }
 
-// Both choosers start where the record file is, so that a record saved under
-// a new name is found again.
+// Every chooser starts where the record file is, so that a record saved
+// under a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
   records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this, game_->Files().startDir);
@@ -47,7 +47,7 @@ void Form1::mnuExport_Click() {
   SideWindows.ExFile.clear();
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this, game_->Files().startDir);
     ShowModal(chooser);
   }
   const QString record = SideWindows.ExFile;

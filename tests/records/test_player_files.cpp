@@ -278,8 +278,8 @@ class PlayerFilesTest : public QObject {
 
   // An installed copy played through its own menus, the program's directory
   // on a read-only file system: nothing is written there, the record goes to
-  // the data directory, the player's server list wins, and both choosers
-  // start beside the record.
+  // the data directory, the player's server list wins, and every chooser
+  // starts beside the record.
   void installedCopy() {
     const QString installed = qEnvironmentVariable("MYORUTO_READONLY_DIR");
     if (installed.isEmpty()) QSKIP("run through in_readonly_dir.sh for a read-only file system");
@@ -299,7 +299,8 @@ class PlayerFilesTest : public QObject {
     QCOMPARE(Contents(QDir(DataDir()).filePath("kept.chs")), line);
     Of(*form).nmuFileOpen->trigger();
     Of(*form).mnuPlay->trigger();
-    QCOMPARE(chooserDirs_, (QStringList{DataDir(), DataDir()}));
+    Of(*form).mnuExport->trigger();
+    QCOMPARE(chooserDirs_, (QStringList{DataDir(), DataDir(), DataDir()}));
     QCoreApplication::processEvents();
     QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
     QCOMPARE(QDir(installed).entryList(QDir::Files), QStringList{"Shogi.txt"});
