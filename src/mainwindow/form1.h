@@ -268,6 +268,7 @@ class Form1 : public QMainWindow,
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
+  void PlaceBeside(QWidget& side) const;
   void mnuExport_Click();
   void nmuFileOpen_Click();
   void OnStateRequested(Qt::WindowState state);

@@ -2,6 +2,7 @@
 // The side windows opened from the main window's menus: the file chooser,
 // and through it the memo pad or the playback viewer.
 #include <QDir>
+#include <QScreen>
 
 #include "mainwindow/form1.h"
 #include "records/form2.h"
@@ -35,8 +36,29 @@ void Form1::mnuPlay_Click() {
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;
+  const std::string game = game_->Ban().BanString;
   records::Form2 viewer(SideWindows, *this, this);
+  PlaceBeside(viewer);
   ShowModal(viewer);
+  // The replay was a look at a record: the game's own board comes back.
+  game_->ShowPosition(game);
+  InvalidateClient();
+}
+
+// A side window that shows the board's positions goes beside the main
+// window, right of it where the screen has room, else left of it, so that
+// it covers none of the board. (A Wayland desktop places windows itself.)
+void Form1::PlaceBeside(QWidget& side) const {
+  constexpr int kGap = 8;
+  const QRect main = frameGeometry();
+  const QSize size = side.frameGeometry().size().expandedTo(side.size());
+  const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
+  QPoint at(main.right() + 1 + kGap, main.top());
+  if (!screen.isNull() && at.x() + size.width() - 1 > screen.right() &&
+      main.left() - kGap - size.width() >= screen.left()) {
+    at.setX(main.left() - kGap - size.width());
+  }
+  side.move(at);
 }
 
 // Picks a record as "起動" does, but only reads it: the board is not touched,
