@@ -43,6 +43,9 @@ struct GameState {
   // The game has ended here, by 終局 or by either side's resignation: no
   // stone, pass or resignation until a new game begins.
   bool GameOver = false;
+  // Games begun in this run: 初期化 and a first move received from the
+  // initial position each begin one.
+  int32_t Games = 0;
 };
 
 struct GameContext {

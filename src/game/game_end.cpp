@@ -8,6 +8,8 @@ namespace {
 const char* const kGameOver = "対局終了";
 const char* const kYourTurn = "あなたの番";
 const char* const kWaiting = "相手は考え中";
+// The player to move has no stone to play: パス is the move.
+const char* const kPassNow = "パスの番です";
 
 }  // namespace
 
@@ -40,6 +42,7 @@ void EndGame(GameContext& c) {
 }
 
 void BeginGame(GameContext& c) {
+  ++c.state.Games;
   c.state.GameOver = false;
   if (c.state.Connected) c.view.EnableResign(true);
 }
@@ -52,7 +55,8 @@ void ShowTurn(GameContext& c) {
     c.view.EnableResign(false);
     return;
   }
-  c.view.SetStatusText(QString::fromUtf8(s.MyTurn ? kYourTurn : kWaiting));
+  const bool canMove = board::HasLegalMove(c.position, s.MyKoma.toStdString());
+  c.view.SetStatusText(QString::fromUtf8(!s.MyTurn ? kWaiting : canMove ? kYourTurn : kPassNow));
   c.view.EnablePass(s.MyTurn);
 }
 

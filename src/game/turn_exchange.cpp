@@ -176,10 +176,9 @@ void TurnExchange::NewBoard() {
   c_.host.InvalidateClient();
   c_.state.SendLock = false;
   c_.state.TeCount = 0;
-  if (c_.state.GameOver) {
-    BeginGame(c_);
-    if (c_.state.Connected) ShowTurn(c_);
-  }
+  const bool wasOver = c_.state.GameOver;
+  BeginGame(c_);
+  if (wasOver && c_.state.Connected) ShowTurn(c_);
 }
 
 void TurnExchange::StartNumbering() {

@@ -40,6 +40,8 @@ struct Form1Options {
   std::function<void(QDialog& dialog)> showModal;
   // Where the move sound is played; empty for the real audio output.
   platform::SoundCommands::OutputFactory soundOutputs;
+  // The short beep of a refused drop; empty: the desktop's own.
+  std::function<void()> beep;
   // A question with the given buttons, answered with one of them; empty: a
   // real box.
   std::function<QMessageBox::StandardButton(const QString& text,
@@ -279,6 +281,7 @@ class Form1 : public QMainWindow,
   // The drop of the local stone on a cell, by drag, click or key: checked,
   // sent, shown and heard; false when refused, with nothing changed.
   bool DropOnCell(platform::ClientWindow* hwnd, board::CellPoint cell);
+  void RefuseDrop();
   // A stone may be taken now: what the tray's pick-up asks.
   bool MayPickUp() const;
   void BackToNormalState();
@@ -300,6 +303,9 @@ class Form1 : public QMainWindow,
   board::Grid marksBoard_{};
   // The cell of the last stone placed on the board shown, by either side.
   std::optional<board::CellPoint> LastMove;
+  // The game in which the message line last said why a drop was refused:
+  // once in each game.
+  std::optional<int32_t> dropHintedIn_;
   // A press on a board cell, not on the tray: a click drops there.
   std::optional<board::CellPoint> pressCell_;
 };

@@ -2,6 +2,8 @@
 // Moving by dragging a stone from the tray square onto the board. While the
 // button is held, a half-transparent stone follows the pointer; the release is
 // judged at the last point the pointer was seen at.
+#include <QApplication>
+
 #include "mainwindow/form1.h"
 
 namespace mainwindow {
@@ -105,6 +107,25 @@ QString PointToCell(const StoneMetrics& m, QPoint p) {
   return QString::number(column) + QString::number(row);
 }
 
+// A press that puts no stone down where the player meant one: a short beep,
+// and the first time in a game a word in the message line on why, unless
+// the player has typed something there that is not sent yet.
+void Form1::RefuseDrop() {
+  if (options_.beep) {
+    options_.beep();
+  } else {
+    QApplication::beep();
+  }
+  const game::GameState& s = game_->State();
+  if (dropHintedIn_ == s.Games) return;
+  if (Text2->isModified() && !Text2->text().isEmpty()) return;
+  const char* why = s.GameOver ? "対局は終わっています。"
+                    : !s.MyTurn ? "相手の番です。"
+                                : "そこには打てません。";
+  dropHintedIn_ = s.Games;
+  Text2->setText(QString::fromUtf8(why));
+}
+
 bool Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
   DragInfo.DropCell = c;
   if (!game_->PlayStone(c)) return false;
@@ -131,6 +152,7 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
     const QString cell = PointToCell(MousePt);
     if (!cell.isEmpty()) {
       moved = DropOnCell(hwnd, {cell.front().digitValue(), cell.back().digitValue()});
+      if (!moved) RefuseDrop();
     }
     if (!moved) {
       DragCancel(hwnd);
@@ -142,8 +164,8 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
     const QString cell =
         PointToCell(QPoint(platform::LParamX(lParam), platform::LParamY(lParam)));
     if (!cell.isEmpty() && cell.front().digitValue() == pressed->x &&
-        cell.back().digitValue() == pressed->y && MayPickUp()) {
-      DropOnCell(hwnd, *pressed);
+        cell.back().digitValue() == pressed->y) {
+      if (!MayPickUp() || !DropOnCell(hwnd, *pressed)) RefuseDrop();
     }
   }
   BackSaved = false;

@@ -17,7 +17,10 @@ void Form1::OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key) {
     case platform::VK_RETURN:
     case platform::VK_SPACE:
       // A drop on a cursor not yet seen would land where the player cannot tell.
-      if (CursorShown && MayPickUp() && DropOnCell(hwnd, CursorCell)) return;
+      if (CursorShown) {
+        if (MayPickUp() && DropOnCell(hwnd, CursorCell)) return;
+        RefuseDrop();
+      }
       break;
     default:
       return;

@@ -279,6 +279,51 @@ class DragTest : public QObject {
     if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban().BanString, position);
   }
 
+  // A stone that cannot go down where the player put it, by drag, click or
+  // key: a beep each time and, the first time in a game, a word in the
+  // message line on why, never over what the player has typed there.
+  // Released off the board, the drag is only cancelled.
+  void refusedDropsBeepAndSayWhyOnceAGame() {
+    Game g;
+    QVERIFY(g.Painted());
+    QLineEdit* line = Of(*g.form).Text2;
+    const QString illegal = QString::fromUtf8("そこには打てません。");
+    g.PickUp();
+    g.Drag(Game::CellCentre(2, 2));
+    g.Drop(Game::CellCentre(2, 2));  // flips nothing
+    QCOMPARE(g.beeps, 1);
+    QCOMPARE(line->text(), illegal);
+    line->clear();
+    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 3));  // occupied
+    g.Drop(Game::CellCentre(3, 3));
+    QCOMPARE(g.beeps, 2);
+    QCOMPARE(line->text(), QString());  // said once in a game
+    g.PickUp();
+    g.Drop({30, 200});
+    QCOMPARE(g.beeps, 2);
+
+    // A new game says it again, but keeps what the player typed.
+    g.form->BanWndProc(Of(*g.form).BanHwnd, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
+    g.form->BanWndProc(Of(*g.form).BanHwnd, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
+    QCOMPARE(g.beeps, 3);  // the cursor's cell (3, 3) is taken
+    Of(*g.form).mnuInit->trigger();
+    QTest::keyClicks(line, "typing");
+    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(2, 2));
+    g.Drop(Game::CellCentre(2, 2));
+    QCOMPARE(g.beeps, 4);
+    QCOMPARE(line->text(), QString("typing"));
+
+    // Out of turn, with the line free: why, in the next game.
+    Of(*g.form).mnuInit->trigger();
+    line->clear();
+    game::PartsOf(g.form->game()).State.MyTurn = false;
+    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(5, 3));
+    g.Drop(Game::CellCentre(5, 3));
+    QCOMPARE(g.beeps, 5);
+    QCOMPARE(line->text(), QString::fromUtf8("相手の番です。"));
+    QCOMPARE(g.form->game().State().TeCount, 0);
+  }
+
   void clickOnTheTrayChangesNothing() {
     Game g;
     QVERIFY(g.Painted());

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include "../board/board_picture.h"
+#include "board/legal_moves.h"
 #include "boards.h"
 #include "game/game_parts.h"
 #include "net/connection.h"
@@ -162,6 +164,25 @@ class TurnsTest : public QObject {
     QCOMPARE(c.view.statusText, QString::fromUtf8("あなたの番"));
     QCOMPARE(c.host.draws, draws + 1);
     QCOMPARE(c.host.flashes, alerts + 1);
+  }
+
+  // A received position that leaves the player no stone to play says so,
+  // and points to パス, which stays enabled.
+  void noStoneToPlayPointsToThePass() {
+    Copy c;
+    board::Position p;
+    // Black to move (move 4 was white's): black's one stone closes no line
+    // of white's, white's closes black's at c1.
+    board_test::Draw(p, {"WB......", "........", "........", "........", "........",
+                         "........", "........", "........"});
+    QVERIFY(!board::HasLegalMove(p, board::kBlack));
+    QVERIFY(board::HasLegalMove(p, board::kWhite));
+    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(
+        QString::fromStdString(p.BanHexPairs(false)), " 4"));
+    QCOMPARE(c.State().MyKoma, QString("bl1"));
+    QCOMPARE(c.view.statusText, QString::fromUtf8("パスの番です"));
+    QVERIFY(c.view.pass);
+    QVERIFY(!c.State().GameOver);
   }
 
   // Odd moves are black's, even ones white's: the sender plays the colour of
