@@ -243,12 +243,13 @@ class ViewMarksTest : public QObject {
     for (const board::CellPoint& c : openings) {
       const QPoint p = Centre(c);
       QCOMPARE(Px(hinted, p.x(), p.y()), dot);
-      // Eight pixels across the middle, centred, plain board beyond.
-      for (int dx = -4; dx < 4; ++dx) QCOMPARE(Px(hinted, p.x() + dx, p.y()), dot);
-      QCOMPARE(Px(hinted, p.x() - 5, p.y()), kGreen);
-      QCOMPARE(Px(hinted, p.x() + 4, p.y()), kGreen);
-      QCOMPARE(Px(hinted, p.x(), p.y() - 5), kGreen);
-      squares << QRect(p.x() - 5, p.y() - 5, 10, 10);
+      // Sixteen pixels across the middle, two fifths of the stone, centred,
+      // plain board beyond.
+      for (int dx = -8; dx < 8; ++dx) QCOMPARE(Px(hinted, p.x() + dx, p.y()), dot);
+      QCOMPARE(Px(hinted, p.x() - 9, p.y()), kGreen);
+      QCOMPARE(Px(hinted, p.x() + 8, p.y()), kGreen);
+      QCOMPARE(Px(hinted, p.x(), p.y() - 9), kGreen);
+      squares << QRect(p.x() - 9, p.y() - 9, 18, 18);
     }
     QVERIFY(SameOutside(hinted, plain, squares));
     QVERIFY(hinted != plain);
