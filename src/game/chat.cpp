@@ -20,10 +20,13 @@ void Chat::SendChat(QString text) {
   c_.view.EnableSend(false);
   if (text.size() >= kChatLimit) text.truncate(kChatLimit);
   SendIfConnected(c_, net::KindPrefix(net::MessageKind::Chat) + text);
+  if (c_.state.Connected) c_.view.NoteSent(text);
 }
 
 void Chat::SendCanned(CannedMenu menu, int index) {
-  Send(c_, net::KindPrefix(net::MessageKind::Canned) + CannedText(menu, index));
+  const QString text = CannedText(menu, index);
+  Send(c_, net::KindPrefix(net::MessageKind::Canned) + text);
+  c_.view.NoteSent(text);
 }
 
 void Chat::DeclareStrength(int index) {
@@ -31,7 +34,9 @@ void Chat::DeclareStrength(int index) {
   if (c_.view.StrengthChosen(index)) return;
   c_.view.ChooseStrength(index);
   c_.state.StrongCount = 5;
-  Send(c_, net::KindPrefix(net::MessageKind::Canned) + StrengthDeclaration(index));
+  const QString text = StrengthDeclaration(index);
+  Send(c_, net::KindPrefix(net::MessageKind::Canned) + text);
+  c_.view.NoteSent(text);
 }
 
 }  // namespace game

@@ -24,6 +24,9 @@ class GameView {
   // Empties the message line as the player's own edit would (the disconnect,
   // a double click on it).
   virtual void ClearMessageLine() = 0;
+  // A line the player sent, a chat, a canned text or a declaration of
+  // strength, in the words that went out.
+  virtual void NoteSent(const QString& text) = 0;
   // What the message line shows now.
   virtual QString MessageLine() const = 0;
   // The list of server addresses; its first item is also the one chosen.

@@ -20,6 +20,7 @@
 #include "board/position.h"
 #include "game/game.h"
 #include "mainwindow/board_renderer.h"
+#include "mainwindow/chat_history.h"
 #include "mainwindow/drag_state.h"
 #include "mainwindow/view_options.h"
 #include "platform/client_window.h"
@@ -208,6 +209,8 @@ class Form1 : public QMainWindow,
   QAction* mnuCounts = nullptr;
   QAction* mnuLastMove = nullptr;
   QAction* mnuSound = nullptr;
+  QAction* mnuHistory = nullptr;  // 会話の履歴: the talk and notices so far
+  ChatHistory History;
   QAction* mnuV = nullptr;
 
   ViewOptions View;
@@ -220,6 +223,7 @@ class Form1 : public QMainWindow,
   // game::GameView: the game speaks to the window only through these.
   void SetStatusText(const QString& text) override;
   void SetMessageLine(const QString& text) override;
+  void NoteSent(const QString& text) override;
   void ClearMessageLine() override;
   QString MessageLine() const override;
   void SetServerList(const QStringList& items) override;

@@ -136,6 +136,7 @@ void Form1::BuildMenus() {
   mnuCounts = checkable("石数を表示(&C)", View.counts);
   mnuLastMove = checkable("最後の手を表示(&L)", View.lastMove);
   mnuSound = checkable("駒音(&S)", View.sound);
+  mnuHistory = AddItem(mnuView, QString::fromUtf8("会話の履歴(&T)"), QStringLiteral("Ctrl+H"));
 
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
 
@@ -164,6 +165,7 @@ void Form1::BuildMenus() {
   Named(mnuCounts, "mnuCounts");
   Named(mnuLastMove, "mnuLastMove");
   Named(mnuSound, "mnuSound");
+  Named(mnuHistory, "mnuHistory");
   Named(mnuV, "mnuV");
   NameArray(mnuSrtrong, "mnuSrtrong");
   NameArray(mnuAis, "mnuAis");

@@ -79,7 +79,17 @@ void Form1::ConnectMenus() {
 
   // The controls on the client area, and the clock.
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command5, &QPushButton::clicked, this, [this] { game_->SendChat(Text2->text()); });
+  // Sent, the line is no longer the player's typing: what comes next shows.
+  const auto sendChat = [this] {
+    game_->SendChat(Text2->text());
+    Text2->setModified(false);
+  };
+  connect(Command5, &QPushButton::clicked, this, sendChat);
+  // Enter sends as 送信 does; an input method keeps Enter to commit its text.
+  connect(Text2, &QLineEdit::returnPressed, this, [this] {
+    if (Command5->isEnabled()) Command5->click();
+  });
+  connect(mnuHistory, &QAction::triggered, this, [this] { History.Show(this); });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }

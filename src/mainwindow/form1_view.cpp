@@ -8,7 +8,18 @@ namespace mainwindow {
 
 void Form1::SetStatusText(const QString& text) { Text1->setText(text); }
 
-void Form1::SetMessageLine(const QString& text) { Text2->setText(text); }
+// Every line goes to the history; what the player is typing and has not
+// sent yet stays, and the window flashes for the line it did not show.
+void Form1::SetMessageLine(const QString& text) {
+  if (!text.isEmpty()) History.Add(text, false);
+  if (Text2->isModified() && !Text2->text().isEmpty()) {
+    FlashWindow();
+    return;
+  }
+  Text2->setText(text);
+}
+
+void Form1::NoteSent(const QString& text) { History.Add(text, true); }
 
 void Form1::ClearMessageLine() { Text2->clear(); }
 

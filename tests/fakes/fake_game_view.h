@@ -28,6 +28,7 @@ class FakeView : public game::GameView {
   bool canConnect = true;
   bool messageMenu = false;
   bool resignMenu = false;
+  QStringList sent;  // the lines the player sent
   bool strengthMenu = false;
   std::array<bool, game::kStrengthItems> strengthChecked{};
   std::array<bool, game::kStrengthItems> strengthEnabled{true, true, true, true, true, true};
@@ -55,6 +56,7 @@ class FakeView : public game::GameView {
   void SetConnectionMenus(bool can) override { canConnect = can; }
   void EnableMessageMenu() override { messageMenu = true; }
   void EnableResign(bool on) override { resignMenu = on; }
+  void NoteSent(const QString& text) override { sent << text; }
   void EnableStrengthMenu() override { strengthMenu = true; }
   void ResetStrengthItem(int index) override {
     strengthChecked.at(static_cast<size_t>(index)) = false;

@@ -292,6 +292,7 @@ class Form1Test : public QObject {
         ".石数を表示(&C)||on|check",
         ".最後の手を表示(&L)||on|check",
         ".駒音(&S)||on|check",
+        ".会話の履歴(&T)|Ctrl+H|on",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);
@@ -324,6 +325,7 @@ class Form1Test : public QObject {
     QTest::newRow("playback") << "mnuPlay" << "起動";
     QTest::newRow("export") << "mnuExport" << "書き出し(&E)...";
     QTest::newRow("sound") << "mnuSound" << "駒音(&S)";
+    QTest::newRow("history") << "mnuHistory" << "会話の履歴(&T)";
     QTest::newRow("version") << "mnuV" << "バ－ジョン情報";
     QTest::newRow("quit") << "mnuEnd" << "将棋終了(&Q)";
     QTest::newRow("pass") << "Command1" << "パス";

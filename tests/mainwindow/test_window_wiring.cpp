@@ -6,6 +6,9 @@
 // is read at the far end of a loopback connection that the test holds.
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include "game/game_parts.h"
@@ -137,6 +140,52 @@ class WindowWiringTest : public QObject {
     c.form->game().DeclareStrength(index);
     QCOMPARE(c.Sent(), QString());
     QVERIFY(chosen->isChecked());
+  }
+
+  // A line that arrives while the player is typing goes to the history and
+  // flashes the window, and the typing stays; Enter sends as 送信 does, and
+  // what comes after the send shows. The history keeps every line both ways
+  // with its time, and a new connection keeps the history.
+  void typingStaysAndTheTalkIsKept() {
+    ChatCopy c;
+    QVERIFY(c.peer->Ok());
+    net::Messaging& received = game::PartsOf(c.form->game()).Messaging;
+    QLineEdit* line = c.P().Text2;
+    // Typed as the desktop's input method gives Japanese text.
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromUtf8("途中まで"));
+    QCoreApplication::sendEvent(line, &typed);
+    const int alerts = c.alerts;
+    received.MsgDispatch(QString::fromUtf8("SYOUGI_MSG4:こんにちは"));
+    QCOMPARE(line->text(), QString::fromUtf8("途中まで"));
+    QVERIFY(c.alerts > alerts);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:途中まで"));
+    received.MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    c.P().mnuAis[1]->trigger();
+    received.MsgDispatch(QString::fromUtf8("SYOUGI_MSG4:またね"));
+    QCOMPARE(line->text(), QString::fromUtf8("またね"));
+    c.form->game().Disconnect();
+    QVERIFY(c.P().Command5->isEnabled() == false);
+
+    c.P().mnuHistory->trigger();
+    auto* window = c.form->findChild<QDialog*>();
+    QVERIFY(window != nullptr && window->isVisible());
+    auto* shown = window->findChild<QPlainTextEdit*>();
+    QVERIFY(shown != nullptr);
+    const QStringList lines = shown->toPlainText().split(u'\n');
+    const QStringList words{QString::fromUtf8("こんにちは"), QString::fromUtf8("自分：途中まで"),
+                            QString::fromUtf8("自分：ありがとうございました。"),
+                            QString::fromUtf8("またね")};
+    QCOMPARE(lines.size(), words.size());
+    const QRegularExpression time("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\u3000");
+    for (int i = 0; i < lines.size(); ++i) {
+      QVERIFY2(lines[i].contains(time), qPrintable(lines[i]));
+      QCOMPARE(lines[i].mid(9), words[i]);
+    }
+    // What comes while the window is open is added to it.
+    received.MsgDispatch(QString::fromUtf8("SYOUGI_MSG4:まだいる？"));
+    QVERIFY(shown->toPlainText().endsWith(QString::fromUtf8("まだいる？")));
   }
 
   void doubleClickClearsTheMessageLine() {

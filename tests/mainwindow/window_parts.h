@@ -77,6 +77,7 @@ struct Parts {
         WINDOW_PART(QAction, mnuCounts),
         WINDOW_PART(QAction, mnuLastMove),
         WINDOW_PART(QAction, mnuSound),
+        WINDOW_PART(QAction, mnuHistory),
         WINDOW_PART(QAction, mnuV) {
   }
 #undef WINDOW_PART
@@ -117,6 +118,7 @@ struct Parts {
   QAction* mnuCounts;
   QAction* mnuLastMove;
   QAction* mnuSound;
+  QAction* mnuHistory;
   QAction* mnuV;
 };
 
