@@ -15,9 +15,10 @@ Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
       Context{State, Ban, view, host, Messaging, Kifu},
       Rule(Ban, [this] { DrawBoard(Context); }),
       Turns(Context),
+      Shared(Context, Turns),
       ChatSender(Context),
-      Received(Context, Turns),
-      Link(Context, Connection, Turns) {}
+      Received(Context, Turns, Shared),
+      Link(Context, Connection, Turns, Shared) {}
 
 Parts& PartsOf(Game& game) { return *game.parts_; }
 
@@ -60,7 +61,7 @@ bool Game::ShowPosition(const std::string& text) {
 
 bool Game::PlayStone(board::CellPoint cell) {
   Parts& p = *parts_;
-  if (p.State.GameOver) return false;
+  if (p.State.GameOver || p.Shared.Waiting()) return false;
   if (cell.x >= 8 || cell.y >= 8 || p.Ban.At(cell.x, cell.y) != board::kEmpty) return false;
   if (!p.Rule.CheckMove(cell, p.State.MyKoma.toStdString())) return false;
   p.Turns.SendBan();
@@ -76,9 +77,13 @@ void Game::CountSecond() {
 void Game::Serve() { parts_->Link.Serve(); }
 void Game::Join(const QString& address) { parts_->Link.Join(address); }
 void Game::Disconnect() { parts_->Link.Disconnect(); }
-void Game::Pass() { parts_->Turns.Pass(); }
+void Game::Pass() {
+  if (!parts_->Shared.Waiting()) parts_->Turns.Pass();
+}
 void Game::Resign() { parts_->Turns.Resign(); }
-void Game::NewBoard() { parts_->Turns.NewBoard(); }
+void Game::NewBoard() {
+  if (!parts_->Shared.RequestNewGame()) parts_->Turns.NewBoard();
+}
 void Game::SendChat(const QString& text) { parts_->ChatSender.SendChat(text); }
 void Game::SendCanned(CannedMenu menu, int index) { parts_->ChatSender.SendCanned(menu, index); }
 void Game::DeclareStrength(int level) { parts_->ChatSender.DeclareStrength(level); }

@@ -1,10 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/game_context.h"
 
+#include <QRandomGenerator>
+
 #include "net/messaging.h"
 #include "records/kifu_file.h"
 
 namespace game {
+
+QString NewGameId() {
+  return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                  QLatin1Char('0'));
+}
 
 void DrawBoard(GameContext& c) {
   c.host.DrawPosition(c.position);

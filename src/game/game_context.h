@@ -22,6 +22,9 @@ class KifuFile;
 
 namespace game {
 
+// A fresh game identifier: 64 random bits as 16 hex digits.
+QString NewGameId();
+
 struct GameState {
   QString MyKoma = QString::fromStdString(board::kBlack);
   bool BanReady = false;
@@ -46,6 +49,17 @@ struct GameState {
   // Games begun in this run: 初期化 and a first move received from the
   // initial position each begin one.
   int32_t Games = 0;
+  // Made at each new game, so that two copies that meet again can tell
+  // whether they hold the same one.
+  QString GameId = NewGameId();
+  // The position message sent last, kept to be sent again when the peer
+  // turns out not to have it.
+  QString LastPositionMsg;
+  // The peer greeted on this connection: a copy of this program, with which
+  // the game is shared (new games agreed, standings compared).
+  bool PeerShared = false;
+  // Position messages sent on this connection.
+  int32_t PositionsSent = 0;
 };
 
 struct GameContext {

@@ -43,6 +43,8 @@ void EndGame(GameContext& c) {
 
 void BeginGame(GameContext& c) {
   ++c.state.Games;
+  // With a shared peer a new game is agreed, and its identifier comes with it.
+  if (!c.state.PeerShared) c.state.GameId = NewGameId();
   c.state.GameOver = false;
   if (c.state.Connected) c.view.EnableResign(true);
 }

@@ -15,6 +15,7 @@
 #include "game/game_context.h"
 #include "game/peer_messages.h"
 #include "game/session.h"
+#include "game/shared_game.h"
 #include "game/turn_exchange.h"
 #include "net/connection.h"
 #include "net/messaging.h"
@@ -36,6 +37,7 @@ struct Parts {
   GameContext Context;
   board::MoveRule Rule;
   TurnExchange Turns;
+  SharedGame Shared;
   Chat ChatSender;
   PeerMessages Received;
   Session Link;

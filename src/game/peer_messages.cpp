@@ -8,8 +8,10 @@ namespace game {
 int64_t PeerMessages::ExpectedMove() const { return int64_t{c_.state.TeCount} + 1; }
 
 bool PeerMessages::OnPosition(const QString& position, const QString& moveNumber) {
-  return turns_.ReceivePosition(position, moveNumber);
+  return shared_.CheckPosition(position, moveNumber) && turns_.ReceivePosition(position, moveNumber);
 }
+
+bool PeerMessages::OnExtension(const QString& payload) { return shared_.Receive(payload); }
 
 // Any acknowledgement frees the chat, also one of a canned text.
 void PeerMessages::OnAcknowledgement() {

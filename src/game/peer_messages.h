@@ -2,7 +2,8 @@
 #pragma once
 // What each kind of message from the peer does in this copy, once the
 // messaging has framed it and chosen its kind: a position goes to the turn
-// exchange; texts, the resignation and the pass are shown; an
+// exchange, after the shared game has checked it; the extension goes to the
+// shared game; texts, the resignation and the pass are shown; an
 // acknowledgement frees the chat; and before each answer goes back, the
 // picture is brought to the window.
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include "game/game_context.h"
+#include "game/shared_game.h"
 #include "game/turn_exchange.h"
 #include "net/messaging.h"
 
@@ -17,11 +19,13 @@ namespace game {
 
 class PeerMessages : public net::MessageHandler {
  public:
-  PeerMessages(GameContext& context, TurnExchange& turns) : c_(context), turns_(turns) {}
+  PeerMessages(GameContext& context, TurnExchange& turns, SharedGame& shared)
+      : c_(context), turns_(turns), shared_(shared) {}
 
   int64_t ExpectedMove() const override;
   bool OnPosition(const QString& position, const QString& moveNumber) override;
   void OnAcknowledgement() override;
+  bool OnExtension(const QString& payload) override;
   void OnText(const QString& payload) override;
   bool OnTextGrown(const QString& shown, const QString& whole) override;
   void OnResignation(const QString& payload) override;
@@ -32,6 +36,7 @@ class PeerMessages : public net::MessageHandler {
  private:
   GameContext& c_;
   TurnExchange& turns_;
+  SharedGame& shared_;
 };
 
 }  // namespace game

@@ -60,6 +60,7 @@ void Session::Disconnect() {
   c_.view.ClearMessageLine();
   c_.state.Connected = false;
   c_.view.StopClock();
+  shared_.Closed();
 }
 
 void Session::Accepted(uint32_t peerAddress) {
@@ -68,6 +69,7 @@ void Session::Accepted(uint32_t peerAddress) {
   c_.state.Connected = true;
   c_.state.Served = true;
   EnableGameMenus();
+  shared_.Connected();
 }
 
 void Session::AcceptFailed(int code) { c_.host.MessageBox(platform::WsaErrorText(code)); }
@@ -77,6 +79,7 @@ void Session::Connected() {
   c_.state.Connected = true;
   c_.state.Served = false;
   EnableGameMenus();
+  shared_.Connected();
 }
 
 void Session::ConnectFailed(int code) {
@@ -93,6 +96,7 @@ void Session::Closed() {
   c_.view.StopClock();
   c_.state.SendLock = false;
   c_.state.Connected = false;
+  shared_.Closed();
 }
 
 // Every new connection shows the game as it stands: whose turn it is, the

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/game_context.h"
+#include "game/shared_game.h"
 #include "game/turn_exchange.h"
 #include "net/connection.h"
 #include "platform/player_files.h"
@@ -15,8 +16,8 @@ namespace game {
 
 class Session : public net::ConnectionEvents {
  public:
-  Session(GameContext& context, net::Connection& link, TurnExchange& turns)
-      : c_(context), link_(link), turns_(turns) {}
+  Session(GameContext& context, net::Connection& link, TurnExchange& turns, SharedGame& shared)
+      : c_(context), link_(link), turns_(turns), shared_(shared) {}
 
   // The socket layer's start-up; false after "初期化失敗" was shown.
   bool Start();
@@ -47,6 +48,7 @@ class Session : public net::ConnectionEvents {
   GameContext& c_;
   net::Connection& link_;
   TurnExchange& turns_;
+  SharedGame& shared_;
 };
 
 }  // namespace game

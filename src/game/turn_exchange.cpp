@@ -100,8 +100,10 @@ void TurnExchange::SendBan() {
   GameState& s = c_.state;
   const QString position = QString::fromStdString(c_.position.BanHexPairs(true));
   s.TeCount += 1;
-  SendIfConnected(c_, net::KindPrefix(net::MessageKind::Position) + position +
-                          QStringLiteral(": ") + QString::number(s.TeCount));
+  s.LastPositionMsg = net::KindPrefix(net::MessageKind::Position) + position +
+                      QStringLiteral(": ") + QString::number(s.TeCount);
+  SendIfConnected(c_, s.LastPositionMsg);
+  if (s.Connected) ++s.PositionsSent;
   if (s.Connected) {
     if (s.TeCount == 1) StartClocks();
     s.MyTurn = false;

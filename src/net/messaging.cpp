@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message catalogue, by kind word, and the handler each goes to:
-//   1  unused; nothing happens
+//   1  the extension between two copies of this program (OnExtension, and
+//      again with its rest until whole); an acknowledgement of one has none
+//      of the original effects
 //   2  a position: field 1 the board, field 2 the move number (OnPosition,
 //      only with a move number that reads as one)
 //   3  the acknowledgement "SYOUGI_MSG3:SEND_OK" (OnAcknowledgement)
@@ -44,6 +46,20 @@ constexpr int kSliceMs = 20;
 // A peer that sends faster than it can be read still lets the window run;
 // what is left is read at the next read event, which comes at once.
 constexpr int kReadEventLimit = 4 << 20;
+// Far more than a game ever leaves unanswered.
+constexpr size_t kAwaitedLimit = 256;
+
+// Whether the peer answers `text` with an acknowledgement, by the rule it
+// answers with: every message except one of kinds 3 to 7 whose payload
+// holds "SEND_OK".
+bool Answered(const QString& text) {
+  const MessageKind kind = FindKind(text);
+  if (kind == MessageKind::None || kind == MessageKind::Unused || kind == MessageKind::Position) {
+    return true;
+  }
+  const QStringList fields = text.split(QLatin1Char(':'));
+  return fields.size() < 2 || !fields[1].contains(QStringLiteral("SEND_OK"));
+}
 
 class QtReceiveClock : public ReceiveClock {
  public:
@@ -95,6 +111,11 @@ void Messaging::SendMsg(const QString& text) {
   // Nothing the game sends is that long, and the peer would drop it.
   if (text.size() > kMaxMessageUnits) return;
   const QByteArray bytes = EncodeUtf16Le(text);
+  if (connection_.PeerSock != 0 && Answered(text)) {
+    // A peer that never answers must not make the list grow without end.
+    if (awaited_.size() >= kAwaitedLimit) awaited_.pop_front();
+    awaited_.push_back(text);
+  }
   // Not examined: a connection found gone is reported by the layer as a
   // close with an error code, which ends the connection.
   sockets_.send(connection_.PeerSock, bytes.constData(), static_cast<int>(bytes.size()), 0);
@@ -203,6 +224,7 @@ void Messaging::Drain() {
       OnCompletion(received.text);
       continue;
     }
+    extensionOpen_ = false;
     const bool waitedBehindNotice = coveredAhead_ > 0;
     if (waitedBehindNotice) --coveredAhead_;
     const bool covered =
@@ -224,6 +246,7 @@ void Messaging::ResetBuffers() {
   queue_.clear();
   injected_.clear();
   textShown_.reset();
+  extensionOpen_ = false;
   coveredAhead_ = 0;
   clock_->Stop();
   resume_->stop();
@@ -241,6 +264,8 @@ void Messaging::MsgDispatch(QString text) {
   textShown_.reset();
   if (kind == MessageKind::Position) {
     OnPosition(text.split(QLatin1Char(':')));
+  } else if (kind == MessageKind::Unused) {
+    OnExtension(text);
   } else if (kind != MessageKind::None && kind != MessageKind::Unused) {
     const QStringList fields = text.split(QLatin1Char(':'));
     if (fields.size() >= 2) {
@@ -272,7 +297,22 @@ void Messaging::OnPosition(const QStringList& fields) {
   handler_->OnPosition(fields[1], fields[2]);
 }
 
-void Messaging::OnAcknowledgement() { handler_->OnAcknowledgement(); }
+// An acknowledgement nothing awaits (a peer's text that holds the kind word)
+// still has the original effects.
+void Messaging::OnAcknowledgement() {
+  const bool extension =
+      !awaited_.empty() && FindKind(awaited_.front()) == MessageKind::Unused;
+  if (!awaited_.empty()) awaited_.pop_front();
+  if (!extension) handler_->OnAcknowledgement();
+}
+
+void Messaging::OnExtension(const QString& text) {
+  const QString word = KindPrefix(MessageKind::Unused);
+  const qsizetype at = text.indexOf(word);
+  // The kind word without its colon is no extension of ours.
+  if (at < 0) return;
+  extensionOpen_ = !handler_->OnExtension(text.mid(at + word.size()));
+}
 
 void Messaging::OnText(const QString& payload) {
   handler_->OnText(payload);
@@ -283,6 +323,10 @@ void Messaging::OnText(const QString& payload) {
 // shows it whole, and only while the line still shows that start.
 void Messaging::OnCompletion(const QString& text) {
   const MessageKind kind = FindKind(text);
+  if (extensionOpen_ && kind == MessageKind::Unused) {
+    OnExtension(text);
+    return;
+  }
   if (!textShown_ || (kind != MessageKind::Chat && kind != MessageKind::Canned)) return;
   const QString payload = text.section(QLatin1Char(':'), 1, 1);
   if (payload == *textShown_) return;

@@ -43,7 +43,12 @@ class MessageHandler {
   // Field 1 (the board) and field 2 (the move number) of a position;
   // false when refused.
   virtual bool OnPosition(const QString& position, const QString& moveNumber) = 0;
+  // An acknowledgement of one of the original messages; one that answers
+  // an extension message (kind 1) is not passed on.
   virtual void OnAcknowledgement() = 0;
+  // The payload of a kind-1 message after its kind word, as far as it has
+  // come; false while it is not whole yet, and then it comes again grown.
+  virtual bool OnExtension(const QString& payload) = 0;
   // Chat or a canned text, as far as it has come.
   virtual void OnText(const QString& payload) = 0;
   // The text last given to OnText, `shown`, has grown to `whole`; true when
@@ -74,6 +79,11 @@ class Messaging {
   // Encodes `text` and sends it on the peer socket; a text over 1000 units
   // is not sent.
   void SendMsg(const QString& text);
+  // Messages sent and not yet acknowledged, oldest first: those the peer
+  // answers, as it answers every message whose payload lacks "SEND_OK".
+  const std::deque<QString>& Awaited() const { return awaited_; }
+  // A new connection: nothing sent on it awaits an acknowledgement yet.
+  void ForgetAwaited() { awaited_.clear(); }
   // Empties InMsg, reads every byte the socket has and queues the messages
   // now complete; what may be incomplete waits for its rest.
   void RecvMsg();
@@ -120,6 +130,7 @@ class Messaging {
   void OnCompletion(const QString& text);
   void OnPosition(const QStringList& fields);
   void OnAcknowledgement();
+  void OnExtension(const QString& text);
   void OnText(const QString& payload);
   void OnResignation(const QString& payload);
   void OnPass(const QString& payload);
@@ -141,7 +152,13 @@ class Messaging {
   // Queued messages that came while the pass notice was open; a pass among
   // them is covered by that notice.
   size_t coveredAhead_ = 0;
-  bool coveringPass_ = false;  // the pass being dispatched is covered
+  bool coveringPass_ = false;
+  // Sent and not yet answered, in order: acknowledgements carry no
+  // reference, so each one answers the oldest here.
+  std::deque<QString> awaited_;
+  // A kind-1 message taken before its end came: its rest goes to the
+  // handler, which acts on it once whole.
+  bool extensionOpen_ = false;  // the pass being dispatched is covered
   bool readPending_ = false;  // a read event whose receive has not been done yet
   int acknowledgements_ = 0;
 };

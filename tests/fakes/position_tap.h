@@ -29,6 +29,7 @@ class PositionTap : public net::MessageHandler {
     return onPosition(position, moveNumber);
   }
   void OnAcknowledgement() override { inner_.OnAcknowledgement(); }
+  bool OnExtension(const QString& payload) override { return inner_.OnExtension(payload); }
   void OnText(const QString& payload) override { inner_.OnText(payload); }
   bool OnTextGrown(const QString& shown, const QString& whole) override {
     return inner_.OnTextGrown(shown, whole);

@@ -113,6 +113,18 @@ class MoveSoundTest : public QObject {
     peer_ = ::accept(listener_, nullptr, nullptr);
     QVERIFY(peer_ >= 0);
     QTRY_COMPARE_WITH_TIMEOUT(form_->game().State().Connected, true, 5000);
+    // The copy greets first; this peer, like the original program, reads
+    // the greeting and does nothing with it.
+    QByteArray greeting;
+    for (int i = 0; i < 200 && !net::DecodeUtf16Le(greeting).endsWith(QStringLiteral(";.")); ++i) {
+      pollfd r{peer_, POLLIN, 0};
+      if (::poll(&r, 1, 10) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::recv(peer_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) greeting.append(buffer, static_cast<int>(n));
+    }
+    QVERIFY(net::DecodeUtf16Le(greeting).startsWith(QStringLiteral("SYOUGI_MSG1:")));
+    QVERIFY(net::DecodeUtf16Le(greeting).endsWith(QStringLiteral(";.")));
   }
 
   Moment Now() {

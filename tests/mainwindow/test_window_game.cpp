@@ -135,6 +135,14 @@ bool Unconnected(Player& p) {
 }
 
 // A copy that serves and one that connects to it.
+// The copies agree on the game and nothing either sent awaits an answer:
+// no byte is on its way that a close could leave unread.
+bool Agreed(Player& p) {
+  game::Parts& parts = game::PartsOf(p->game());
+  return !parts.State.PeerShared ||
+         (parts.Shared.Settled() && parts.Messaging.Awaited().empty());
+}
+
 struct Table {
   Player a, b;
 
@@ -151,7 +159,9 @@ struct Table {
     server.P().mnuServer->trigger();
     client.P().Combo1->setEditText("127.0.0.1");
     client.P().mnuClient->trigger();
-    return QTest::qWaitFor([this] { return a.State().Connected && b.State().Connected; }, kWait);
+    return QTest::qWaitFor(
+        [this] { return a.State().Connected && b.State().Connected && Agreed(a) && Agreed(b); },
+        kWait);
   }
 };
 
@@ -218,6 +228,8 @@ class WindowGameTest : public QObject {
     client.P().mnuClient->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(server.P().Text2->text(), QString::fromUtf8(kAccepted), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(client.P().Text2->text(), QString::fromUtf8(kConnected), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(server.State().PeerShared && client.State().PeerShared, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(Agreed(server) && Agreed(client), kWait);
   }
 
  private slots:
@@ -435,6 +447,8 @@ class WindowGameTest : public QObject {
   // game: that player is black now and the other white.
   void newGameOpenedByTheSecondPlayer() {
     Table t;
+    // 初期化 on each side alone: a peer that cannot agree a new game.
+    game::PartsOf(t.b->game()).Shared.SetSpoken(false);
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     for (int move = 1; move <= 3; ++move) {

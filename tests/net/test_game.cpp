@@ -59,18 +59,31 @@ bool Unconnected(nettest::ShownGame& p) {
          !p.view.pass && !p.view.send && !p.view.clockRunning;
 }
 
-// A copy that serves and one that connects to it.
+// A copy that serves and one that connects to it. With `original`, b
+// answers as the original program does: it acknowledges the greeting and
+// shares nothing.
 struct Table {
   Player a, b;
+  bool original = false;
 
+  explicit Table(bool originalPeer = false) : original(originalPeer) {
+    game::PartsOf(b->game).Shared.SetSpoken(!original);
+  }
+
+  // Once both are in, and two copies that share the game agree on it.
   bool Connect(bool aServes = true) {
     Player& server = aServes ? a : b;
     Player& client = aServes ? b : a;
     server->Serve();
     client->view.serverAddress = "127.0.0.1";
     client->Join();
-    return QTest::qWaitFor([this] { return a->game.State().Connected && b->game.State().Connected; },
-                           kWait);
+    return QTest::qWaitFor(
+        [this] {
+          return a->game.State().Connected && b->game.State().Connected &&
+                 (original || (game::PartsOf(a->game).Shared.Settled() &&
+                               game::PartsOf(b->game).Shared.Settled()));
+        },
+        kWait);
   }
 };
 
@@ -248,7 +261,8 @@ class GameTest : public QObject {
     QFETCH(QPoint, drop);
     QFETCH(QString, blackNotice);
     QFETCH(QString, whiteNotice);
-    Table t;
+    // 初期化 on each side alone: a peer that cannot agree a new game.
+    Table t(true);
     QVERIFY(t.Connect());
     SetBoards(t.a, t.b, rows);
     t.a->view.messageLine.clear();
@@ -309,7 +323,8 @@ class GameTest : public QObject {
   }
   void resignationEndsTheGameOnBoth() {
     QFETCH(bool, byTheMover);
-    Table t;
+    // 初期化 on one side alone: a peer that cannot agree a new game.
+    Table t(true);
     QVERIFY(t.Connect());
     PlayAndExpectSides(t.a, t.b, 1, 2);
     if (QTest::currentTestFailed()) return;
@@ -383,7 +398,8 @@ class GameTest : public QObject {
   // After 初期化 on both copies the player who was white opens the next
   // game: that player is black now and the other white.
   void newGameOpenedByTheSecondPlayer() {
-    Table t;
+    // 初期化 on each side alone: a peer that cannot agree a new game.
+    Table t(true);
     QVERIFY(t.Connect());
     PlayAndExpectSides(t.a, t.b, 1, 3);
     if (QTest::currentTestFailed()) return;

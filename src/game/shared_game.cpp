@@ -1,0 +1,435 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The server decides what both copies hold: when two standings differ, its
+// word ("state") is what the client takes. The one exception is a move that
+// one copy made and the other never got: the copy that is one move further
+// sends that move again, and the other takes it as any move.
+//
+// A new game is agreed in three steps (ask, answer, reset), so that both
+// boards reset on the same word or neither does: an answer that comes after
+// the asker has stopped waiting resets nothing.
+#include "game/shared_game.h"
+
+#include <QHash>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "board/legal_moves.h"
+#include "board/move_rule.h"
+#include "game/game_end.h"
+#include "net/message_kinds.h"
+#include "net/messaging.h"
+
+namespace game {
+
+namespace {
+
+const char* const kTag = "my1";
+const char* const kEnd = ".";
+constexpr int kAnswerMs = 60 * 1000;
+
+const char* const kTakenOver = "相手の対局を引き継ぎました。";
+const char* const kDisagree = "盤面が食い違っています。";
+const char* const kChooseQuestion = "相手とは別の対局です。相手の対局を続けますか？";
+const char* const kNewGameQuestion = "新しい対局を始めますか？";
+const char* const kAsked = "新しい対局を申し込みました。";
+const char* const kRefused = "新しい対局は断られました。";
+const char* const kNoAnswer = "新しい対局の返事がありません。";
+
+struct Parsed {
+  QString verb;
+  QHash<QString, QString> fields;
+};
+
+std::optional<Parsed> Parse(const QString& payload) {
+  QStringList parts = payload.split(QLatin1Char(';'));
+  if (parts.size() < 3 || parts.front() != QLatin1String(kTag) ||
+      parts.back() != QLatin1String(kEnd)) {
+    return std::nullopt;
+  }
+  Parsed parsed;
+  parsed.verb = parts[1];
+  for (qsizetype i = 2; i + 1 < parts.size(); ++i) {
+    const qsizetype eq = parts[i].indexOf(QLatin1Char('='));
+    if (eq > 0) parsed.fields.insert(parts[i].left(eq), parts[i].mid(eq + 1));
+  }
+  return parsed;
+}
+
+int32_t Number(const Parsed& p, const char* key) {
+  return p.fields.value(QString::fromLatin1(key)).toInt();
+}
+
+// 64 cell codes as digits.
+std::optional<std::string> Digits(const std::string& positionText) {
+  const std::optional<std::vector<int>> codes = board::ReadPositionCodes(positionText);
+  if (!codes || codes->size() != 64) return std::nullopt;
+  std::string digits;
+  for (const int code : *codes) digits += static_cast<char>('0' + code);
+  return digits;
+}
+
+std::optional<Standing> StandingOf(const Parsed& p) {
+  Standing s;
+  s.id = p.fields.value(QStringLiteral("g"));
+  s.move = Number(p, "n");
+  const std::string board = p.fields.value(QStringLiteral("b")).toStdString();
+  if (board.size() != 64 || board.find_first_not_of("012") != std::string::npos) {
+    return std::nullopt;
+  }
+  s.board = board;
+  s.toMove = Number(p, "t") != 0;
+  const QStringList clocks = p.fields.value(QStringLiteral("c")).split(QLatin1Char('-'));
+  if (clocks.size() == 2) s.clocks = {clocks[0].toInt(), clocks[1].toInt()};
+  s.over = Number(p, "o") != 0;
+  s.unacknowledged = Number(p, "u");
+  return s;
+}
+
+// The digit form with commas that the position reader takes.
+std::string PositionText(const std::string& digits) {
+  std::string text;
+  for (const char d : digits) {
+    if (!text.empty()) text += ',';
+    text += d;
+  }
+  return text;
+}
+
+std::string InitialDigits() {
+  board::Position initial;
+  initial.Read(board::kInitialPosition);
+  return *Digits(initial.BanHexPairs(false));
+}
+
+// No move made yet: this copy has nothing to lose.
+bool Fresh(const Standing& s) { return s.move == 0 && s.board == InitialDigits(); }
+
+// `after` is `before` with one legal stone of `koma`, or unchanged (a pass).
+bool Follows(const board::Position& before, const board::Position& after, const std::string& koma) {
+  if (after.BanCells == before.BanCells) return true;
+  for (const board::CellPoint cell : board::LegalMoves(before, koma)) {
+    board::Position played = before;
+    board::MoveRule rule(played, nullptr);
+    if (rule.CheckMove(cell, koma) && played.BanCells == after.BanCells) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+SharedGame::SharedGame(GameContext& context, TurnExchange& turns) : c_(context), turns_(turns) {
+  answerTimer_.setSingleShot(true);
+  answerTimer_.setInterval(kAnswerMs);
+  QObject::connect(&answerTimer_, &QTimer::timeout, [this] {
+    pending_ = 0;
+    Say(kNoAnswer);
+  });
+}
+
+void SharedGame::Say(const char* text) { c_.view.SetMessageLine(QString::fromUtf8(text)); }
+
+std::string SharedGame::LocalDigits() const {
+  return Digits(c_.position.BanHexPairs(false)).value_or(InitialDigits());
+}
+
+Standing SharedGame::Own() const {
+  const GameState& s = c_.state;
+  Standing own;
+  own.id = s.GameId;
+  own.move = s.TeCount;
+  own.board = Digits(c_.position.BanHexPairs(true)).value_or(InitialDigits());
+  own.toMove = s.MyTurn;
+  own.clocks = {s.ClockSecs[1], s.ClockSecs[0]};
+  own.over = s.GameOver;
+  for (const QString& message : c_.messaging.Awaited()) {
+    if (net::FindKind(message) != net::MessageKind::Position) continue;
+    own.unacknowledged = net::ReadMoveNumber(message.section(QLatin1Char(':'), 2)).value_or(0);
+  }
+  return own;
+}
+
+void SharedGame::SendExtension(const QString& verb, const QString& fields) {
+  c_.messaging.SendMsg(net::KindPrefix(net::MessageKind::Unused) + QLatin1String(kTag) +
+                       QLatin1Char(';') + verb + fields + QLatin1Char(';') +
+                       QLatin1String(kEnd));
+}
+
+void SharedGame::SendStanding(const QString& verb, const QString& extra) {
+  const Standing s = Own();
+  if (verb == QLatin1String("state")) settled_ = true;
+  SendExtension(verb, QStringLiteral(";g=%1;n=%2;b=%3;t=%4;c=%5-%6;o=%7;u=%8")
+                          .arg(s.id)
+                          .arg(s.move)
+                          .arg(QString::fromStdString(s.board))
+                          .arg(s.toMove ? 1 : 0)
+                          .arg(s.clocks[0])
+                          .arg(s.clocks[1])
+                          .arg(s.over ? 1 : 0)
+                          .arg(s.unacknowledged) +
+                          extra + QStringLiteral(";h=%1").arg(heard_));
+}
+
+void SharedGame::Connected() {
+  ++connection_;
+  c_.state.PeerShared = false;
+  c_.state.PositionsSent = 0;
+  heard_ = 0;
+  settled_ = false;
+  waiting_ = false;
+  pending_ = 0;
+  answered_ = 0;
+  answerTimer_.stop();
+  if (spoken_) SendStanding(QStringLiteral("hello"), QString());
+  // Read for the greeting: what the last connection left unanswered.
+  c_.messaging.ForgetAwaited();
+}
+
+void SharedGame::Closed() {
+  ++connection_;
+  c_.state.PeerShared = false;
+  c_.state.PositionsSent = 0;
+  heard_ = 0;
+  settled_ = false;
+  waiting_ = false;
+  pending_ = 0;
+  answered_ = 0;
+  answerTimer_.stop();
+}
+
+bool SharedGame::Receive(const QString& payload) {
+  const QString tag = QLatin1String(kTag) + QLatin1Char(';');
+  const QString end = QLatin1Char(';') + QLatin1String(kEnd);
+  // Not ours (a foreign text that holds the kind word): nothing to wait for.
+  if (!spoken_ || !(payload.startsWith(tag) || tag.startsWith(payload))) return true;
+  if (!payload.endsWith(end)) return false;
+  const std::optional<Parsed> p = Parse(payload);
+  if (!p) return true;
+  if (p->verb == QLatin1String("hello")) {
+    if (const std::optional<Standing> s = StandingOf(*p)) OnHello(*s);
+  } else if (!c_.state.PeerShared) {
+    // Nothing but a greeting opens the shared game.
+  } else if (p->verb == QLatin1String("state")) {
+    if (const std::optional<Standing> s = StandingOf(*p)) {
+      // A word spoken before the server had our last move is out of date.
+      if (Number(*p, "h") >= c_.state.PositionsSent) {
+        OnState(*s, p->fields.value(QStringLiteral("r")));
+      } else {
+        settled_ = !c_.state.Served;
+      }
+    }
+  } else if (p->verb == QLatin1String("ask")) {
+    OnAsk(Number(*p, "q"));
+  } else if (p->verb == QLatin1String("answer")) {
+    OnAnswer(Number(*p, "q"), Number(*p, "a") != 0);
+  } else if (p->verb == QLatin1String("reset")) {
+    OnReset(Number(*p, "q"), p->fields.value(QStringLiteral("g")));
+  } else if (p->verb == QLatin1String("differ")) {
+    Say(kDisagree);
+  }
+  return true;
+}
+
+void SharedGame::OnHello(const Standing& peer) {
+  c_.state.PeerShared = true;
+  peer_ = peer;
+  ResendIfFurther(peer);
+  const Standing own = Own();
+  if (c_.state.Served) {
+    Resolve(peer);
+  } else if (own.id != peer.id && !Fresh(own) && !Fresh(peer)) {
+    waiting_ = true;
+  }
+}
+
+void SharedGame::ResendIfFurther(const Standing& peer) {
+  GameState& s = c_.state;
+  const QString tail = QStringLiteral(": ") + QString::number(s.TeCount);
+  if (peer.id == s.GameId && s.TeCount == peer.move + 1 && !s.MyTurn &&
+      s.LastPositionMsg.endsWith(tail)) {
+    c_.messaging.SendMsg(s.LastPositionMsg);
+    ++c_.state.PositionsSent;
+  }
+}
+
+void SharedGame::Resolve(const Standing& client) {
+  const Standing own = Own();
+  const bool ownFresh = Fresh(own);
+  const bool clientFresh = Fresh(client);
+  if (clientFresh) {
+    SendStanding(QStringLiteral("state"), ownFresh ? QStringLiteral(";r=a") : QStringLiteral(";r=t"));
+    return;
+  }
+  if (ownFresh) {
+    Adopt(client);
+    Say(kTakenOver);
+    SendStanding(QStringLiteral("state"), QStringLiteral(";r=a"));
+    return;
+  }
+  if (own.id != client.id) {
+    // The question waits until the greeting has been answered.
+    QTimer::singleShot(0, &loop_, [this, at = connection_] {
+      if (at == connection_) Choose();
+    });
+    return;
+  }
+  // The client is one move further and sends that move again; this word
+  // then comes before it arrives, and the client passes over it.
+  const bool same = own.move == client.move && LocalDigits() == client.board;
+  if (same || own.move == client.move + 1 || client.move == own.move + 1) {
+    if (same && client.over && !c_.state.GameOver) EndGame(c_);
+    SendStanding(QStringLiteral("state"), QStringLiteral(";r=a"));
+    return;
+  }
+  Say(kDisagree);
+  SendStanding(QStringLiteral("state"), QStringLiteral(";r=d"));
+}
+
+void SharedGame::Choose() {
+  const int32_t at = connection_;
+  const bool theirs = c_.host.AskYesNo(QString::fromUtf8(kChooseQuestion));
+  if (at != connection_) return;
+  if (theirs) {
+    Adopt(peer_);
+    Say(kTakenOver);
+  }
+  SendStanding(QStringLiteral("state"), QStringLiteral(";r=c"));
+}
+
+void SharedGame::OnState(const Standing& server, const QString& reason) {
+  if (c_.state.Served) return;
+  waiting_ = false;
+  settled_ = true;
+  GameState& s = c_.state;
+  if (reason == QLatin1String("a")) {
+    s.GameId = server.id;
+    // A move made since the server spoke is newer than its word.
+    if (server.move != s.TeCount || server.board != LocalDigits()) return;
+    s.ClockSecs = {server.clocks[0], server.clocks[1]};
+    if (server.over && !s.GameOver) EndGame(c_);
+    return;
+  }
+  const bool sameGame = server.id == s.GameId;
+  if (reason == QLatin1String("d")) Say(kDisagree);
+  if (sameGame && server.move == s.TeCount && server.board == LocalDigits() &&
+      server.over == s.GameOver) {
+    return;
+  }
+  Adopt(server);
+  if (!sameGame) Say(kTakenOver);
+}
+
+void SharedGame::Adopt(const Standing& peer) {
+  GameState& s = c_.state;
+  // The game given up stays in the record, its last position before the new one.
+  if (s.GameId != peer.id && s.TeCount > 0) Record(c_, c_.position.BanHexPairs(false));
+  s.GameId = peer.id;
+  s.TeCount = peer.move;
+  s.MyTurn = peer.move == 0 || !peer.toMove;
+  s.ClockSecs = {peer.clocks[0], peer.clocks[1]};
+  c_.position.Read(PositionText(peer.board));
+  // The colour of this copy's next move, or of the last it made.
+  const int32_t mine = s.MyTurn ? peer.move + 1 : peer.move;
+  s.MyKoma = KomaOfMove(mine);
+  if (peer.move > 0) s.SideLabel = SideOfMove(mine);
+  c_.host.DrawTrayKoma(s.MyKoma);
+  DrawBoard(c_);
+  c_.host.InvalidateClient();
+  if (peer.move > 0) c_.host.SetWindowTitle(turns_.Title());
+  Record(c_, c_.position.BanHexPairs(false));
+  if (peer.over) {
+    EndGame(c_);
+    return;
+  }
+  s.GameOver = false;
+  c_.view.EnableResign(s.Connected);
+  ShowTurn(c_);
+  if (s.Connected && peer.move > 0) c_.view.StartClock();
+}
+
+bool SharedGame::CheckPosition(const QString& position, const QString& moveNumber) {
+  const std::optional<int32_t> number = net::ReadMoveNumber(moveNumber);
+  board::Position received;
+  // What cannot be read, or the client's half of a crossing, the turn
+  // exchange refuses itself.
+  if (!number || !received.Read(position.toStdString())) return true;
+  ++heard_;
+  const GameState& s = c_.state;
+  // Two moves of one number crossed: the server drops the client's, and the
+  // client's board holds its own, which the server's replaces.
+  if (!s.MyTurn && *number == s.TeCount) return true;
+  board::Position initial;
+  initial.Read(board::kInitialPosition);
+  // A first move from the initial position begins a new game with a peer
+  // that cannot agree one; with one that can, it is a move like any other.
+  if (Follows(c_.position, received, KomaOfMove(*number).toStdString()) ||
+      (!s.PeerShared && Follows(initial, received, board::kBlack))) {
+    return true;
+  }
+  Say(kDisagree);
+  if (!s.PeerShared) return true;
+  if (!s.Served) {
+    SendExtension(QStringLiteral("differ"));
+    return true;
+  }
+  SendStanding(QStringLiteral("state"), QStringLiteral(";r=d"));
+  return false;
+}
+
+bool SharedGame::RequestNewGame() {
+  if (!c_.state.PeerShared || !c_.state.Connected) return false;
+  if (pending_ != 0) return true;
+  pending_ = ++requests_;
+  answerTimer_.start();
+  Say(kAsked);
+  SendExtension(QStringLiteral("ask"), QStringLiteral(";q=%1").arg(pending_));
+  return true;
+}
+
+void SharedGame::OnAsk(int32_t request) {
+  if (pending_ != 0) {
+    // Both asked at once: the server's question stands, the client's is
+    // answered by it.
+    if (c_.state.Served) return;
+    pending_ = 0;
+    answerTimer_.stop();
+    answered_ = request;
+    SendExtension(QStringLiteral("answer"), QStringLiteral(";q=%1;a=1").arg(request));
+    return;
+  }
+  // Asked once the message is answered, so that the acknowledgement goes
+  // first and the peer's messages are not held behind the question.
+  QTimer::singleShot(0, &loop_, [this, request, at = connection_] {
+    if (at != connection_) return;
+    const bool yes = c_.host.AskYesNo(QString::fromUtf8(kNewGameQuestion));
+    if (at != connection_) return;
+    answered_ = yes ? request : 0;
+    SendExtension(QStringLiteral("answer"),
+                  QStringLiteral(";q=%1;a=%2").arg(request).arg(yes ? 1 : 0));
+  });
+}
+
+void SharedGame::OnAnswer(int32_t request, bool yes) {
+  if (request == 0 || request != pending_) return;
+  pending_ = 0;
+  answerTimer_.stop();
+  if (!yes) {
+    Say(kRefused);
+    return;
+  }
+  StartNewGame();
+  c_.state.GameId = NewGameId();
+  SendExtension(QStringLiteral("reset"),
+                QStringLiteral(";q=%1;g=%2").arg(request).arg(c_.state.GameId));
+}
+
+void SharedGame::OnReset(int32_t request, const QString& id) {
+  if (request == 0 || request != answered_) return;
+  answered_ = 0;
+  StartNewGame();
+  c_.state.GameId = id;
+}
+
+void SharedGame::StartNewGame() { turns_.NewBoard(); }
+
+}  // namespace game
