@@ -156,9 +156,13 @@ void SharedGame::SendExtension(const QString& verb, const QString& fields) {
 }
 
 void SharedGame::SendStanding(const QString& verb, const QString& extra) {
-  const Standing s = Own();
   if (verb == QLatin1String("state")) settled_ = true;
-  SendExtension(verb, QStringLiteral(";g=%1;n=%2;b=%3;t=%4;c=%5-%6;o=%7;u=%8")
+  SendExtension(verb, StandingFields(extra));
+}
+
+QString SharedGame::StandingFields(const QString& extra) const {
+  const Standing s = Own();
+  return QStringLiteral(";g=%1;n=%2;b=%3;t=%4;c=%5-%6;o=%7;u=%8")
                           .arg(s.id)
                           .arg(s.move)
                           .arg(QString::fromStdString(s.board))
@@ -167,7 +171,7 @@ void SharedGame::SendStanding(const QString& verb, const QString& extra) {
                           .arg(s.clocks[1])
                           .arg(s.over ? 1 : 0)
                           .arg(s.unacknowledged) +
-                          extra + QStringLiteral(";h=%1").arg(heard_));
+                          extra + QStringLiteral(";h=%1").arg(heard_);
 }
 
 void SharedGame::Connected() {
@@ -180,9 +184,11 @@ void SharedGame::Connected() {
   pending_ = 0;
   answered_ = 0;
   answerTimer_.stop();
-  if (spoken_) SendStanding(QStringLiteral("hello"), QString());
-  // Read for the greeting: what the last connection left unanswered.
+  // The greeting tells what the last connection left unanswered; nothing
+  // sent before it awaits an answer on this one.
+  const QString standing = StandingFields(QString());
   c_.messaging.ForgetAwaited();
+  if (spoken_) SendExtension(QStringLiteral("hello"), standing);
 }
 
 void SharedGame::Closed() {

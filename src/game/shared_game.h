@@ -89,6 +89,7 @@ class SharedGame {
   std::string LocalDigits() const;
   void SendExtension(const QString& verb, const QString& fields = QString());
   void SendStanding(const QString& verb, const QString& extra);
+  QString StandingFields(const QString& extra) const;
   void OnHello(const Standing& peer);
   void OnState(const Standing& server, const QString& reason);
   void OnAsk(int32_t request);

@@ -90,6 +90,8 @@ class FakeHost : public game::GameHost {
   QStringList questions;
   bool answerYes = true;
   std::function<void()> whileBoxOpen;
+  // What runs while a question is open, before it is answered.
+  std::function<void()> whileQuestionOpen;
   // What drawing a position does besides counting; by default nothing.
   std::function<void(const board::Position&)> drawPosition;
   // What DrawTrayKoma does; by default nothing is drawn.
@@ -116,6 +118,7 @@ class FakeHost : public game::GameHost {
   }
   bool AskYesNo(const QString& question) override {
     questions << question;
+    if (whileQuestionOpen) whileQuestionOpen();
     return answerYes;
   }
 };

@@ -1,0 +1,510 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The game two copies share over port 8000, each in fakes of its window:
+// joining and resuming, the choice between two games, the agreed new game,
+// the end, and disagreement. Each row runs against a copy that shares the
+// game and against one that answers as the original program does (it
+// acknowledges the greeting and does nothing else with it), where what
+// happens is what happened before there was a greeting.
+#include <QFile>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "boards.h"
+#include "fakes/position_tap.h"
+#include "game/game_parts.h"
+#include "game/turn_exchange.h"
+#include "net/message_framer.h"
+#include "shown_game.h"
+#include "wire_peer.h"
+
+namespace {
+
+using nettest::LegalMove;
+using nettest::TurnedHalfRound;
+
+constexpr int kWait = 10000;  // ms
+
+const QString kTakenOver = QString::fromUtf8("相手の対局を引き継ぎました。");
+const QString kDisagree = QString::fromUtf8("盤面が食い違っています。");
+const QString kChoose = QString::fromUtf8("相手とは別の対局です。相手の対局を続けますか？");
+const QString kNewGame = QString::fromUtf8("新しい対局を始めますか？");
+const QString kRefused = QString::fromUtf8("新しい対局は断られました。");
+const QString kNoAnswer = QString::fromUtf8("新しい対局の返事がありません。");
+
+using Copy = std::unique_ptr<nettest::ShownGame>;
+
+Copy MakeCopy(bool speaks = true) {
+  Copy c = std::make_unique<nettest::ShownGame>(QByteArray("127.0.0.1\r\n"));
+  c->parts.Shared.SetSpoken(speaks);
+  return c;
+}
+
+// a serves; b is a copy that shares the game, or one that answers as the
+// original program does.
+struct Table {
+  Copy a = MakeCopy();
+  Copy b;
+  bool shared;
+
+  explicit Table(bool sharedPeer) : b(MakeCopy(sharedPeer)), shared(sharedPeer) {}
+
+  // Both are in; copies that share the game agree on it, and nothing either
+  // sent awaits an answer.
+  bool Connect(bool aServes = true) {
+    nettest::ShownGame& server = aServes ? *a : *b;
+    nettest::ShownGame& client = aServes ? *b : *a;
+    server.Serve();
+    client.view.serverAddress = "127.0.0.1";
+    client.Join();
+    return QTest::qWaitFor([this] { return a->state.Connected && b->state.Connected && Quiet(); },
+                           kWait);
+  }
+  bool Quiet() {
+    if (!shared) return a->parts.Messaging.Awaited().empty();
+    return a->parts.Shared.Settled() && b->parts.Shared.Settled() &&
+           a->parts.Messaging.Awaited().empty() && b->parts.Messaging.Awaited().empty();
+  }
+  bool Disconnect(nettest::ShownGame& leaver) {
+    leaver.Close();
+    return QTest::qWaitFor([this] { return !a->state.Connected && !b->state.Connected; }, kWait);
+  }
+};
+
+// One stone from `mover`, taken over by `other`.
+bool Play(nettest::ShownGame& mover, nettest::ShownGame& other) {
+  const auto cell = LegalMove(mover.game.Ban().BanCells, mover.state.MyKoma);
+  if (!cell || !mover.state.MyTurn) return false;
+  const int move = mover.state.TeCount + 1;
+  if (!mover.Drop(*cell) || mover.state.TeCount != move) return false;
+  return QTest::qWaitFor([&] { return other.state.TeCount == move && other.state.MyTurn; }, kWait);
+}
+
+bool PlayMoves(Table& t, int moves) {
+  for (int i = 0; i < moves; ++i) {
+    const bool aMoves = t.a->state.MyTurn && (!t.b->state.MyTurn || t.a->state.TeCount % 2 == 0);
+    if (!(aMoves ? Play(*t.a, *t.b) : Play(*t.b, *t.a))) return false;
+  }
+  return true;
+}
+
+// The two copies hold one game: the same move, each board the other's
+// turned half round, one colour each, one to move.
+void ExpectOneGame(nettest::ShownGame& a, nettest::ShownGame& b) {
+  QCOMPARE(a.state.TeCount, b.state.TeCount);
+  QVERIFY(TurnedHalfRound(a.game.Ban().BanCells, b.game.Ban().BanCells));
+  if (a.state.PeerShared) QCOMPARE(a.state.GameId, b.state.GameId);
+  QCOMPARE(a.state.GameOver, b.state.GameOver);
+  if (a.state.TeCount == 0) return;
+  QVERIFY(a.state.MyKoma != b.state.MyKoma);
+  QVERIFY(a.state.MyTurn != b.state.MyTurn);
+  QCOMPARE(a.tray, a.state.MyKoma);
+  QCOMPARE(b.tray, b.state.MyKoma);
+}
+
+bool AtStart(nettest::ShownGame& p) {
+  board::Position initial;
+  initial.Read(board::kInitialPosition);
+  return p.state.TeCount == 0 && p.game.Ban().BanCells == initial.BanCells;
+}
+
+void AddPeerRows() {
+  QTest::addColumn<bool>("shared");
+  QTest::newRow("shared peer") << true;
+  QTest::newRow("original peer") << false;
+}
+
+// Drops what the copy receives of one kind, as a message lost with its
+// connection: positions, or the resignation.
+class Dropper : public fakes::PositionTap {
+ public:
+  Dropper(net::MessageHandler& inner, bool positions)
+      : PositionTap(inner, [this, positions, &inner](const QString& p, const QString& n) {
+          if (positions && dropping) return false;
+          return inner.OnPosition(p, n);
+        }),
+        positions_(positions) {}
+  void OnResignation(const QString& payload) override {
+    if (positions_ || !dropping) Inner().OnResignation(payload);
+  }
+  bool dropping = true;
+
+ private:
+  bool positions_;
+};
+
+}  // namespace
+
+// A fresh copy's greeting as a client would send it, in the receiver's
+// order (the initial board reads the same turned half round).
+QString FreshGreeting(const game::Game& game) {
+  QString digits = QString::fromStdString(game.Ban().BanDigits());
+  digits.remove(QLatin1Char(','));
+  return "SYOUGI_MSG1:my1;hello;g=00000000000000ab;n=0;b=" + digits +
+         ";t=1;c=0-0;o=0;u=0;.";
+}
+
+class SharedGameTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // Acknowledgements answer messages in order: the one that answers the
+  // greeting neither frees the chat nor turns 送　信 on; the next does.
+  void acknowledgementOfTheGreetingFreesNothing() {
+    nettest::ShownGame g;
+    nettest::WirePeer peer(g.game);
+    QVERIFY(peer.Ok());
+    g.state.Connected = true;
+    g.parts.Shared.Connected();
+    g.view.EnableSend(true);
+    g.view.messageLine = "x";
+    g.ClickSend();
+    QVERIFY(g.state.SendLock);
+    // Dispatched as the read handler would: this peer socket blocks.
+    const QString ack = "SYOUGI_MSG3:SEND_OK";
+    g.parts.Messaging.MsgDispatch(ack);
+    QVERIFY(g.state.SendLock);
+    QVERIFY(!g.view.send);
+    g.parts.Messaging.MsgDispatch(ack);
+    QVERIFY(!g.state.SendLock);
+    QVERIFY(g.view.send);
+    const QString sent = peer.Sent();
+    QVERIFY(sent.startsWith("SYOUGI_MSG1:my1;hello;"));
+    QVERIFY(sent.endsWith(";.SYOUGI_MSG4:x"));
+  }
+
+  // A greeting cut anywhere by the network is acted on once, when whole,
+  // and answered once.
+  void greetingCutAnywhere_data() {
+    QTest::addColumn<int>("cut");  // bytes in the first receipt
+    QTest::newRow("inside the kind word") << 7;
+    QTest::newRow("after the tag") << 2 * 16;
+    QTest::newRow("inside the board") << 2 * 60;
+    QTest::newRow("odd byte") << 2 * 60 + 1;
+    QTest::newRow("before the end mark") << -2;
+    QTest::newRow("inside the end mark") << -3;
+  }
+  void greetingCutAnywhere() {
+    QFETCH(int, cut);
+    nettest::ShownGame g;
+    g.state.Connected = true;
+    const QByteArray bytes = net::EncodeUtf16Le(FreshGreeting(g.game));
+    const qsizetype at = cut >= 0 ? cut : bytes.size() + cut;
+    g.parts.Messaging.InjectReceipt(bytes.left(at));
+    QVERIFY(!g.state.PeerShared);
+    g.parts.Messaging.InjectReceipt(bytes.mid(at));
+    QVERIFY(g.state.PeerShared);
+    QCOMPARE(g.parts.Messaging.Acknowledgements(), 1);
+    QVERIFY(g.view.lines.isEmpty() || !g.view.lines.last().contains("my1"));
+  }
+
+  // Both copies greet; the greeting's acknowledgement frees nothing, with
+  // either peer: a chat sent at once still waits for its own answer.
+  void greetingOnEveryConnection_data() { AddPeerRows(); }
+  void greetingOnEveryConnection() {
+    QFETCH(bool, shared);
+    Table t(shared);
+    QVERIFY(t.Connect());
+    QCOMPARE(t.a->state.PeerShared, shared);
+    QCOMPARE(t.b->state.PeerShared, shared);
+    QVERIFY(t.Disconnect(*t.a));
+    QVERIFY(!t.a->state.PeerShared && !t.b->state.PeerShared);
+    QVERIFY(t.Connect(false));
+    QCOMPARE(t.a->state.PeerShared, shared);
+    QCOMPARE(t.b->state.PeerShared, shared);
+    QVERIFY(PlayMoves(t, 2));
+    ExpectOneGame(*t.a, *t.b);
+  }
+
+  // A fresh copy meets one with a game going on: with a shared peer it
+  // takes that game over, whichever of the two serves and whichever was
+  // fresh; the original peer keeps its initial board.
+  void freshCopyTakesOverTheGame_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("freshServes");
+    QTest::newRow("shared peer, fresh client") << true << false;
+    QTest::newRow("shared peer, fresh server") << true << true;
+    QTest::newRow("original peer, fresh client") << false << false;
+    QTest::newRow("original peer, fresh server") << false << true;
+  }
+  void freshCopyTakesOverTheGame() {
+    QFETCH(bool, shared);
+    QFETCH(bool, freshServes);
+    Table t(shared);
+    QVERIFY(t.Connect());
+    QVERIFY(PlayMoves(t, 3));
+    QVERIFY(t.Disconnect(*t.a));
+    // b is replaced by a fresh copy of its kind.
+    t.b = MakeCopy(shared);
+    const int playing = t.a->state.TeCount;
+    const bool aToMove = t.a->state.MyTurn;
+    QVERIFY(t.Connect(!freshServes));
+    QCOMPARE(t.a->state.TeCount, playing);
+    if (!shared) {
+      QVERIFY(AtStart(*t.b));
+      QVERIFY(!t.a->view.lines.contains(kTakenOver) && !t.b->view.lines.contains(kTakenOver));
+      return;
+    }
+    QCOMPARE(t.b->view.messageLine, kTakenOver);
+    ExpectOneGame(*t.a, *t.b);
+    QCOMPARE(t.a->state.MyTurn, aToMove);
+    QCOMPARE(t.b->view.statusText,
+             QString::fromUtf8(aToMove ? "相手は考え中" : "あなたの番"));
+    QVERIFY(t.b->view.clockRunning);
+    QVERIFY(PlayMoves(t, 2));
+    ExpectOneGame(*t.a, *t.b);
+  }
+
+  // A move whose position never reached the other copy before the line
+  // dropped: a shared peer gets it again on the next connection, whichever
+  // side moved, and the game goes on; the original peer never gets it and
+  // both copies wait.
+  void lostMoveIsSentAgain_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("serverMoves");
+    QTest::newRow("shared peer, server's move lost") << true << true;
+    QTest::newRow("shared peer, client's move lost") << true << false;
+    QTest::newRow("original peer, server's move lost") << false << true;
+    QTest::newRow("original peer, client's move lost") << false << false;
+  }
+  void lostMoveIsSentAgain() {
+    QFETCH(bool, shared);
+    QFETCH(bool, serverMoves);
+    Table t(shared);
+    QVERIFY(t.Connect());
+    QVERIFY(PlayMoves(t, 2));
+    if (serverMoves == t.b->state.MyTurn) QVERIFY(PlayMoves(t, 1));
+    nettest::ShownGame& mover = serverMoves ? *t.a : *t.b;
+    nettest::ShownGame& other = serverMoves ? *t.b : *t.a;
+    QVERIFY(mover.state.MyTurn);
+    const int before = other.state.TeCount;
+    Dropper drop(other.parts.Messaging.Handler(), true);
+    other.parts.Messaging.SetHandler(drop);
+    QVERIFY(mover.Drop(*LegalMove(mover.game.Ban().BanCells, mover.state.MyKoma)));
+    QTRY_VERIFY_WITH_TIMEOUT(mover.parts.Messaging.Awaited().empty(), kWait);
+    QCOMPARE(other.state.TeCount, before);
+    QVERIFY(t.Disconnect(*t.a));
+    other.parts.Messaging.SetHandler(drop.Inner());
+    QVERIFY(t.Connect());
+    if (!shared) {
+      QCOMPARE(other.state.TeCount, before);
+      QVERIFY(!mover.state.MyTurn && !other.state.MyTurn);
+      return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(other.state.TeCount, before + 1, kWait);
+    QVERIFY(other.state.MyTurn);
+    ExpectOneGame(*t.a, *t.b);
+    QVERIFY(PlayMoves(t, 2));
+    ExpectOneGame(*t.a, *t.b);
+  }
+
+  // Two different games going on: the server's player chooses which goes
+  // on; the client waits meanwhile; the record keeps the game given up.
+  // The original peer is not asked about and each copy keeps its own.
+  void twoGamesTheServerChooses_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("theirs");
+    QTest::newRow("shared peer, the client's game") << true << true;
+    QTest::newRow("shared peer, the server's game") << true << false;
+    QTest::newRow("original peer") << false << false;
+  }
+  void twoGamesTheServerChooses() {
+    QFETCH(bool, shared);
+    QFETCH(bool, theirs);
+    // Each copy plays a game of its own against a third.
+    Table t(shared);
+    t.a->game.StartRecording();
+    t.b->game.StartRecording();
+    for (Copy* mine : {&t.a, &t.b}) {
+      Copy third = MakeCopy();
+      Table side(true);
+      std::swap(side.a, *mine);
+      side.shared = shared || mine == &t.a;  // b may be the original
+      side.b = std::move(third);
+      QVERIFY(side.Connect());
+      QVERIFY(PlayMoves(side, mine == &t.a ? 3 : 4));
+      QVERIFY(side.Disconnect(*side.b));
+      std::swap(side.a, *mine);
+    }
+    const QString aGame = t.a->state.GameId, bGame = t.b->state.GameId;
+    QVERIFY(aGame != bGame);
+    const board::Grid aBoard = t.a->game.Ban().BanCells, bBoard = t.b->game.Ban().BanCells;
+    const std::string bLast = t.b->game.Ban().BanHexPairs(false);
+    t.a->host.answerYes = theirs;
+    bool clientWaited = false;
+    t.a->host.whileQuestionOpen = [&] { clientWaited = t.b->parts.Shared.Waiting(); };
+    QVERIFY(t.Connect());
+    if (!shared) {
+      QVERIFY(!t.a->host.questions.contains(kChoose));
+      QCOMPARE(t.a->game.Ban().BanCells, aBoard);
+      QCOMPARE(t.b->game.Ban().BanCells, bBoard);
+      return;
+    }
+    QCOMPARE(t.a->host.questions, QStringList{kChoose});
+    QVERIFY(clientWaited);
+    QVERIFY(!t.b->parts.Shared.Waiting());
+    ExpectOneGame(*t.a, *t.b);
+    QCOMPARE(t.a->state.GameId, theirs ? bGame : aGame);
+    QCOMPARE(t.a->state.TeCount, theirs ? 4 : 3);
+    QCOMPARE((theirs ? t.a : t.b)->view.messageLine, kTakenOver);
+    if (!theirs) {
+      // The client's game given up is in its record, before the one taken.
+      QFile record(t.b->game.Files().recordDir + "/ChessAll.chs");
+      QVERIFY(record.open(QIODevice::ReadOnly));
+      const QByteArray lines = record.readAll();
+      const qsizetype given = lines.lastIndexOf(QByteArray::fromStdString(bLast));
+      QVERIFY(given >= 0);
+      QVERIFY(lines.indexOf(QByteArray::fromStdString(t.b->game.Ban().BanHexPairs(false)), given) >
+              given);
+    }
+    QVERIFY(PlayMoves(t, 2));
+    ExpectOneGame(*t.a, *t.b);
+  }
+
+  // 初期化 with a shared peer asks its player: yes resets both boards at
+  // once into one new game, the first mover black; no, or an answer that
+  // comes too late, changes nothing on either. The original peer is not
+  // asked and 初期化 resets one board only.
+  void newGameIsAgreed_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("byServer");
+    QTest::addColumn<int>("answer");  // 1 yes, 0 no, -1 too late
+    QTest::newRow("shared, server asks, yes") << true << true << 1;
+    QTest::newRow("shared, client asks, yes") << true << false << 1;
+    QTest::newRow("shared, server asks, no") << true << true << 0;
+    QTest::newRow("shared, client asks, no") << true << false << 0;
+    QTest::newRow("shared, server asks, too late") << true << true << -1;
+    QTest::newRow("original peer, server resets") << false << true << 1;
+  }
+  void newGameIsAgreed() {
+    QFETCH(bool, shared);
+    QFETCH(bool, byServer);
+    QFETCH(int, answer);
+    Table t(shared);
+    QVERIFY(t.Connect());
+    QVERIFY(PlayMoves(t, 3));
+    nettest::ShownGame& asker = byServer ? *t.a : *t.b;
+    nettest::ShownGame& asked = byServer ? *t.b : *t.a;
+    const QString game = asker.state.GameId;
+    const board::Grid askerBoard = asker.game.Ban().BanCells;
+    const board::Grid askedBoard = asked.game.Ban().BanCells;
+    asked.host.answerYes = answer != 0;
+    if (answer < 0) {
+      asker.parts.Shared.SetAnswerTimeout(200);
+      asked.host.whileQuestionOpen = [&] {
+        QVERIFY(QTest::qWaitFor([&] { return asker.view.messageLine == kNoAnswer; }, kWait));
+      };
+    }
+    asker.game.NewBoard();
+    if (!shared) {
+      QVERIFY(asked.host.questions.isEmpty());
+      QVERIFY(AtStart(asker));
+      QCOMPARE(asked.game.Ban().BanCells, askedBoard);
+      return;
+    }
+    // Nothing changes until the answer comes.
+    QCOMPARE(asker.game.Ban().BanCells, askerBoard);
+    QTRY_COMPARE_WITH_TIMEOUT(asked.host.questions, QStringList{kNewGame}, kWait);
+    if (answer == 1) {
+      QTRY_VERIFY_WITH_TIMEOUT(AtStart(asker) && AtStart(asked), kWait);
+      QTRY_COMPARE_WITH_TIMEOUT(asked.state.GameId, asker.state.GameId, kWait);
+      QVERIFY(asker.state.GameId != game);
+      QCOMPARE(asker.tray, QString("bl1"));
+      QCOMPARE(asked.tray, QString("bl1"));
+      // Whoever moves first plays black: here the one who had received the
+      // last move.
+      nettest::ShownGame& first = t.a->state.MyTurn ? *t.a : *t.b;
+      nettest::ShownGame& second = t.a->state.MyTurn ? *t.b : *t.a;
+      QVERIFY(Play(first, second));
+      QCOMPARE(first.state.MyKoma, QString("bl1"));
+      QCOMPARE(second.state.MyKoma, QString("wh2"));
+      ExpectOneGame(*t.a, *t.b);
+      return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(asker.view.messageLine, answer == 0 ? kRefused : kNoAnswer, kWait);
+    // A canned text behind the answer: once it is shown, nothing more of
+    // the question is on its way.
+    asked.game.SendCanned(game::CannedMenu::Aisatsu, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(asker.view.messageLine,
+                              QString::fromUtf8("ありがとうございました。"), kWait);
+    QCOMPARE(asker.game.Ban().BanCells, askerBoard);
+    QCOMPARE(asked.game.Ban().BanCells, askedBoard);
+    QCOMPARE(asker.state.GameId, game);
+    QCOMPARE(asked.state.GameId, game);
+    QVERIFY(PlayMoves(t, 1));
+  }
+
+  // A resignation lost with its connection: the next greeting says the
+  // game has ended, and it has on both; the original peer keeps playing.
+  void endHoldsOnBoth_data() { AddPeerRows(); }
+  void endHoldsOnBoth() {
+    QFETCH(bool, shared);
+    Table t(shared);
+    QVERIFY(t.Connect());
+    QVERIFY(PlayMoves(t, 2));
+    Dropper drop(t.b->parts.Messaging.Handler(), false);
+    t.b->parts.Messaging.SetHandler(drop);
+    t.a->game.Resign();
+    QVERIFY(t.a->state.GameOver);
+    QTRY_VERIFY_WITH_TIMEOUT(t.a->parts.Messaging.Awaited().empty(), kWait);
+    QVERIFY(!t.b->state.GameOver);
+    QVERIFY(t.Disconnect(*t.b));
+    t.b->parts.Messaging.SetHandler(drop.Inner());
+    QVERIFY(t.Connect(false));
+    QVERIFY(t.a->state.GameOver);
+    QCOMPARE(t.b->state.GameOver, shared);
+    if (shared) {
+      QCOMPARE(t.b->view.statusText, QString::fromUtf8("対局終了"));
+      QVERIFY(!t.b->view.pass && !t.b->view.resignMenu);
+    }
+  }
+
+  // A position that no move of the mover's colour explains: both copies
+  // say so and hold the server's board; with the original peer it is only
+  // said, and the board received taken as before.
+  void disagreement_data() {
+    QTest::addColumn<bool>("shared");
+    QTest::addColumn<bool>("serverSends");
+    QTest::newRow("shared, the server's move") << true << true;
+    QTest::newRow("shared, the client's move") << true << false;
+    QTest::newRow("original peer, its move") << false << false;
+  }
+  void disagreement() {
+    QFETCH(bool, shared);
+    QFETCH(bool, serverSends);
+    Table t(shared);
+    QVERIFY(t.Connect());
+    QVERIFY(PlayMoves(t, 2));
+    if (serverSends != t.a->state.MyTurn) QVERIFY(PlayMoves(t, 1));
+    nettest::ShownGame& sender = serverSends ? *t.a : *t.b;
+    nettest::ShownGame& receiver = serverSends ? *t.b : *t.a;
+    // The sender's board goes wrong: a corner stone from nowhere.
+    board::Position wrong = sender.game.Ban();
+    wrong.BanCells[0][0] = board::kWhite;
+    QVERIFY(sender.game.ShowPosition(wrong.BanDigits()));
+    const board::Grid serverBoard = t.a->game.Ban().BanCells;
+    const int move = sender.state.TeCount + 1;
+    QVERIFY(sender.Drop(*LegalMove(sender.game.Ban().BanCells, sender.state.MyKoma)));
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.view.messageLine, kDisagree, kWait);
+    if (!shared) {
+      QCOMPARE(receiver.state.TeCount, move);
+      QVERIFY(TurnedHalfRound(receiver.game.Ban().BanCells, sender.game.Ban().BanCells));
+      QCOMPARE(sender.view.messageLine.contains(kDisagree), false);
+      return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(sender.view.messageLine, kDisagree, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells), kWait);
+    if (!serverSends) {
+      // The server kept its board, and the client moves again from it.
+      QCOMPARE(t.a->game.Ban().BanCells, serverBoard);
+      QVERIFY(t.b->state.MyTurn && !t.a->state.MyTurn);
+    }
+    ExpectOneGame(*t.a, *t.b);
+    QVERIFY(PlayMoves(t, 2));
+    ExpectOneGame(*t.a, *t.b);
+  }
+};
+
+QTEST_MAIN(SharedGameTest)
+#include "test_shared_game.moc"
