@@ -237,10 +237,10 @@ def play_the_game(c, server, client):
 
 
 def enter_namespaces():
-    """Re-runs this script inside new user, network and process namespaces."""
+    """Re-runs the script started inside new user, network and process namespaces."""
     os.environ[INSIDE_MARK] = "1"
     args = ["unshare", "-rn", "--pid", "--fork", "--kill-child",
-            sys.executable, os.path.abspath(__file__), *sys.argv[1:]]
+            sys.executable, os.path.abspath(sys.argv[0]), *sys.argv[1:]]
     try:
         os.execvp(args[0], args)
     except OSError as e:
@@ -269,9 +269,10 @@ def save_evidence(displays, games):
     print(f"--   screenshots and game logs saved in {here}", flush=True)
 
 
-def main():
+def main(play=play_the_game, doc=__doc__, name="play_game"):
+    """Starts both copies and has `play` play them; another script's `play` may."""
     if len(sys.argv) != 2:
-        print(__doc__)
+        print(doc)
         return 2
     if os.environ.get(INSIDE_MARK) != "1":
         enter_namespaces()
@@ -302,14 +303,14 @@ def main():
             game.locate()
             c.note(f"{game.role}: window found, client area at screen {game.offset}, "
                    f"menus open at {game.menu_left}")
-        play_the_game(c, *games)
+        play(c, *games)
     except Exception as e:  # noqa: BLE001 - any fault ends the game the same way
         if not isinstance(e, Failure):
             traceback.print_exc()
         if not isinstance(e, Reported):
             print(f"FAIL {e}", flush=True)
         save_evidence(displays, games)
-        print(f"play_game: failed after {c.passed} checks passed", flush=True)
+        print(f"{name}: failed after {c.passed} checks passed", flush=True)
         return 1
     finally:
         for game in games:
@@ -317,7 +318,7 @@ def main():
         for xd in displays:
             xd.stop()
         shutil.rmtree(work, ignore_errors=True)
-    print(f"play_game: all {c.passed} checks passed in {time.monotonic() - started:.0f} s",
+    print(f"{name}: all {c.passed} checks passed in {time.monotonic() - started:.0f} s",
           flush=True)
     return 0
 
