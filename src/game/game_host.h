@@ -29,6 +29,12 @@ class GameHost {
   virtual void MessageBox(const QString& text) = 0;
   // A modal question answered yes or no; true for yes.
   virtual bool AskYesNo(const QString& question) = 0;
+  // The same, closed as "no" when not answered within `ms`: a question the
+  // other player waits on, who stops waiting then.
+  virtual bool AskYesNoWithin(const QString& question, int ms) {
+    static_cast<void>(ms);
+    return AskYesNo(question);
+  }
 };
 
 }  // namespace game

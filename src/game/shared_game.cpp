@@ -273,7 +273,9 @@ void SharedGame::Resolve(const Standing& client) {
     return;
   }
   if (own.id != client.id) {
-    // The question waits until the greeting has been answered.
+    // The question waits until the greeting has been answered; no move on
+    // either side until it is.
+    waiting_ = true;
     QTimer::singleShot(0, &loop_, [this, at = connection_] {
       if (at == connection_) Choose();
     });
@@ -295,6 +297,7 @@ void SharedGame::Choose() {
   const int32_t at = connection_;
   const bool theirs = c_.host.AskYesNo(QString::fromUtf8(kChooseQuestion));
   if (at != connection_) return;
+  waiting_ = false;
   if (theirs) {
     Adopt(peer_);
     Say(kTakenOver);
@@ -407,7 +410,8 @@ void SharedGame::OnAsk(int32_t request) {
   // first and the peer's messages are not held behind the question.
   QTimer::singleShot(0, &loop_, [this, request, at = connection_] {
     if (at != connection_) return;
-    const bool yes = c_.host.AskYesNo(QString::fromUtf8(kNewGameQuestion));
+    const bool yes =
+        c_.host.AskYesNoWithin(QString::fromUtf8(kNewGameQuestion), answerTimer_.interval());
     if (at != connection_) return;
     answered_ = yes ? request : 0;
     SendExtension(QStringLiteral("answer"),

@@ -65,7 +65,8 @@ class SharedGame {
   // How long 初期化 waits for the peer player's answer.
   void SetAnswerTimeout(int ms) { answerTimer_.setInterval(ms); }
 
-  // The server's player is choosing which game goes on: no move meanwhile.
+  // The server's player is choosing which game goes on: no move on either
+  // side meanwhile.
   bool Waiting() const { return waiting_; }
   // The two copies agree on the game: the server has given its word, or
   // the client has taken it.

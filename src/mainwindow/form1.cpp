@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QSettings>
+#include <QTimer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
@@ -214,13 +215,19 @@ QString Form1::InputBox(const QString& prompt) {
   return ok ? answer : QString();
 }
 
-bool Form1::AskYesNo(const QString& question) {
+bool Form1::AskYesNo(const QString& question) { return AskYesNoWithin(question, 0); }
+
+bool Form1::AskYesNoWithin(const QString& question, int ms) {
   const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (options_.question) return options_.question(question, buttons) == QMessageBox::Yes;
   QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle), question, buttons, this);
   box.setTextFormat(Qt::PlainText);
   // The safer answer where a key press could be meant for the board.
   box.setDefaultButton(QMessageBox::No);
+  QTimer unanswered;
+  unanswered.setSingleShot(true);
+  connect(&unanswered, &QTimer::timeout, &box, [&box] { box.done(QMessageBox::No); });
+  if (ms > 0) unanswered.start(ms);
   return box.exec() == QMessageBox::Yes;
 }
 

@@ -143,6 +143,7 @@ class Form1 : public QMainWindow,
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
   bool AskYesNo(const QString& question) override;
+  bool AskYesNoWithin(const QString& question, int ms) override;
   // records::PlaybackHost: the viewer's step, which the game shows.
   void ShowPosition(const std::string& line) override;
   void ShowModal(QDialog& dialog);

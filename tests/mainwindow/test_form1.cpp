@@ -688,6 +688,32 @@ class Form1Test : public QObject {
     QVERIFY(Of(form).Command1->isEnabled());
   }
 
+  // A question the other player waits on closes as "no" when nobody
+  // answers it in time; one answered in time gives the answer.
+  void questionWithinATime_data() {
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answered yes") << true;
+    QTest::newRow("not answered") << false;
+  }
+  void questionWithinATime() {
+    QFETCH(bool, answered);
+    Form1 form(DesktopBoxes(dir_.path()));
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    game::GameHost& host = form;
+    bool yes = !answered;
+    QString text;
+    QVERIFY(WhileModal<QMessageBox>(
+        [&] { yes = host.AskYesNoWithin(QString::fromUtf8("新しい対局を始めますか？"), 300); },
+        [&](QMessageBox* box) {
+          text = box->text();
+          if (answered) box->button(QMessageBox::Yes)->click();
+        }));
+    QCOMPARE(text, QString::fromUtf8("新しい対局を始めますか？"));
+    QCOMPARE(yes, answered);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
+
   void inputBoxOnTheDesktop_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("accept");
