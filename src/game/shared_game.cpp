@@ -10,6 +10,7 @@
 #include "game/shared_game.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QStringList>
 #include <optional>
 #include <vector>
@@ -56,8 +57,19 @@ std::optional<Parsed> Parse(const QString& payload) {
   return parsed;
 }
 
+// A count of the peer's: digits only, below the largest 32-bit number so
+// that one more still fits; 0 for anything else.
 int32_t Number(const Parsed& p, const char* key) {
-  return p.fields.value(QString::fromLatin1(key)).toInt();
+  const QString text = p.fields.value(QString::fromLatin1(key));
+  if (text.isEmpty() || text.front() == QLatin1Char(' ')) return 0;
+  return net::ReadMoveNumber(text).value_or(0);
+}
+
+// A clock's seconds: ten years of play at most, so that counting on never
+// overflows.
+int32_t Seconds(const QString& text) {
+  constexpr int32_t kMaxSeconds = 10 * 366 * 24 * 3600;
+  return std::clamp(text.toInt(), 0, kMaxSeconds);
 }
 
 // 64 cell codes as digits.
@@ -80,7 +92,7 @@ std::optional<Standing> StandingOf(const Parsed& p) {
   s.board = board;
   s.toMove = Number(p, "t") != 0;
   const QStringList clocks = p.fields.value(QStringLiteral("c")).split(QLatin1Char('-'));
-  if (clocks.size() == 2) s.clocks = {clocks[0].toInt(), clocks[1].toInt()};
+  if (clocks.size() == 2) s.clocks = {Seconds(clocks[0]), Seconds(clocks[1])};
   s.over = Number(p, "o") != 0;
   s.unacknowledged = Number(p, "u");
   return s;
@@ -283,8 +295,11 @@ void SharedGame::Resolve(const Standing& client) {
   }
   // The client is one move further and sends that move again; this word
   // then comes before it arrives, and the client passes over it.
+  // One move apart only where the further copy made that move last.
   const bool same = own.move == client.move && LocalDigits() == client.board;
-  if (same || own.move == client.move + 1 || client.move == own.move + 1) {
+  const bool serverFurther = own.move == client.move + 1 && !own.toMove;
+  const bool clientFurther = client.move == own.move + 1 && !client.toMove;
+  if (same || serverFurther || clientFurther) {
     if (same && client.over && !c_.state.GameOver) EndGame(c_);
     SendStanding(QStringLiteral("state"), QStringLiteral(";r=a"));
     return;
@@ -334,6 +349,8 @@ void SharedGame::Adopt(const Standing& peer) {
   if (s.GameId != peer.id && s.TeCount > 0) Record(c_, c_.position.BanHexPairs(false));
   s.GameId = peer.id;
   s.TeCount = peer.move;
+  // A move of the game given up is never to be sent again.
+  s.LastPositionMsg.clear();
   s.MyTurn = peer.move == 0 || !peer.toMove;
   s.ClockSecs = {peer.clocks[0], peer.clocks[1]};
   c_.position.Read(PositionText(peer.board));

@@ -173,6 +173,27 @@ class SharedGameTest : public QObject {
     QVERIFY(sent.endsWith(";.SYOUGI_MSG4:x"));
   }
 
+  // The greeting names the copy's last move when its acknowledgement never
+  // came on the connection before, and no move once it did.
+  void greetingTellsTheUnacknowledgedMove_data() {
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("acknowledged") << true;
+    QTest::newRow("not acknowledged") << false;
+  }
+  void greetingTellsTheUnacknowledgedMove() {
+    QFETCH(bool, acknowledged);
+    nettest::ShownGame g;
+    nettest::WirePeer peer(g.game);
+    QVERIFY(peer.Ok());
+    g.state.Connected = true;
+    QVERIFY(g.Drop(*LegalMove(g.game.Ban().BanCells, g.state.MyKoma)));
+    if (acknowledged) g.parts.Messaging.MsgDispatch("SYOUGI_MSG3:SEND_OK");
+    g.parts.Shared.Connected();
+    const QString sent = peer.Sent();
+    QVERIFY(sent.contains(";n=1;"));
+    QVERIFY(sent.contains(acknowledged ? ";u=0;" : ";u=1;"));
+  }
+
   // A greeting cut anywhere by the network is acted on once, when whole,
   // and answered once.
   void greetingCutAnywhere_data() {
