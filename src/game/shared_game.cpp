@@ -58,12 +58,14 @@ std::optional<Parsed> Parse(const QString& payload) {
 }
 
 // A count of the peer's: digits only, below the largest 32-bit number so
-// that one more still fits; 0 for anything else.
-int32_t Number(const Parsed& p, const char* key) {
+// that one more still fits; nullopt for anything else.
+std::optional<int32_t> Count(const Parsed& p, const char* key) {
   const QString text = p.fields.value(QString::fromLatin1(key));
-  if (text.isEmpty() || text.front() == QLatin1Char(' ')) return 0;
-  return net::ReadMoveNumber(text).value_or(0);
+  if (text.isEmpty() || text.front() == QLatin1Char(' ')) return std::nullopt;
+  return net::ReadMoveNumber(text);
 }
+
+int32_t Number(const Parsed& p, const char* key) { return Count(p, key).value_or(0); }
 
 // A clock's seconds: ten years of play at most, so that counting on never
 // overflows.
@@ -81,10 +83,22 @@ std::optional<std::string> Digits(const std::string& positionText) {
   return digits;
 }
 
+// What this program makes as a game identifier, and nothing else, is
+// taken: it goes back to the peer in later greetings.
+bool IsGameId(const QString& id) {
+  if (id.isEmpty() || id.size() > 16) return false;
+  return std::all_of(id.begin(), id.end(), [](QChar c) {
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+           (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+  });
+}
+
 std::optional<Standing> StandingOf(const Parsed& p) {
   Standing s;
   s.id = p.fields.value(QStringLiteral("g"));
-  s.move = Number(p, "n");
+  const std::optional<int32_t> move = Count(p, "n");
+  if (!IsGameId(s.id) || !move) return std::nullopt;
+  s.move = *move;
   const std::string board = p.fields.value(QStringLiteral("b")).toStdString();
   if (board.size() != 64 || board.find_first_not_of("012") != std::string::npos) {
     return std::nullopt;
@@ -451,7 +465,7 @@ void SharedGame::OnAnswer(int32_t request, bool yes) {
 }
 
 void SharedGame::OnReset(int32_t request, const QString& id) {
-  if (request == 0 || request != answered_) return;
+  if (request == 0 || request != answered_ || !IsGameId(id)) return;
   answered_ = 0;
   StartNewGame();
   c_.state.GameId = id;

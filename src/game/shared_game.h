@@ -8,8 +8,8 @@
 //     verb     = "hello" | "state" | "ask" | "answer" | "reset" | "differ"
 //     key      = 1*lower-case letter      value = *(letter | digit)
 //   hello   g=id n=move b=board t=turn c=clock "-" clock o=over u=move
-//           sent by both copies on every new connection
-//   state   the same fields, r=reason and h=heard, from the server: the
+//           h=heard, sent by both copies on every new connection
+//   state   the same fields and r=reason, from the server: the
 //           game that goes on ("a" the same or both fresh, "t" taken over,
 //           "c" chosen by the server's player, "d" after a disagreement);
 //           heard counts the client's position messages the server had
@@ -19,7 +19,7 @@
 //   answer  q=request a=1|0    the player's answer
 //   reset   q=request g=id     both boards reset, the new game's identifier
 //   differ                     the client found a received position wrong
-// board is the 64 cell codes as digits, in the order the receiver reads
+// id is 1 to 16 lower-case hex digits; board is the 64 cell codes as digits, in the order the receiver reads
 // them (the sender's reversed order, as in a position message); n the
 // sender's TeCount; t 1 when the sender is to move; c the sender's own
 // clock, then its opponent's, in seconds; o 1 when the game has ended

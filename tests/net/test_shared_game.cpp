@@ -194,6 +194,32 @@ class SharedGameTest : public QObject {
     QVERIFY(sent.contains(acknowledged ? ";u=0;" : ";u=1;"));
   }
 
+  // A greeting that this program would never send opens nothing, and is
+  // answered as any message is.
+  void foreignGreetingIsIgnored_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("well formed") << QString() << QString();
+    QTest::newRow("identifier with a word") << "g=00000000000000ab" << "g=SEND_OK";
+    QTest::newRow("identifier too long") << "g=00000000000000ab" << "g=00000000000000abc";
+    QTest::newRow("short board") << "b=2" << "b=";
+    QTest::newRow("negative move") << "n=0" << "n=-3";
+    QTest::newRow("no end mark") << ";." << ";";
+    QTest::newRow("another tag") << "my1;" << "my2;";
+  }
+  void foreignGreetingIsIgnored() {
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    nettest::ShownGame g;
+    g.state.Connected = true;
+    QString greeting = FreshGreeting(g.game);
+    if (!from.isEmpty()) greeting.replace(greeting.indexOf(from), from.size(), to);
+    g.parts.Messaging.InjectReceipt(net::EncodeUtf16Le(greeting));
+    QCOMPARE(g.state.PeerShared, from.isEmpty());
+    QCOMPARE(g.parts.Messaging.Acknowledgements(), 1);
+    QVERIFY(AtStart(g));
+  }
+
   // A greeting cut anywhere by the network is acted on once, when whole,
   // and answered once.
   void greetingCutAnywhere_data() {
