@@ -3,14 +3,16 @@
 // The exact solver: the final disc difference under perfect play from both
 // sides, for the side to move.
 //
-// Principal variation search on the disc margin. Far from the end the moves
-// are tried fastest first (the move that leaves the opponent fewest replies,
-// corners counting double), with the transposition table's move before them
-// and a cutoff when the opponent's stable stones already decide; the last
-// few empty squares are played straight from the empty set, odd regions
-// first (a region of the board with an odd number of empty squares is where
-// the last move falls), and the very last with no move generation at all.
+// Principal variation search on the disc margin, almost all of it by null
+// window. Far from the end the moves are tried fastest first (the move that
+// leaves the opponent fewest replies, corners counting double), with the
+// transposition table's move before them and a cutoff when the opponent's
+// stable stones already decide; the last few empty squares are played
+// straight from a list of the empty squares, odd regions first (a region of
+// the board with an odd number of empty squares is where the last move
+// falls), and the last four by code of their own.
 
+#include "engine/empty_list.h"
 #include "engine/search_control.h"
 #include "engine/transposition_table.h"
 
@@ -34,12 +36,19 @@ class EndgameSolver {
   int Solve(const Position& p, int alpha, int beta);
 
  private:
-  int SolveWithTable(const Position& p, int alpha, int beta, int empties);
-  int SolveShallow(Bitboard player, Bitboard opponent, int alpha, int beta, int empties,
-                   int parity, bool passed);
+  struct Node;  // a position with what the search knows of it
+
+  int Pvs(const Node& node, int alpha, int beta);
+  // Null window: above `alpha` or not.
+  int Nws(const Node& node, int alpha);
+  int NwsSorted(const Node& node, int alpha, bool with_table);
+  int NwsShallow(Bitboard player, Bitboard opponent, int alpha, int empties, int parity,
+                 bool passed);
+  int NwsLastFour(Bitboard player, Bitboard opponent, int alpha, int empties, int parity);
 
   TranspositionTable& table_;
   SearchControl& control_;
+  EmptyList empty_;
 };
 
 }  // namespace engine

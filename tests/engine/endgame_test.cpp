@@ -42,6 +42,7 @@ class EndgameTest : public QObject {
   void valuesAreMinimax_data();
   void valuesAreMinimax();
   void narrowWindowsGiveTrueBounds();
+  void lastSquaresGiveTrueBounds();
   void lastFlipCountIsTheFlips();
   void stableStonesNeverTurn();
 };
@@ -116,6 +117,28 @@ void EndgameTest::narrowWindowsGiveTrueBounds() {
       QVERIFY(bound >= beta && bound <= value);
     } else {
       QCOMPARE(bound, value);
+    }
+  }
+}
+
+// The last few squares have code of their own, entered only by null
+// windows: around the value, and anywhere, each bound must be true.
+void EndgameTest::lastSquaresGiveTrueBounds() {
+  std::mt19937 random(6);
+  engine::TranspositionTable table(10);
+  for (int i = 0; i < 1200; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, 1 + i % 7);
+    const int value = Minimax(p);
+    const int anywhere = static_cast<int>(random() % 129) - 64;
+    for (int alpha : {value - 2, value - 1, value, value + 1, anywhere}) {
+      engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
+      engine::EndgameSolver solver(table, control);
+      const int bound = solver.Solve(p, alpha, alpha + 1);
+      if (value <= alpha) {
+        QVERIFY(bound <= alpha && bound >= value);
+      } else {
+        QVERIFY(bound > alpha && bound <= value);
+      }
     }
   }
 }
