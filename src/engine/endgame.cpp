@@ -331,10 +331,10 @@ int EndgameSolver::NwsLastFour(Bitboard player, Bitboard opponent, int alpha, in
     squares[n++] = square;
   }
   switch (empties) {
-    case 4: return SolveFour(player, opponent, alpha, parity, squares, control_);
+    case 4: return SolveFourByParity(player, opponent, alpha, parity, squares, control_);
     case 3:
-      return SolveThreeByParity(player, opponent, alpha, parity, squares[0], squares[1],
-                                squares[2], control_);
+      return SolveThreeByParity(player, opponent, alpha, squares[0], squares[1], squares[2],
+                                control_);
     case 2: return SolveTwo(player, opponent, alpha, squares[0], squares[1]);
     case 1: return SolveLast(player, opponent, squares[0]);
     default: return FinalScore({player, opponent});

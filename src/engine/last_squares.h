@@ -91,54 +91,59 @@ inline int SolveThree(Bitboard player, Bitboard opponent, int alpha, int a, int 
   return -SolveThree(opponent, player, -alpha - 1, a, b, c, true);
 }
 
-// Puts the squares of odd quadrants first, each part in the order it came.
-template <int n>
-ENGINE_INLINE void OddFirst(int (&squares)[n], int parity) {
-  int sorted[n];
-  int k = 0;
-  for (int i = 0; i < n; ++i) {
-    if (parity & empty_list::QuadrantBit(squares[i])) sorted[k++] = squares[i];
-  }
-  for (int i = 0; i < n; ++i) {
-    if (!(parity & empty_list::QuadrantBit(squares[i]))) sorted[k++] = squares[i];
-  }
-  for (int i = 0; i < n; ++i) squares[i] = sorted[i];
-}
-
-inline int SolveThreeByParity(Bitboard player, Bitboard opponent, int alpha, int parity,
-                              int a, int b, int c, SearchControl& control) {
+// Three empty squares, the one alone in its quadrant first when two share
+// one: there the last move falls to whoever takes it.
+ENGINE_INLINE int SolveThreeByParity(Bitboard player, Bitboard opponent, int alpha, int a, int b,
+                                     int c, SearchControl& control) {
   control.Count();
-  int squares[3] = {a, b, c};
-  OddFirst(squares, parity);
-  return SolveThree(player, opponent, alpha, squares[0], squares[1], squares[2], false);
+  using empty_list::QuadrantBit;
+  const int qa = QuadrantBit(a), qb = QuadrantBit(b), qc = QuadrantBit(c);
+  if (qa == qb) {
+    if (qa != qc) return SolveThree(player, opponent, alpha, c, a, b, false);
+  } else if (qa == qc) {
+    return SolveThree(player, opponent, alpha, b, a, c, false);
+  }
+  return SolveThree(player, opponent, alpha, a, b, c, false);
 }
 
-// Four empty squares, in their list's order.
-inline int SolveFour(Bitboard player, Bitboard opponent, int alpha, int parity,
-                     const int (&empty)[4], SearchControl& control, bool passed = false) {
-  if (!passed) control.Count();
-  int squares[4] = {empty[0], empty[1], empty[2], empty[3]};
-  OddFirst(squares, parity);
+// Four empty squares, in the order to try them.
+inline int SolveFour(Bitboard player, Bitboard opponent, int alpha, int a, int b, int c, int d,
+                     SearchControl& control, bool passed = false) {
   int best = kNoScore;
-  for (int i = 0; i < 4; ++i) {
-    const int square = squares[i];
+  // Each square in turn, the other three left in their order.
+  auto Try = [&](int square, int x, int y, int z) {
     const Bitboard flips = FlipsNear(player, opponent, square);
-    if (!flips) continue;
-    int rest[3];
-    for (int j = 0, k = 0; j < 4; ++j) {
-      if (j != i) rest[k++] = squares[j];
-    }
+    if (!flips) return false;
     const int value = -SolveThreeByParity(opponent ^ flips, player | flips | Bit(square),
-                                          -alpha - 1, parity ^ empty_list::QuadrantBit(square),
-                                          rest[0], rest[1], rest[2], control);
-    if (value > best) {
-      best = value;
-      if (value > alpha) return best;
-    }
-  }
+                                          -alpha - 1, x, y, z, control);
+    best = std::max(best, value);
+    return value > alpha;
+  };
+  if (Try(a, b, c, d) || Try(b, a, c, d) || Try(c, a, b, d) || Try(d, a, b, c)) return best;
   if (best != kNoScore) return best;
   if (passed) return FinalScore({player, opponent});
-  return -SolveFour(opponent, player, -alpha - 1, parity, empty, control, true);
+  return -SolveFour(opponent, player, -alpha - 1, a, b, c, d, control, true);
+}
+
+// Four empty squares, in their list's order: those in an odd quadrant
+// first, which with four empty squares is the two alone in theirs when the
+// other two share one, else no change.
+inline int SolveFourByParity(Bitboard player, Bitboard opponent, int alpha, int parity,
+                             const int (&empty)[4], SearchControl& control) {
+  control.Count();
+  int squares[4];
+  int n = 0;
+  for (int square : empty) {
+    if (parity & empty_list::QuadrantBit(square)) squares[n++] = square;
+  }
+  if (n == 2) {
+    for (int square : empty) {
+      if (!(parity & empty_list::QuadrantBit(square))) squares[n++] = square;
+    }
+    return SolveFour(player, opponent, alpha, squares[0], squares[1], squares[2], squares[3],
+                     control);
+  }
+  return SolveFour(player, opponent, alpha, empty[0], empty[1], empty[2], empty[3], control);
 }
 
 }  // namespace last_squares
