@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/evaluation.h"
 #include "engine/last_squares.h"
 #include "engine/stability.h"
 
@@ -31,76 +30,37 @@ constexpr int kShallowEmpties = 6;
 // From this many on, the table: below, a lookup (a miss in memory) costs
 // more than it saves.
 constexpr int kTableEmpties = 8;
-// From this many on, the moves are ordered by a shallow search of the
+// From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
-// saves far more than the search costs. Deeper still from the next marks.
+// saves far more than the search costs. One ply more from each mark on.
 constexpr int kSketchEmpties = 14;
-constexpr int kSketchTwoPlies = 17;
-constexpr int kSketchThreePlies = 21;
+constexpr int kSketchDeeper = 16;
 // From this many on, the children are looked up in the table before any is
 // searched: a cutoff found there saves the whole search.
 constexpr int kLookAheadEmpties = 13;
 
 constexpr int kInfinity = 30000;
 
-// The evaluation searched a few plies, plain alpha-beta: a guess at which
-// moves are best, for the order alone.
-int Sketch(const Position& p, int depth, int alpha, int beta) {
-  if (depth == 0) return Evaluate(p);
-  const Bitboard moves = LegalMoves(p);
-  if (moves == 0) {
-    if (LegalMoves(Pass(p)) == 0) return FinalScore(p) * kDisc;
-    return -Sketch(Pass(p), depth - 1, -beta, -alpha);
-  }
-  int best = -kInfinity;
-  for (Bitboard rest = moves; rest; rest &= rest - 1) {
-    const int v = -Sketch(Play(p, FirstSquare(rest)), depth - 1, -beta, -alpha);
-    if (v > best) {
-      best = v;
-      alpha = std::max(alpha, v);
-      if (alpha >= beta) break;
-    }
-  }
-  return best;
-}
+// A small table for a solver that is given none: a few thousand positions
+// near the root are all it sees.
+constexpr int kOwnSketchTableBits = 12;
 
-struct OrderedMove {
+}  // namespace
+
+struct EndgameSolver::OrderedMove {
   int square;
   int cost;
   Position child;
   Bitboard replies;
 };
 
-// The children of `p` with their costs, lowest to be tried first; the
-// table's move before all.
-int ListMoves(const Position& p, Bitboard moves, int empties, int parity, int first_move,
-              const TranspositionTable& table, OrderedMove* list) {
-  int count = 0;
-  for (Bitboard rest = moves; rest; rest &= rest - 1) {
-    const int square = FirstSquare(rest);
-    const Position child = Play(p, square);
-    if (empties >= kLookAheadEmpties) table.Prefetch(child);
-    const Bitboard replies = LegalMoves(child);
-    int cost;
-    if (square == first_move) {
-      cost = -(1 << 20);
-    } else {
-      const bool odd = parity & empty_list::QuadrantBit(square);
-      cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - (odd ? 4 : 0);
-      if (empties >= kSketchEmpties) {
-        const int plies = empties >= kSketchThreePlies ? 3 : empties >= kSketchTwoPlies ? 2 : 1;
-        cost = 8 * cost + Sketch(child, plies, -kInfinity, kInfinity);
-      }
-    }
-    list[count++] = {square, cost, child, replies};
-  }
-  return count;
-}
+namespace {
 
 // The cheapest of the moves from `i` on, brought to `i` when it is needed:
 // most nodes cut off on their first move, and a sort of all would be wasted
 // on them.
-void PickNext(OrderedMove* list, int i, int count) {
+template <typename Move>
+void PickNext(Move* list, int i, int count) {
   int cheapest = i;
   for (int j = i + 1; j < count; ++j) {
     if (list[j].cost < list[cheapest].cost) cheapest = j;
@@ -120,6 +80,39 @@ bool StabilityCeiling(const Position& p, int alpha, int* ceiling) {
 
 }  // namespace
 
+EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control,
+                             TranspositionTable& sketch_table, std::array<int, 64>& history)
+    : table_(table), control_(control), sketch_(sketch_table, control, history) {}
+
+EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control)
+    : table_(table),
+      control_(control),
+      own_sketch_table_(std::make_unique<TranspositionTable>(kOwnSketchTableBits)),
+      sketch_(*own_sketch_table_, control, own_history_) {}
+
+int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list) {
+  int count = 0;
+  for (Bitboard rest = node.moves; rest; rest &= rest - 1) {
+    const int square = FirstSquare(rest);
+    const Position child = Play(node.position, square);
+    if (node.empties >= kLookAheadEmpties) table_.Prefetch(child);
+    const Bitboard replies = LegalMoves(child);
+    int cost;
+    if (square == first_move) {
+      cost = -(1 << 20);
+    } else {
+      const bool odd = node.parity & empty_list::QuadrantBit(square);
+      cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - (odd ? 4 : 0);
+      if (node.empties >= kSketchEmpties) {
+        const int plies = std::max(1, node.empties - kSketchDeeper);
+        cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
+      }
+    }
+    list[count++] = {square, cost, child, replies};
+  }
+  return count;
+}
+
 SolvedMove EndgameSolver::SolveRoot(const Position& p) {
   const Bitboard empty = Empties(p);
   empty_.Reset(empty);
@@ -131,8 +124,7 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p) {
   }
   const TableEntry* entry = table_.Find(p);
   OrderedMove list[kMaxMoves];
-  const int count = ListMoves(p, root.moves, root.empties, root.parity,
-                              entry ? entry->move : kPass, table_, list);
+  const int count = ListMoves(root, entry ? entry->move : kPass, list);
   std::stable_sort(list, list + count,
                    [](const OrderedMove& a, const OrderedMove& b) { return a.cost < b.cost; });
   SolvedMove best{kPass, kNoScore};
@@ -189,7 +181,7 @@ int EndgameSolver::Pvs(const Node& node, int alpha, int beta) {
     }
   }
   OrderedMove list[kMaxMoves];
-  const int count = ListMoves(p, node.moves, node.empties, node.parity, first_move, table_, list);
+  const int count = ListMoves(node, first_move, list);
   const int alpha_in = alpha;
   int best = kNoScore;
   int best_move = kPass;
@@ -257,7 +249,7 @@ int EndgameSolver::NwsSorted(const Node& node, int alpha, bool with_table) {
     }
   }
   OrderedMove list[kMaxMoves];
-  const int count = ListMoves(p, node.moves, node.empties, node.parity, first_move, table_, list);
+  const int count = ListMoves(node, first_move, list);
   // A child the table already knows to be lost for the opponent by enough
   // settles this position before any search.
   if (node.empties >= kLookAheadEmpties) {

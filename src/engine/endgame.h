@@ -12,7 +12,11 @@
 // the board with an odd number of empty squares is where the last move
 // falls), and the last four by code of their own.
 
+#include <array>
+#include <memory>
+
 #include "engine/empty_list.h"
+#include "engine/midgame.h"
 #include "engine/search_control.h"
 #include "engine/transposition_table.h"
 
@@ -25,8 +29,13 @@ struct SolvedMove {
 
 class EndgameSolver {
  public:
-  EndgameSolver(TranspositionTable& table, SearchControl& control)
-      : table_(table), control_(control) {}
+  // Far from the end the moves are ordered by a depth-limited search of the
+  // evaluation, which keeps what it learns in `sketch_table` and `history`
+  // (the searcher's memory of its midgame searches); without them, the
+  // solver makes small ones of its own.
+  EndgameSolver(TranspositionTable& table, SearchControl& control,
+                TranspositionTable& sketch_table, std::array<int, 64>& history);
+  EndgameSolver(TranspositionTable& table, SearchControl& control);
 
   // The best move and its exact value; when the control stops the search,
   // the result is not to be used.
@@ -37,6 +46,10 @@ class EndgameSolver {
 
  private:
   struct Node;  // a position with what the search knows of it
+  struct OrderedMove;
+
+  // The moves of `node` with their costs, the lowest to be tried first.
+  int ListMoves(const Node& node, int first_move, OrderedMove* list);
 
   int Pvs(const Node& node, int alpha, int beta);
   // Null window: above `alpha` or not.
@@ -48,6 +61,9 @@ class EndgameSolver {
 
   TranspositionTable& table_;
   SearchControl& control_;
+  std::unique_ptr<TranspositionTable> own_sketch_table_;
+  std::array<int, 64> own_history_{};
+  MidgameSearch sketch_;
   EmptyList empty_;
 };
 

@@ -127,7 +127,7 @@ Result Searcher::Think(const Position& position, const Limit& limit,
   }
 
   if (solving && !result.exact && !control.CheckNow()) {
-    EndgameSolver solver(state_->endgame_table, control);
+    EndgameSolver solver(state_->endgame_table, control, state_->midgame_table, state_->history);
     const SolvedMove solved = solver.SolveRoot(position);
     if (!control.Stopped()) {
       result.move = solved.move;
