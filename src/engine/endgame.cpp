@@ -32,7 +32,8 @@ constexpr int kShallowEmpties = 6;
 constexpr int kTableEmpties = 8;
 // From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
-// saves far more than the search costs. One ply more from each mark on.
+// saves far more than the search costs. The evaluation alone up to the
+// second mark, and one ply more for each empty square past it.
 constexpr int kSketchEmpties = 14;
 constexpr int kSketchDeeper = 16;
 // From this many on, the children are looked up in the table before any is
@@ -104,7 +105,7 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
       const bool odd = node.parity & empty_list::QuadrantBit(square);
       cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - (odd ? 4 : 0);
       if (node.empties >= kSketchEmpties) {
-        const int plies = std::max(1, node.empties - kSketchDeeper);
+        const int plies = std::max(0, node.empties - kSketchDeeper);
         cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
       }
     }
