@@ -20,6 +20,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "fakes/notify_target.h"
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/connection.h"
@@ -62,11 +64,13 @@ std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
   std::array<QByteArray, 2> messages;
   auto message = [&form](int moveNumber) {
     return net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG2:") +
-                              QString::fromStdString(form.game().Ban.BanHexPairs(true)) +
+                              QString::fromStdString(form.game().Ban().BanHexPairs(true)) +
                               QStringLiteral(": %1").arg(moveNumber));
   };
   messages[0] = message(2);
-  for (int k = 0; k < 64 && !form.game().CheckMove({k % 8, k / 8}, form.game().State.MyKoma); ++k) {
+  game::Parts& parts = game::PartsOf(form.game());
+  const std::string mover = parts.State.MyKoma.toStdString();
+  for (int k = 0; k < 64 && !parts.Rule.CheckMove({k % 8, k / 8}, mover); ++k) {
   }
   messages[1] = message(2);
   return messages;
@@ -134,8 +138,8 @@ QRegion RectanglesOf(Changed path, Shown& s) {
   } else {
     net::MessageFramer framer;
     for (const QString& message :
-         framer.Feed(TwoPositionMessages(*s.form)[1], int64_t{s.form->game().State.TeCount} + 1)) {
-      s.form->game().Messaging->MsgDispatch(message);
+         framer.Feed(TwoPositionMessages(*s.form)[1], int64_t{s.form->game().State().TeCount} + 1)) {
+      game::PartsOf(s.form->game()).Messaging.MsgDispatch(message);
     }
     window_parts::HostOf(*s.form).PresentBackSurface();
   }
@@ -228,9 +232,9 @@ bool ConnectGame(benchmark::State& state, Shown& s, LoopbackPeer& lp) {
   Of(*s.form).mnuClient->trigger();
   pollfd p{lp.listener, POLLIN, 0};
   lp.peer = ::poll(&p, 1, 5000) == 1 ? ::accept(lp.listener, nullptr, nullptr) : -1;
-  for (int i = 0; i < 500 && lp.peer >= 0 && !s.form->game().State.Connected; ++i)
+  for (int i = 0; i < 500 && lp.peer >= 0 && !s.form->game().State().Connected; ++i)
     QApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (lp.peer < 0 || !s.form->game().State.Connected) {
+  if (lp.peer < 0 || !s.form->game().State().Connected) {
     state.SkipWithError("no connection");
     return false;
   }
@@ -279,8 +283,8 @@ void BM_PositionMessage(benchmark::State& state) {
   size_t next = 0;
   net::MessageFramer framer;
   for (auto _ : state) {
-    for (const QString& message : framer.Feed(messages[next], int64_t{s.form->game().State.TeCount} + 1)) {
-      s.form->game().Messaging->MsgDispatch(message);
+    for (const QString& message : framer.Feed(messages[next], int64_t{s.form->game().State().TeCount} + 1)) {
+      game::PartsOf(s.form->game()).Messaging.MsgDispatch(message);
     }
     next ^= 1;
   }
@@ -306,7 +310,8 @@ int LocalEndOf(int peer) {
 // the moment the read handler returns: received, framed, dispatched, the
 // board redrawn and copied to the window, the acknowledgement sent. The
 // sound is closed, and the event loop's wake-up is left out: the read event
-// is handed to the window procedure directly, as the event loop would.
+// is handed to the game's notification object directly, as the event loop
+// would.
 void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   Shown s;
   if (!s.Ready()) {
@@ -324,9 +329,8 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
   size_t next = 0;
   const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
-  const auto sock = static_cast<uintptr_t>(s.form->game().Connection->PeerSock);
-  // Found once: the lookup of a part by name is the test helper's, not the game's.
-  platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
+  net::Connection& connection = game::PartsOf(s.form->game()).Connection;
+  const platform::SOCKET sock = connection.PeerSock;
   char buffer[256];
   for (auto _ : state) {
     const QByteArray& message = messages[next];
@@ -338,7 +342,7 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
       break;
     }
     const auto start = std::chrono::steady_clock::now();
-    hwnd->SendMessage(platform::SOCK_NOTIFY, sock, platform::FD_READ);
+    fakes::Notify(connection.EventTarget(), sock, platform::FD_READ);
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     int got = 0;

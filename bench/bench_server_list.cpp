@@ -39,7 +39,7 @@ void ComboFile(benchmark::State& state, qint64 fileBytes) {
   QComboBox* combo = Of(form).Combo1;
   for (auto _ : state) {
     combo->clear();
-    form.game().Connection->ComboFile(dir.path());
+    form.game().ShowServerList(dir.path());
   }
   state.counters["items"] = combo->count();
 }

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the tables of one run of bench/run.sh, with when, where and on what
-load it ran, to a file of its own and into the README between its markers, so
-that the README always shows the last run of the code as it stands.
+load it ran, to a file of its own and into the performance page between its
+markers, so that the page always shows the last run of the code as it stands.
 
-    bench/report.py --readme README.md --out REPORT --load-before L --repetitions N TABLE...
+    bench/report.py --readme docs/performance.md --out REPORT --load-before L --repetitions N TABLE...
 """
 import argparse
 import datetime
@@ -59,7 +59,8 @@ def section(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--readme", required=True)
+    parser.add_argument("--readme", required=True,
+                        help="the page whose speed tables are replaced: docs/performance.md")
     parser.add_argument("--out", required=True)
     parser.add_argument("--load-before", required=True)
     parser.add_argument("--repetitions", required=True)

@@ -6,7 +6,7 @@
 # (so port 8000 is free); a server list of 10 MiB against a short one;
 # start-up time and peak memory next to an empty Qt window and GNOME Reversi;
 # and the engine: perft and the exact solve of the known endgames.
-# The tables go to build/bench_results/report.md and into the README.
+# The tables go to build/bench_results/report.md and into docs/performance.md.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --bench
@@ -36,6 +36,7 @@ build/bin/bench_engine --benchmark_repetitions="$reps" --benchmark_report_aggreg
 engine_met=0
 python3 bench/engine_table.py "$out/engine.json" >"$out/engine.md" || engine_met=$?
 [ "$met" -ne 0 ] || met=$engine_met
-python3 bench/report.py --readme README.md --out "$out/report.md" --load-before "$load_before" \
-  --repetitions "$reps" "$out/ratios.md" "$out/startup.md" "$out/engine.md"
+python3 bench/report.py --readme docs/performance.md --out "$out/report.md" \
+  --load-before "$load_before" --repetitions "$reps" "$out/ratios.md" "$out/startup.md" \
+  "$out/engine.md"
 exit "$met"

@@ -15,18 +15,8 @@ bool IsDirection(int32_t code) { return code >= 1 && code <= 9 && code != 5; }
 
 }  // namespace
 
-MoveRule::MoveRule(Position& position, std::function<void()> banStart)
-    : position_(position), banStart_(std::move(banStart)) {
-  if (!banStart_) {
-    // Bound to the position, not to this object, so that a copy of the rule
-    // still parses into the board it works on.
-    banStart_ = [&position] {
-      if (auto codes = ReadPositionCodes(position.BanString)) {
-        position.StoreCodes(*codes);
-      }
-    };
-  }
-}
+MoveRule::MoveRule(Position& position, std::function<void()> redraw)
+    : position_(position), redraw_(std::move(redraw)) {}
 
 bool MoveRule::CheckMove(CellPoint target, const std::string& mover) {
   const bool result = MarkFlips(target, mover);
@@ -104,8 +94,8 @@ void MoveRule::ApplyFlips() {
       if (!FlipCells[x][y].empty()) position_.BanCells[x][y] = FlipCells[x][y];
     }
   }
-  position_.BanString = position_.BanDigits();
-  banStart_();
+  position_.Read(position_.BanDigits());
+  if (redraw_) redraw_();
 }
 
 }  // namespace board

@@ -24,11 +24,10 @@ struct CellPoint {
 
 class MoveRule {
  public:
-  // `banStart` is run by ApplyFlips after BanString has been rebuilt: the
-  // window parses it back and redraws the board there. Without one, ApplyFlips
-  // parses BanString back into BanCells itself, so the grid and the string
-  // never disagree.
-  MoveRule(Position& position, std::function<void()> banStart);
+  // `redraw` is run by ApplyFlips once BanString has been rebuilt and read
+  // back into the cells (so that the grid and the string never disagree):
+  // the game has the board drawn there. It may be empty.
+  MoveRule(Position& position, std::function<void()> redraw);
 
   // Whether at least one run was closed and flipped. The target
   // must hold "Dummy"; it is never looked at.
@@ -50,7 +49,7 @@ class MoveRule {
 
  private:
   Position& position_;
-  std::function<void()> banStart_;
+  std::function<void()> redraw_;
 };
 
 }  // namespace board

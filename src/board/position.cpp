@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <utility>
 
 namespace board {
 
@@ -160,6 +161,14 @@ std::optional<std::vector<int>> ReadPositionCodes(std::string_view text) {
     codes.push_back(static_cast<int>(*value));
   }
   return codes;
+}
+
+bool Position::Read(std::string text) {
+  BanString = std::move(text);
+  const std::optional<std::vector<int>> codes = ReadPositionCodes(BanString);
+  if (!codes) return false;
+  StoreCodes(*codes);
+  return true;
 }
 
 void Position::StoreCodes(const std::vector<int>& codes) {

@@ -48,8 +48,14 @@ std::optional<long long> ReadDecimal(std::string_view element);
 
 class Position {
  public:
-  Grid BanCells{};  // empty texts until the first parse
+  Grid BanCells{};  // empty texts until the first read
   std::string BanString = kInitialPosition;
+
+  // Makes `text` the position string and reads it into the cells: every
+  // change of position goes through here. A text that is no position string
+  // (ReadPositionCodes) leaves every cell as it was and gives false; it is
+  // still kept as BanString, which then says what could not be read.
+  bool Read(std::string text);
 
   // Stores the piece names of the given codes (element k into cell
   // (k mod 8, k div 8)); cells beyond the codes keep their names.

@@ -1,84 +1,93 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/game.h"
 
-#include "net/chat.h"
-#include "net/connection.h"
-#include "net/messaging.h"
-#include "net/turn_exchange.h"
-#include "records/kifu_file.h"
+#include "game/game_parts.h"
 
 namespace game {
 
-Game::Game(net::GameHost& host, net::GameView& view, QObject& window, const QString& programDir,
-           const platform::ReadOnlyCheck& readOnly)
-    : Rule(Ban, [&host] { host.BanStart(); }),
-      context_(new net::NetContext{State, view, host, Ban, Sockets, window}),
-      Connection(std::make_unique<net::Connection>(*context_)),
-      Messaging(std::make_unique<net::Messaging>(*context_, *Connection)),
-      Turns(std::make_unique<net::TurnExchange>(*context_, *Messaging)),
-      ChatSender(std::make_unique<net::Chat>(*context_, *Messaging)),
-      Kifu(std::make_unique<records::KifuFile>(
-          records::RecordsContext{State.KifuOn, [&view] { view.ShowRecordingOn(); }, programDir,
-                                  [&host](const QString& t) { host.MessageBox(t); },
-                                  [&host](const QString& p) { return host.InputBox(p); }},
-          readOnly)) {
-  Messaging->SetPositionReceiver(
-      [turns = Turns.get()](const QString& position, const QString& moveNumber) {
-        return turns->ReceivePosition(position, moveNumber);
-      });
-}
+Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
+             const platform::ReadOnlyCheck& readOnly)
+    : Kifu(records::RecordsContext{State.KifuOn, [&view] { view.ShowRecordingOn(); }, programDir,
+                                   [&host](const QString& t) { host.MessageBox(t); }},
+           readOnly),
+      Connection(Sockets, Link),
+      Messaging(Sockets, Connection, Received),
+      Context{State, Ban, view, host, Messaging, Kifu},
+      Rule(Ban, [this] { DrawBoard(Context); }),
+      Turns(Context),
+      ChatSender(Context),
+      Received(Context, Turns),
+      Link(Context, Connection, Turns) {}
 
-// The view and the host may be gone by now: nothing here calls them.
+Parts& PartsOf(Game& game) { return *game.parts_; }
+
+Game::Game(GameHost& host, GameView& view, const QString& programDir,
+           const platform::ReadOnlyCheck& readOnly)
+    : parts_(std::make_unique<Parts>(host, view, programDir, readOnly)) {}
+
 Game::~Game() {
-  Connection->CloseSockets();
+  CloseSockets();
   Cleanup();
 }
 
 bool Game::Start() {
-  socketsStarted_ = Connection->Startup();
-  return socketsStarted_;
+  parts_->socketsStarted = parts_->Link.Start();
+  return parts_->socketsStarted;
 }
+
+void Game::ShowServerList(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {
+  parts_->Link.ShowServerList(programDir, readOnly);
+}
+
+void Game::CloseSockets() { parts_->Connection.CloseSockets(); }
 
 void Game::Cleanup() {
-  if (socketsStarted_) {
-    Connection->Cleanup();
-    socketsStarted_ = false;
+  if (parts_->socketsStarted) {
+    parts_->Connection.Cleanup();
+    parts_->socketsStarted = false;
   }
 }
 
-bool Game::CheckMove(board::CellPoint target, const QString& mover) {
-  return Rule.CheckMove(target, mover.toStdString());
+bool Game::ShowPosition(const std::string& text) {
+  if (!parts_->Ban.Read(text)) {
+    // A foreign peer or a hand-edited record: nothing of it is drawn or stored.
+    parts_->Context.view.SetMessageLine(QString::fromUtf8("局面を読み込めませんでした。"));
+    return false;
+  }
+  DrawBoard(parts_->Context);
+  return true;
 }
 
-void Game::OnSockNotify(uintptr_t wParam, intptr_t lParam) {
-  const auto sock = static_cast<platform::SOCKET>(wParam);
-  const auto event = static_cast<uint32_t>(lParam);
-  // A notification is only for the socket that raised it; one posted before
-  // that socket was closed finds it gone.
-  const bool forPeer = sock != 0 && sock == Connection->PeerSock;
-  const bool forListener = sock != 0 && sock == Connection->ListenSock;
-  switch (event) {
-    case platform::FD_READ:
-      if (forPeer) Messaging->ReadHandler();
-      return;
-    case platform::FD_ACCEPT:
-      if (forListener) Connection->OnAccept();
-      return;
-    case platform::FD_CONNECT:
-      if (forPeer) Connection->OnConnect();
-      return;
-    case platform::FD_CLOSE:
-      if (forPeer) Connection->OnClose();
-      return;
-    default:
-      break;
-  }
-  // A connection reset by the peer, or found gone by a send, is the peer's
-  // close too: otherwise the copy would stay "connected" and lose every move.
-  if ((event & 0xFFFF) == platform::FD_CLOSE && forPeer) Connection->OnClose();
-  if ((event & 0xFFFF) == platform::FD_CONNECT && forPeer) {
-    Connection->OnConnectFailed(static_cast<int>(platform::WSAGETSELECTERROR(event)));
-  }
+bool Game::PlayStone(board::CellPoint cell) {
+  Parts& p = *parts_;
+  if (p.State.GameOver) return false;
+  if (cell.x >= 8 || cell.y >= 8 || p.Ban.At(cell.x, cell.y) != board::kEmpty) return false;
+  if (!p.Rule.CheckMove(cell, p.State.MyKoma.toStdString())) return false;
+  p.Turns.SendBan();
+  return true;
 }
+
+void Game::CountSecond() {
+  GameState& s = parts_->State;
+  if (!s.MyTurn) ++s.ClockSecs[0];
+  if (s.MyTurn) ++s.ClockSecs[1];
+}
+
+void Game::Serve() { parts_->Link.Serve(); }
+void Game::Join(const QString& address) { parts_->Link.Join(address); }
+void Game::Disconnect() { parts_->Link.Disconnect(); }
+void Game::Pass() { parts_->Turns.Pass(); }
+void Game::Resign() { parts_->Turns.Resign(); }
+void Game::NewBoard() { parts_->Turns.NewBoard(); }
+void Game::SendChat(const QString& text) { parts_->ChatSender.SendChat(text); }
+void Game::SendCanned(CannedMenu menu, int index) { parts_->ChatSender.SendCanned(menu, index); }
+void Game::DeclareStrength(int level) { parts_->ChatSender.DeclareStrength(level); }
+void Game::ClearMessageLine() { parts_->Context.view.ClearMessageLine(); }
+void Game::StartRecording() { parts_->Kifu.StartRecording(); }
+void Game::SaveRecordAs(const QString& name) { parts_->Kifu.SaveAs(name); }
+
+const board::Position& Game::Ban() const { return parts_->Ban; }
+const GameState& Game::State() const { return parts_->State; }
+const platform::PlayerFiles& Game::Files() const { return parts_->Kifu.Files(); }
 
 }  // namespace game

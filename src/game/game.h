@@ -1,73 +1,85 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One copy of the game without its window: the position and its rules, the
-// game state, the sockets and the connection, the messages, the exchange of
-// turns, the chat and the record file. It tells a view what to show and asks
-// its host to draw, sound and box; the main window is both, and a test or
-// the fuzzer puts fakes in their place.
+// One copy of the game without its window. It owns the position and its
+// rule, the game state, the sockets and their events, the messages to and
+// from the peer, the turns, the chat and the record file. The window shows
+// it (GameView, GameHost) and maps each of its controls to one of the
+// commands below; a test or the fuzzer puts fakes of the two in its place.
 
-#include <QObject>
 #include <QString>
-#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "board/move_rule.h"
 #include "board/position.h"
-#include "net/game_context.h"
+#include "game/canned_texts.h"
+#include "game/game_context.h"
 #include "platform/player_files.h"
-#include "platform/winsock.h"
-
-namespace net {
-class Connection;
-class Messaging;
-class TurnExchange;
-class Chat;
-}  // namespace net
-namespace records {
-class KifuFile;
-}
 
 namespace game {
 
+struct Parts;
+
 class Game {
  public:
-  // `window` receives the sockets' SOCK_NOTIFY events and hands them to
-  // OnSockNotify. `readOnly` tells whether the program's directory cannot be
-  // written, and so where the record file lies.
-  Game(net::GameHost& host, net::GameView& view, QObject& window, const QString& programDir,
+  // `readOnly` tells whether the program's directory cannot be written, and
+  // so where the record file lies.
+  Game(GameHost& host, GameView& view, const QString& programDir,
        const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly);
+  // The view and the host may be gone by now: nothing here calls them.
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // The socket layer's start-up; false when it failed ("初期化失敗" has
-  // been shown).
+  // Start-up: the socket layer (false when it failed, which the message
+  // line says), and the server list of the program's directory or the
+  // player's own.
   bool Start();
-  // Shuts the socket layer down when Start succeeded; the sockets are closed
-  // first, by Connection->CloseSockets.
+  void ShowServerList(const QString& programDir,
+                      const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly);
+  // Shutdown, in two steps so that the window closes its sound between
+  // them: the sockets, then the socket layer (when Start succeeded). Either
+  // again does nothing.
+  void CloseSockets();
   void Cleanup();
-  // A socket notification: wParam the socket, lParam the event and error.
-  void OnSockNotify(uintptr_t wParam, intptr_t lParam);
-  // The move check on the local board; redraws through the host's BanStart.
-  bool CheckMove(board::CellPoint target, const QString& mover);
 
-  board::Position Ban;
-  board::MoveRule Rule;
-  net::GameState State;
-  platform::SocketLayer Sockets;
+  // Makes `text` the position and has it drawn: the first paint, a step of
+  // the playback viewer. A text that is no position leaves the board and
+  // the picture as they were and says so in the message line; false then.
+  bool ShowPosition(const std::string& text);
+  // The local player's stone dropped on `cell`: checked, turned, drawn and
+  // sent; false when refused, with nothing changed.
+  bool PlayStone(board::CellPoint cell);
+  // One second of the clocks: the count of the side to move goes on.
+  void CountSecond();
+
+  // The commands, one for each thing the player can do.
+  void Serve();
+  void Join(const QString& address);
+  void Disconnect();
+  void Pass();
+  void Resign();
+  void NewBoard();
+  void SendChat(const QString& text);
+  void SendCanned(CannedMenu menu, int index);
+  void DeclareStrength(int level);
+  void ClearMessageLine();
+  void StartRecording();
+  // Copies the record under `name` (".chs" added to a name without a dot);
+  // an empty name copies nothing.
+  void SaveRecordAs(const QString& name);
+
+  // What the window reads to draw and to decide what a press may do.
+  const board::Position& Ban() const;
+  const GameState& State() const;
+  // Where the record, the server list and the file chooser are.
+  const platform::PlayerFiles& Files() const;
 
  private:
-  std::unique_ptr<net::NetContext> context_;
+  // The parts are the game's own; tests reach them through game_parts.h.
+  friend Parts& PartsOf(Game& game);
 
- public:
-  std::unique_ptr<net::Connection> Connection;
-  std::unique_ptr<net::Messaging> Messaging;
-  std::unique_ptr<net::TurnExchange> Turns;
-  std::unique_ptr<net::Chat> ChatSender;
-  std::unique_ptr<records::KifuFile> Kifu;
-
- private:
-  bool socketsStarted_ = false;
+  std::unique_ptr<Parts> parts_;
 };
 
 }  // namespace game

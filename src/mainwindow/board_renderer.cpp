@@ -10,6 +10,12 @@
 
 namespace mainwindow {
 
+BoardCells CellsOf(const board::Position& position) {
+  BoardCells cells;
+  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = position.At(k % 8, k / 8);
+  return cells;
+}
+
 using platform::Surface;
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
@@ -224,6 +230,9 @@ namespace {
 // The mark's size: about a fifth of a stone, never less than two pixels.
 int MarkSize(int komaW) { return std::max(2, RoundHalfEven(komaW / 5.0)); }
 
+// The hint: two fifths of a stone, large enough to see from across the room.
+int HintSize(int komaW) { return std::max(3, RoundHalfEven(komaW * 2 / 5.0)); }
+
 }  // namespace
 
 // The marks are drawn in device pixels like the stones, so that at any
@@ -235,7 +244,7 @@ void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
   // Centred on the stone's square, one line in from the cell's corner.
   const double cx = d.StoneX(cell.x) + d.KomaW / 2.0;
   const double cy = d.StoneY(cell.y) + d.KomaH / 2.0;
-  const double r = MarkSize(d.KomaW) / 2.0;
+  const double r = HintSize(d.KomaW) / 2.0;
   const QRgb colour = platform::ToQRgb(kHintDot);
   const int top = static_cast<int>(std::floor(cy - r)), bottom = static_cast<int>(std::ceil(cy + r));
   const int left = static_cast<int>(std::floor(cx - r)), right = static_cast<int>(std::ceil(cx + r));

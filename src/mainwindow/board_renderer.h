@@ -28,6 +28,8 @@ namespace mainwindow {
 // The piece name on each cell, row by row.
 using BoardCells = std::array<std::string, 64>;
 
+BoardCells CellsOf(const board::Position& position);
+
 enum SurfaceIndex { BlendSurface = 0, LoadSurface = 1, SpriteStrip = 2, BackSurface = 3, SaveSurface = 4 };
 
 constexpr int kBoardLeft = 70;
@@ -35,7 +37,9 @@ constexpr int kBoardTop = 10;
 constexpr platform::COLORREF kBoardGreen = platform::RGB(0, 128, 0);
 constexpr platform::COLORREF kStoneKey = platform::RGB(255, 0, 0);
 constexpr platform::COLORREF kTrayOutline = 4;
-constexpr platform::COLORREF kHintDot = platform::RGB(0, 80, 0);
+// Pale on the board's green, and apart from the stones, the red of the last
+// move and the cursor's amber.
+constexpr platform::COLORREF kHintDot = platform::RGB(190, 235, 190);
 // Shows on the black stone, the white one and the board alike.
 constexpr platform::COLORREF kLastMoveMark = platform::RGB(230, 30, 30);
 constexpr platform::COLORREF kCellCursor = platform::RGB(255, 200, 0);

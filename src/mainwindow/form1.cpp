@@ -14,15 +14,11 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "net/connection.h"
-#include "records/kifu_file.h"
-
 namespace mainwindow {
 
 namespace {
 
 const char* const kAppTitle = "ミョルト";
-const char* const kPositionUnreadable = "局面を読み込めませんでした。";
 
 // The states in which the desktop would give the window another size.
 constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -43,9 +39,7 @@ QString ProgramDirOf(const Form1Options& options) {
 Form1::Form1(Form1Options options)
     : options_(std::move(options)),
       client_(new platform::ClientWindow(this)),
-      game_(std::make_unique<game::Game>(*this, *this, *client_, ProgramDirOf(options_))),
-      Ban(game_->Ban),
-      State(game_->State),
+      game_(std::make_unique<game::Game>(*this, *this, ProgramDirOf(options_))),
       Sound({}, options_.soundOutputs),
       programDir_(ProgramDirOf(options_)) {
   RegisterFontSubstitutes();
@@ -71,18 +65,17 @@ Form1::Form1(Form1Options options)
 
 Form1::~Form1() { FileExit(); }
 
+// The game starts with black on the tray, the initial position not yet read
+// and the first move the local player's.
 void Form1::FormLoad() {
-  State.MyKoma = QString::fromStdString(board::kBlack);
   Render.LoadMetrics(QStringLiteral("bl1.bmp"));
-  Ban.BanString = board::kInitialPosition;
   if (!hookedWindow_) HookBanWindow(BanHwnd);
   // The five surfaces live in Render from here on, without images until the
   // board is first drawn.
   game_->Start();
   Command5->setEnabled(false);
   Command1->setEnabled(false);
-  game_->Connection->ComboFile(programDir_);
-  State.MyTurn = true;
+  game_->ShowServerList(programDir_);
   Sound.Send(QStringLiteral("Open O.wav alias koma"));
 }
 
@@ -122,9 +115,6 @@ intptr_t Form1::BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t
     case platform::WM_KEYDOWN:
       OnKeyDown(hwnd, wParam);
       break;
-    case platform::SOCK_NOTIFY:
-      game_->OnSockNotify(wParam, lParam);
-      break;
     default:
       break;
   }
@@ -149,8 +139,10 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
     hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
                      true);
     Render.ClearClient(Back(), ClientRect, 10);
-    BanStart();
-    DrawTrayKoma();
+    // The tray's stone too, should the position be no position.
+    Render.LoadSprites();
+    game_->ShowPosition(game_->Ban().BanString);
+    DrawTrayKoma(game_->State().MyKoma);
   } else if (hwnd->devicePixelRatioF() != Render.Ratio()) {
     // Moved to a screen of another resolution, which repaints the window.
     DrawAtRatio(hwnd->devicePixelRatioF());
@@ -164,46 +156,29 @@ void Form1::DrawAtRatio(double ratio) {
   const QRect pixels = Back().ToDevice(ClientRect);
   Back().CreateImage(pixels.width(), pixels.height());
   Render.ClearClient(Back(), ClientRect, 10);
-  KomaHaiti();
-  DrawTrayKoma();
+  Render.LoadSprites();
+  // Read again, as every drawing of the board at a new size does: a text
+  // the viewer left that is no position is told again, and nothing drawn.
+  game_->ShowPosition(game_->Ban().BanString);
+  DrawTrayKoma(game_->State().MyKoma);
   if (ClocksDrawn) DrawClockTexts();
   // A drag in progress takes its clean copy afresh, at the new size.
   BackSaved = false;
 }
 
-bool Form1::KomaHaiti() {
+void Form1::DrawPosition(const board::Position& position) {
   Render.LoadSprites();
-  const auto codes = board::ReadPositionCodes(Ban.BanString);
-  if (!codes) {
-    // A foreign peer or a hand-edited record: nothing of it is drawn or stored.
-    Text2->setText(QString::fromUtf8(kPositionUnreadable));
-    return false;
-  }
-  BoardCells cells;
-  for (size_t k = 0; k < cells.size(); ++k) {
-    cells[k] = board::KomaList[static_cast<size_t>((*codes)[k])];
-  }
-  Render.DrawBoard(Back(), cells);
-  Ban.StoreCodes(*codes);
+  Render.DrawBoard(Back(), CellsOf(position));
   // The board is drawn afresh, without marks; the last move is read from
   // what changed since the board drawn before.
   marksDrawn_ = {};
-  LastMove = PlacedStone(marksBoard_, Ban.BanCells, LastMove);
-  marksBoard_ = Ban.BanCells;
-  return true;
+  LastMove = PlacedStone(marksBoard_, position.BanCells, LastMove);
+  marksBoard_ = position.BanCells;
 }
 
-bool Form1::BanStart() {
-  const bool ok = KomaHaiti();
-  if (ok) State.BanReady = true;
-  return ok;
-}
+void Form1::DrawTrayKoma(const QString& myKoma) { Render.DrawTrayKoma(myKoma); }
 
-void Form1::DrawTrayKoma() { Render.DrawTrayKoma(State.MyKoma); }
-
-void Form1::AppendKifu(const QString& line) {
-  game_->Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
-}
+void Form1::ShowPosition(const std::string& line) { game_->ShowPosition(line); }
 
 void Form1::PresentBackSurface() {
   if (BanHwnd == nullptr || !Painted) return;
@@ -344,7 +319,7 @@ void Form1::FileExit() {
   if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
   BanHwnd = nullptr;
   Render.ReleaseSurfaces();
-  game_->Connection->CloseSockets();
+  game_->CloseSockets();
   Sound.Send(QStringLiteral("close all"));
   game_->Cleanup();
 }

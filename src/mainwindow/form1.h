@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: its controls and menus, start-up and shutdown, and the
-// window procedure through which paint, size, mouse, key and socket messages of
-// the client area reach the game.
+// window procedure through which paint, size, mouse and key messages of the
+// client area reach it. The game's sockets report to the game itself.
 
 #include <QMainWindow>
 #include <array>
@@ -20,11 +20,12 @@
 #include "board/position.h"
 #include "game/game.h"
 #include "mainwindow/board_renderer.h"
+#include "mainwindow/chat_history.h"
 #include "mainwindow/drag_state.h"
 #include "mainwindow/view_options.h"
-#include "net/game_context.h"
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
+#include "records/form2.h"
 #include "records/side_windows.h"
 
 class QSettings;
@@ -40,6 +41,8 @@ struct Form1Options {
   std::function<void(QDialog& dialog)> showModal;
   // Where the move sound is played; empty for the real audio output.
   platform::SoundCommands::OutputFactory soundOutputs;
+  // The short beep of a refused drop; empty: the desktop's own.
+  std::function<void()> beep;
   // A question with the given buttons, answered with one of them; empty: a
   // real box.
   std::function<QMessageBox::StandardButton(const QString& text,
@@ -58,16 +61,17 @@ QString PointToCell(const StoneMetrics& m, QPoint p);
 QString Jikan(int32_t seconds);
 
 // The window of one copy of the game: it creates the game, shows what the
-// game tells its view and does the drawing, sound and boxes the game asks of
-// its host.
-class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
+// game tells its view, does the drawing, sound and boxes the game asks of
+// its host, and turns each of its controls into one of the game's commands
+// (form1_menus.cpp). The playback viewer steps through the game's position.
+class Form1 : public QMainWindow,
+              public game::GameHost,
+              public game::GameView,
+              public records::PlaybackHost {
   // First, since the game is made from them and the rest is made after it.
   Form1Options options_;
   platform::ClientWindow* client_;
   std::unique_ptr<game::Game> game_;
-  // The game's position and state, which the window draws and its mouse reads.
-  board::Position& Ban;
-  net::GameState& State;
 
  public:
   explicit Form1(Form1Options options = {});
@@ -79,6 +83,10 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
 
   // The game this window shows; tests set up and read its state through it.
   game::Game& game() { return *game_; }
+
+  // A modal box asking for a line of text; empty when cancelled. The window
+  // asks it for the name of a copy of the record.
+  QString InputBox(const QString& prompt);
 
   // What the window keeps to itself, read-only. The drawing tests and the
   // drag benchmark need it: they compare pixels no screen shows (the back
@@ -125,27 +133,22 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void showEvent(QShowEvent* e) override;
 
  private:
-  // net::GameHost: the game asks the window for these through its interface.
-  bool BanStart() override;
-  bool KomaHaiti() override;
-  void DrawTrayKoma() override;
+  // game::GameHost: the game asks the window for these through its interface.
+  void DrawPosition(const board::Position& position) override;
+  void DrawTrayKoma(const QString& myKoma) override;
   void PlayMoveSound() override { 駒音(); }
-  void AppendKifu(const QString& line) override;
   void PresentBackSurface() override;
   void InvalidateClient() override;
   void SetWindowTitle(const QString& title) override;
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
-  QString InputBox(const QString& prompt) override;
   bool AskYesNo(const QString& question) override;
+  // records::PlaybackHost: the viewer's step, which the game shows.
+  void ShowPosition(const std::string& line) override;
   void ShowModal(QDialog& dialog);
   // The side windows' way to the boxes above and to ShowModal.
   records::SideWindowHost SideHost();
 
-  // The move check on the local board; redraws through BanStart.
-  bool CheckMove(board::CellPoint target, const QString& mover) {
-    return game_->CheckMove(target, mover);
-  }
   void 駒音();
   void Timer1_Timer();
   // The two clock texts as the counters stand.
@@ -185,7 +188,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   QAction* mnuSave = nullptr;
   QAction* mnuVSave = nullptr;
   QMenu* mnuStrong = nullptr;
-  std::array<QAction*, net::kStrengthItems> mnuSrtrong{};
+  std::array<QAction*, game::kStrengthItems> mnuSrtrong{};
   QAction* mnuInit = nullptr;
   QAction* mnuEnd = nullptr;
   QAction* mnuServer = nullptr;
@@ -206,6 +209,8 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   QAction* mnuCounts = nullptr;
   QAction* mnuLastMove = nullptr;
   QAction* mnuSound = nullptr;
+  QAction* mnuHistory = nullptr;  // 会話の履歴: the talk and notices so far
+  ChatHistory History;
   QAction* mnuV = nullptr;
 
   ViewOptions View;
@@ -215,18 +220,18 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
 
   platform::SoundCommands Sound;
 
-  // net::GameView: the game speaks to the window only through these.
+  // game::GameView: the game speaks to the window only through these.
   void SetStatusText(const QString& text) override;
   void SetMessageLine(const QString& text) override;
+  void NoteSent(const QString& text) override;
   void ClearMessageLine() override;
   QString MessageLine() const override;
-  QString ServerAddress() const override;
   void SetServerList(const QStringList& items) override;
   void EnablePass(bool on) override;
   void EnableSend(bool on) override;
   void SetConnectionMenus(bool canConnect) override;
   void EnableMessageMenu() override;
-  void EnableResignMenu() override;
+  void EnableResign(bool on) override;
   void EnableStrengthMenu() override;
   void ResetStrengthItem(int index) override;
   bool StrengthChosen(int index) const override;
@@ -249,6 +254,8 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // The pass button: the game's pass, which asks first when a stone could
   // still be dropped.
   void Command1_Click();
+  // The record's copy under a name the player types.
+  void mnuSave_Click();
   // The marks of the 表示 menu and the cell cursor, brought in line with the
   // game; true when the back surface changed.
   bool UpdateMarks();
@@ -267,6 +274,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
+  void PlaceBeside(QWidget& side) const;
   void mnuExport_Click();
   void nmuFileOpen_Click();
   void OnStateRequested(Qt::WindowState state);
@@ -277,6 +285,7 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   // The drop of the local stone on a cell, by drag, click or key: checked,
   // sent, shown and heard; false when refused, with nothing changed.
   bool DropOnCell(platform::ClientWindow* hwnd, board::CellPoint cell);
+  void RefuseDrop();
   // A stone may be taken now: what the tray's pick-up asks.
   bool MayPickUp() const;
   void BackToNormalState();
@@ -298,6 +307,9 @@ class Form1 : public QMainWindow, public net::GameHost, public net::GameView {
   board::Grid marksBoard_{};
   // The cell of the last stone placed on the board shown, by either side.
   std::optional<board::CellPoint> LastMove;
+  // The game in which the message line last said why a drop was refused:
+  // once in each game.
+  std::optional<int32_t> dropHintedIn_;
   // A press on a board cell, not on the tray: a click drops there.
   std::optional<board::CellPoint> pressCell_;
 };

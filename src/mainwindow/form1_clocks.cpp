@@ -16,8 +16,7 @@ QString Jikan(int32_t seconds) {
 }
 
 void Form1::Timer1_Timer() {
-  if (!State.MyTurn) ++State.ClockSecs[0];
-  if (State.MyTurn) ++State.ClockSecs[1];
+  game_->CountSecond();
   DrawClockTexts();
   if (BanHwnd == nullptr) return;
   const StoneMetrics& m = Render.Metrics;
@@ -33,8 +32,9 @@ void Form1::DrawClockTexts() {
   platform::Surface& back = Back();
   platform::DrawText(back, m.BanW + 75, m.BanH - 91, QString::fromUtf8("相手"));
   platform::DrawText(back, m.BanW + 75, m.BanH - 59, QString::fromUtf8("自分"));
-  platform::DrawText(back, m.BanW + 105, m.BanH - 91, Jikan(State.ClockSecs[0]));
-  platform::DrawText(back, m.BanW + 105, m.BanH - 59, Jikan(State.ClockSecs[1]));
+  const std::array<int32_t, 2>& secs = game_->State().ClockSecs;
+  platform::DrawText(back, m.BanW + 105, m.BanH - 91, Jikan(secs[0]));
+  platform::DrawText(back, m.BanW + 105, m.BanH - 59, Jikan(secs[1]));
   ClocksDrawn = true;
 }
 

@@ -2,8 +2,9 @@
 // Moving by dragging a stone from the tray square onto the board. While the
 // button is held, a half-transparent stone follows the pointer; the release is
 // judged at the last point the pointer was seen at.
+#include <QApplication>
+
 #include "mainwindow/form1.h"
-#include "net/turn_exchange.h"
 
 namespace mainwindow {
 
@@ -14,7 +15,8 @@ constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
 }  // namespace
 
 bool Form1::MayPickUp() const {
-  return !State.MyKoma.isEmpty() && State.MyTurn && !State.SendLock && State.BanReady;
+  const game::GameState& s = game_->State();
+  return !s.MyKoma.isEmpty() && s.MyTurn && !s.SendLock && s.BanReady && !s.GameOver;
 }
 
 void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
@@ -22,9 +24,9 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   const StoneMetrics& m = Render.Metrics;
   const int x = MousePt.x(), y = MousePt.y();
   const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
-  if (inTray) DragInfo.DragKomaName = State.MyKoma;
-  if (inTray && !DragInfo.DragKomaName.isEmpty() && State.MyTurn && !State.SendLock &&
-      State.BanReady) {
+  const game::GameState& s = game_->State();
+  if (inTray) DragInfo.DragKomaName = s.MyKoma;
+  if (inTray && MayPickUp()) {
     DragInfo.Dragging = true;
   }
   // A press on a cell, outside a drag, may be the first half of a click there.
@@ -105,11 +107,28 @@ QString PointToCell(const StoneMetrics& m, QPoint p) {
   return QString::number(column) + QString::number(row);
 }
 
+// A press that puts no stone down where the player meant one: a short beep,
+// and the first time in a game a word in the message line on why, unless
+// the player has typed something there that is not sent yet.
+void Form1::RefuseDrop() {
+  if (options_.beep) {
+    options_.beep();
+  } else {
+    QApplication::beep();
+  }
+  const game::GameState& s = game_->State();
+  if (dropHintedIn_ == s.Games) return;
+  if (Text2->isModified() && !Text2->text().isEmpty()) return;
+  const char* why = s.GameOver ? "対局は終わっています。"
+                    : !s.MyTurn ? "相手の番です。"
+                                : "そこには打てません。";
+  dropHintedIn_ = s.Games;
+  Text2->setText(QString::fromUtf8(why));
+}
+
 bool Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
   DragInfo.DropCell = c;
-  if (c.x >= 8 || c.y >= 8 || Ban.At(c.x, c.y) != board::kEmpty) return false;
-  if (!CheckMove(c, State.MyKoma)) return false;
-  game_->Turns->SendBan();
+  if (!game_->PlayStone(c)) return false;
   UpdateMarks();
   if (hwnd != nullptr) {
     hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
@@ -133,6 +152,7 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
     const QString cell = PointToCell(MousePt);
     if (!cell.isEmpty()) {
       moved = DropOnCell(hwnd, {cell.front().digitValue(), cell.back().digitValue()});
+      if (!moved) RefuseDrop();
     }
     if (!moved) {
       DragCancel(hwnd);
@@ -144,8 +164,8 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
     const QString cell =
         PointToCell(QPoint(platform::LParamX(lParam), platform::LParamY(lParam)));
     if (!cell.isEmpty() && cell.front().digitValue() == pressed->x &&
-        cell.back().digitValue() == pressed->y && MayPickUp()) {
-      DropOnCell(hwnd, *pressed);
+        cell.back().digitValue() == pressed->y) {
+      if (!MayPickUp() || !DropOnCell(hwnd, *pressed)) RefuseDrop();
     }
   }
   BackSaved = false;

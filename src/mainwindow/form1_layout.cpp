@@ -5,7 +5,7 @@
 #include <QMenuBar>
 
 #include "mainwindow/form1.h"
-#include "net/canned_texts.h"
+#include "game/canned_texts.h"
 #include "platform/twips.h"
 
 namespace mainwindow {
@@ -90,7 +90,7 @@ void Form1::BuildMenus() {
   mnuFile->addSeparator();
   mnuStrong = mnuFile->addMenu(QString::fromUtf8("強さ"));
   for (size_t i = 0; i < mnuSrtrong.size(); ++i) {
-    mnuSrtrong[i] = AddItem(mnuStrong, net::StrengthWord(static_cast<int>(i)));
+    mnuSrtrong[i] = AddItem(mnuStrong, game::StrengthWord(static_cast<int>(i)));
     mnuSrtrong[i]->setCheckable(true);
   }
   mnuStrong->menuAction()->setEnabled(false);
@@ -112,19 +112,18 @@ void Form1::BuildMenus() {
   mnuM = bar->addMenu(QString::fromUtf8("メッセージ"));
   mnuAisatsu = mnuM->addMenu(QString::fromUtf8("挨拶"));
   for (size_t i = 0; i < mnuAis.size(); ++i)
-    mnuAis[i] = AddItem(mnuAisatsu, net::CannedCaption(net::CannedMenu::Aisatsu, static_cast<int>(i)));
+    mnuAis[i] = AddItem(mnuAisatsu, game::CannedCaption(game::CannedMenu::Aisatsu, static_cast<int>(i)));
   mnuComment = mnuM->addMenu(QString::fromUtf8("コメント"));
   for (size_t i = 0; i < mnuCom.size(); ++i)
-    mnuCom[i] = AddItem(mnuComment, net::CannedCaption(net::CannedMenu::Comment, static_cast<int>(i)));
+    mnuCom[i] = AddItem(mnuComment, game::CannedCaption(game::CannedMenu::Comment, static_cast<int>(i)));
   mnuKao = mnuM->addMenu(QString::fromUtf8("顔文字"));
   for (size_t i = 0; i < mnuKaomoji.size(); ++i)
-    mnuKaomoji[i] = AddItem(mnuKao, net::CannedCaption(net::CannedMenu::Kaomoji, static_cast<int>(i)));
+    mnuKaomoji[i] = AddItem(mnuKao, game::CannedCaption(game::CannedMenu::Kaomoji, static_cast<int>(i)));
   mnuM->menuAction()->setEnabled(false);
 
   mnuKifu = bar->addMenu(QString::fromUtf8("棋譜再生"));
   mnuPlay = AddItem(mnuKifu, QString::fromUtf8("起動"));
   mnuExport = AddItem(mnuKifu, QString::fromUtf8("書き出し(&E)..."));
-  connect(mnuExport, &QAction::triggered, this, [this] { mnuExport_Click(); });
 
   mnuView = bar->addMenu(QString::fromUtf8("表示(&V)"));
   const auto checkable = [this](const char* caption, bool on) {
@@ -137,6 +136,7 @@ void Form1::BuildMenus() {
   mnuCounts = checkable("石数を表示(&C)", View.counts);
   mnuLastMove = checkable("最後の手を表示(&L)", View.lastMove);
   mnuSound = checkable("駒音(&S)", View.sound);
+  mnuHistory = AddItem(mnuView, QString::fromUtf8("会話の履歴(&T)"), QStringLiteral("Ctrl+H"));
 
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
 
@@ -165,6 +165,7 @@ void Form1::BuildMenus() {
   Named(mnuCounts, "mnuCounts");
   Named(mnuLastMove, "mnuLastMove");
   Named(mnuSound, "mnuSound");
+  Named(mnuHistory, "mnuHistory");
   Named(mnuV, "mnuV");
   NameArray(mnuSrtrong, "mnuSrtrong");
   NameArray(mnuAis, "mnuAis");

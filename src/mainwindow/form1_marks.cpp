@@ -31,8 +31,9 @@ void Form1::SaveView() {
 
 BoardMarks Form1::WantedMarks() const {
   BoardMarks marks;
-  if (View.hints && State.MyTurn && State.BanReady) {
-    marks.hints = board::LegalMoves(Ban, State.MyKoma.toStdString());
+  const game::GameState& s = game_->State();
+  if (View.hints && s.MyTurn && s.BanReady) {
+    marks.hints = board::LegalMoves(game_->Ban(), s.MyKoma.toStdString());
   }
   if (View.lastMove) marks.lastMove = LastMove;
   if (CursorShown) marks.cursor = CursorCell;
@@ -40,16 +41,14 @@ BoardMarks Form1::WantedMarks() const {
 }
 
 void Form1::RedrawBoardFromCells() {
-  BoardCells cells;
-  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = Ban.At(k % 8, k / 8);
-  Render.DrawBoard(Back(), cells);
+  Render.DrawBoard(Back(), CellsOf(game_->Ban()));
   marksDrawn_ = {};
 }
 
 bool Form1::UpdateMarks() {
   // During a drag the clean copy taken at its start is what comes back; the
   // marks are put right when the stone is let go.
-  if (!Painted || !Back().HasImage() || !State.BanReady || DragInfo.Dragging) {
+  if (!Painted || !Back().HasImage() || !game_->State().BanReady || DragInfo.Dragging) {
     return false;
   }
   bool changed = false;
@@ -63,7 +62,7 @@ bool Form1::UpdateMarks() {
     changed = true;
   }
   std::optional<board::StoneCounts> counts;
-  if (View.counts) counts = board::CountStones(Ban);
+  if (View.counts) counts = board::CountStones(game_->Ban());
   const bool sameCounts = counts.has_value() == countsDrawn_.has_value() &&
                           (!counts || (counts->black == countsDrawn_->black &&
                                        counts->white == countsDrawn_->white));

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What each menu item and button of the main window runs.
+// The one table from the window's controls to what they do: most are one of
+// the game's commands, given what the control holds (the address typed, the
+// line to send); the rest are the window's own (its side windows, its exit,
+// its 表示 menu, the clock's tick). A control is named here and in the
+// window only.
 #include <QEvent>
 #include <QMouseEvent>
 
 #include "mainwindow/form1.h"
-#include "net/chat.h"
-#include "net/connection.h"
-#include "net/turn_exchange.h"
 #include "records/kifu_file.h"
 
 namespace mainwindow {
@@ -40,39 +41,62 @@ void ConnectArray(const std::array<QAction*, N>& items, QObject* context, Handle
 }  // namespace
 
 void Form1::ConnectMenus() {
-  connect(nmuFileOpen, &QAction::triggered, this, [this] { nmuFileOpen_Click(); });
-  connect(mnuSave, &QAction::triggered, this, [this] { game_->Kifu->mnuSave_Click(); });
-  connect(mnuVSave, &QAction::triggered, this, [this] { game_->Kifu->mnuVSave_Click(); });
+  const auto on = [this](QAction* item, auto handler) {
+    connect(item, &QAction::triggered, this, handler);
+  };
+  // ファイル
+  on(nmuFileOpen, [this] { nmuFileOpen_Click(); });
+  on(mnuSave, [this] { mnuSave_Click(); });
+  on(mnuVSave, [this] { game_->StartRecording(); });
   // A checkable item flips its own mark before it reports the click, but a
   // declaration is decided on the mark as it was: put it back first.
   for (size_t i = 0; i < mnuSrtrong.size(); ++i) {
     QAction* item = mnuSrtrong[i];
     connect(item, &QAction::triggered, this, [this, item, i](bool checked) {
       item->setChecked(!checked);
-      game_->ChatSender->mnuSrtrong_Click(static_cast<int>(i));
+      game_->DeclareStrength(static_cast<int>(i));
     });
   }
-  connect(mnuInit, &QAction::triggered, this, [this] { game_->Turns->mnuInit_Click(); });
-  connect(mnuEnd, &QAction::triggered, this, [this] { mnuEnd_Click(); });
-  connect(mnuServer, &QAction::triggered, this, [this] { game_->Connection->mnuServer_Click(); });
-  connect(mnuClient, &QAction::triggered, this, [this] { game_->Connection->mnuClient_Click(); });
-  connect(mnuClose, &QAction::triggered, this, [this] { game_->Connection->mnuClose_Click(); });
-  connect(mnuToryou, &QAction::triggered, this, [this] { game_->Turns->mnuToryou_Click(); });
-  ConnectArray(mnuAis, this,
-               [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Aisatsu, i); });
-  ConnectArray(mnuCom, this,
-               [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Comment, i); });
+  on(mnuInit, [this] { game_->NewBoard(); });
+  on(mnuEnd, [this] { mnuEnd_Click(); });
+  // 接続
+  on(mnuServer, [this] { game_->Serve(); });
+  on(mnuClient, [this] { game_->Join(Combo1->currentText()); });
+  on(mnuClose, [this] { game_->Disconnect(); });
+  // 投了
+  on(mnuToryou, [this] { game_->Resign(); });
+  // メッセージ
+  ConnectArray(mnuAis, this, [this](int i) { game_->SendCanned(game::CannedMenu::Aisatsu, i); });
+  ConnectArray(mnuCom, this, [this](int i) { game_->SendCanned(game::CannedMenu::Comment, i); });
   ConnectArray(mnuKaomoji, this,
-               [this](int i) { game_->ChatSender->SendCanned(net::CannedMenu::Kaomoji, i); });
-  connect(mnuPlay, &QAction::triggered, this, [this] { mnuPlay_Click(); });
-  connect(mnuV, &QAction::triggered, this, [this] { mnuV_Click(); });
+               [this](int i) { game_->SendCanned(game::CannedMenu::Kaomoji, i); });
+  // 棋譜再生
+  on(mnuPlay, [this] { mnuPlay_Click(); });
+  on(mnuExport, [this] { mnuExport_Click(); });
+  // 表示, バ－ジョン情報
   ConnectViewMenu();
+  on(mnuV, [this] { mnuV_Click(); });
 
+  // The controls on the client area, and the clock.
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
-  connect(Command5, &QPushButton::clicked, this, [this] { game_->ChatSender->Command5_Click(); });
-  Text2->installEventFilter(
-      new DoubleClickFilter(this, [this] { game_->ChatSender->Text2_DblClick(); }));
+  // Sent, the line is no longer the player's typing: what comes next shows.
+  const auto sendChat = [this] {
+    game_->SendChat(Text2->text());
+    Text2->setModified(false);
+  };
+  connect(Command5, &QPushButton::clicked, this, sendChat);
+  // Enter sends as 送信 does; an input method keeps Enter to commit its text.
+  connect(Text2, &QLineEdit::returnPressed, this, [this] {
+    if (Command5->isEnabled()) Command5->click();
+  });
+  connect(mnuHistory, &QAction::triggered, this, [this] { History.Show(this); });
+  Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+}
+
+// The name is asked before anything is copied; a cancel copies nothing.
+void Form1::mnuSave_Click() {
+  game_->SaveRecordAs(InputBox(records::KifuFile::SaveAsPrompt()));
 }
 
 }  // namespace mainwindow

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "mainwindow/form1.h"
-#include "net/turn_exchange.h"
 
 namespace mainwindow {
 
@@ -18,7 +17,10 @@ void Form1::OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key) {
     case platform::VK_RETURN:
     case platform::VK_SPACE:
       // A drop on a cursor not yet seen would land where the player cannot tell.
-      if (CursorShown && MayPickUp() && DropOnCell(hwnd, CursorCell)) return;
+      if (CursorShown) {
+        if (MayPickUp() && DropOnCell(hwnd, CursorCell)) return;
+        RefuseDrop();
+      }
       break;
     default:
       return;
@@ -34,7 +36,7 @@ void Form1::OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key) {
 
 // The game asks its question, if any, and passes; the hints go with the turn.
 void Form1::Command1_Click() {
-  game_->Turns->Command1_Click();
+  game_->Pass();
   if (UpdateMarks()) PresentBackSurface();
 }
 

@@ -2,12 +2,12 @@
 // The side windows opened from the main window's menus: the file chooser,
 // and through it the memo pad or the playback viewer.
 #include <QDir>
+#include <QScreen>
 
 #include "mainwindow/form1.h"
 #include "records/form2.h"
 #include "records/form3.h"
 #include "records/transcript.h"
-#include "records/kifu_file.h"
 
 namespace mainwindow {
 
@@ -17,29 +17,48 @@ records::SideWindowHost Form1::SideHost() {
           [this](QDialog& dialog) { ShowModal(dialog); }};
 }
 
-// Both choosers start where the record file is, so that a record saved under
-// a new name is found again.
+// Every chooser starts where the record file is, so that a record saved
+// under a new name is found again.
 void Form1::nmuFileOpen_Click() {
   MnuFlag = 0;
-  records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this,
-                         game_->Kifu->Files().startDir);
+  records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this, game_->Files().startDir);
   ShowModal(chooser);
 }
 
 void Form1::mnuPlay_Click() {
-  if (State.Connected) {
+  if (game_->State().Connected) {
     MessageBox(QStringLiteral("通信を切断しなければ実行できません。"));
     return;
   }
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this,
-                           game_->Kifu->Files().startDir);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this, game_->Files().startDir);
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;
-  records::Form2 viewer(SideWindows, Ban, *this, this);
+  const std::string game = game_->Ban().BanString;
+  records::Form2 viewer(SideWindows, *this, this);
+  PlaceBeside(viewer);
   ShowModal(viewer);
+  // The replay was a look at a record: the game's own board comes back.
+  game_->ShowPosition(game);
+  InvalidateClient();
+}
+
+// A side window that shows the board's positions goes beside the main
+// window, right of it where the screen has room, else left of it, so that
+// it covers none of the board. (A Wayland desktop places windows itself.)
+void Form1::PlaceBeside(QWidget& side) const {
+  constexpr int kGap = 8;
+  const QRect main = frameGeometry();
+  const QSize size = side.frameGeometry().size().expandedTo(side.size());
+  const QRect screen = this->screen() != nullptr ? this->screen()->availableGeometry() : QRect();
+  QPoint at(main.right() + 1 + kGap, main.top());
+  if (!screen.isNull() && at.x() + size.width() - 1 > screen.right() &&
+      main.left() - kGap - size.width() >= screen.left()) {
+    at.setX(main.left() - kGap - size.width());
+  }
+  side.move(at);
 }
 
 // Picks a record as "起動" does, but only reads it: the board is not touched,
@@ -50,7 +69,7 @@ void Form1::mnuExport_Click() {
   SideWindows.ExFile.clear();
   MnuFlag = 1;
   {
-    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this);
+    records::Form3 chooser(MnuFlag, SideWindows, SideHost(), this, game_->Files().startDir);
     ShowModal(chooser);
   }
   const QString record = SideWindows.ExFile;

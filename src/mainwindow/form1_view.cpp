@@ -8,13 +8,22 @@ namespace mainwindow {
 
 void Form1::SetStatusText(const QString& text) { Text1->setText(text); }
 
-void Form1::SetMessageLine(const QString& text) { Text2->setText(text); }
+// Every line goes to the history; what the player is typing and has not
+// sent yet stays, and the window flashes for the line it did not show.
+void Form1::SetMessageLine(const QString& text) {
+  if (!text.isEmpty()) History.Add(text, false);
+  if (Text2->isModified() && !Text2->text().isEmpty()) {
+    FlashWindow();
+    return;
+  }
+  Text2->setText(text);
+}
+
+void Form1::NoteSent(const QString& text) { History.Add(text, true); }
 
 void Form1::ClearMessageLine() { Text2->clear(); }
 
 QString Form1::MessageLine() const { return Text2->text(); }
-
-QString Form1::ServerAddress() const { return Combo1->currentText(); }
 
 // A missing or empty list leaves the box empty, ready for an address to be typed.
 void Form1::SetServerList(const QStringList& items) {
@@ -37,7 +46,7 @@ void Form1::SetConnectionMenus(bool canConnect) {
 
 void Form1::EnableMessageMenu() { mnuM->menuAction()->setEnabled(true); }
 
-void Form1::EnableResignMenu() { mnuTEnd->menuAction()->setEnabled(true); }
+void Form1::EnableResign(bool on) { mnuTEnd->menuAction()->setEnabled(on); }
 
 void Form1::EnableStrengthMenu() { mnuStrong->menuAction()->setEnabled(true); }
 

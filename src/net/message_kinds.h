@@ -17,7 +17,9 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
+#include <optional>
 
 namespace net {
 
@@ -80,5 +82,10 @@ QString KindPrefix(MessageKind kind);
 QString FixedMessage(MessageKind kind);
 // The first kind whose word occurs anywhere in `text`, in the table's order.
 MessageKind FindKind(const QString& text);
+
+// Field 2 of a position message read as the move number: blanks, then
+// decimal digits, below the largest 32-bit number so that the next move
+// number still fits; anything else is nullopt.
+std::optional<int32_t> ReadMoveNumber(const QString& field);
 
 }  // namespace net

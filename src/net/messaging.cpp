@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The message catalogue, by kind word:
+// The message catalogue, by kind word, and the handler each goes to:
 //   1  unused; nothing happens
-//   2  a position: field 1 the board, field 2 the move number (turn exchange)
-//   3  the acknowledgement "SYOUGI_MSG3:SEND_OK": the chat lock is released
-//   4  chat, 6 canned text or strength: shown in the message line
-//   5  resignation: shown, and the clocks stop
-//   7  pass: shown, and a modal notice "PASSです。"
+//   2  a position: field 1 the board, field 2 the move number (OnPosition,
+//      only with a move number that reads as one)
+//   3  the acknowledgement "SYOUGI_MSG3:SEND_OK" (OnAcknowledgement)
+//   4  chat, 6 canned text or strength (OnText, and OnTextGrown for its rest)
+//   5  resignation (OnResignation)
+//   7  pass (OnPass, then ShowPassNotice unless an open notice covers it)
 // The kind is the first of the seven words, tried in that order, found
 // anywhere in the text; the payload is field 1 of the text split at ":".
 // Every message whose payload does not contain "SEND_OK" is answered with one
@@ -30,7 +31,6 @@
 #include <utility>
 
 #include "net/connection.h"
-#include "net/turn_exchange.h"
 
 namespace net {
 
@@ -69,11 +69,14 @@ class QtReceiveClock : public ReceiveClock {
 
 }  // namespace
 
-Messaging::Messaging(NetContext& context, Connection& connection)
-    : c_(context),
+Messaging::Messaging(platform::SocketLayer& sockets, Connection& connection,
+                     MessageHandler& handler)
+    : sockets_(sockets),
       connection_(connection),
+      handler_(&handler),
       clock_(std::make_unique<QtReceiveClock>()),
       resume_(std::make_unique<QTimer>()) {
+  connection_.SetReader([this] { ReadHandler(); });
   resume_->setSingleShot(true);
   resume_->setInterval(0);
   QObject::connect(resume_.get(), &QTimer::timeout, [this] {
@@ -88,18 +91,17 @@ void Messaging::SetClock(std::unique_ptr<ReceiveClock> clock) {
   clock_ = std::move(clock);
 }
 
-void Messaging::SendMsg() {
-  const QString& text = c_.state.OutMsg;
+void Messaging::SendMsg(const QString& text) {
   // Nothing the game sends is that long, and the peer would drop it.
   if (text.size() > kMaxMessageUnits) return;
   const QByteArray bytes = EncodeUtf16Le(text);
   // Not examined: a connection found gone is reported by the layer as a
   // close with an error code, which ends the connection.
-  c_.sockets.send(connection_.PeerSock, bytes.constData(), static_cast<int>(bytes.size()), 0);
+  sockets_.send(connection_.PeerSock, bytes.constData(), static_cast<int>(bytes.size()), 0);
 }
 
 void Messaging::RecvMsg() {
-  c_.state.InMsg.clear();
+  InMsg.clear();
   ReadAvailable();
 }
 
@@ -109,13 +111,13 @@ bool Messaging::ReadAvailable() {
   if (connection_.PeerSock != 0) {
     QByteArray buffer(kReadChunk, Qt::Uninitialized);
     while (receipt.size() < kReadEventLimit) {
-      const int n = c_.sockets.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
+      const int n = sockets_.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
       if (n <= 0) break;
       receipt.append(buffer.constData(), n);
     }
   }
   if (receipt.isEmpty()) return false;
-  const int64_t expectedMove = int64_t{c_.state.TeCount} + 1;
+  const int64_t expectedMove = handler_->ExpectedMove();
   Queue(framer_.Feed(receipt, expectedMove, clock_->NowMs()));
   return true;
 }
@@ -196,7 +198,7 @@ void Messaging::Drain() {
     }
     const Received received = std::move(queue_.front());
     queue_.pop_front();
-    c_.state.InMsg = received.text;
+    InMsg = received.text;
     if (received.completes) {
       OnCompletion(received.text);
       continue;
@@ -204,13 +206,13 @@ void Messaging::Drain() {
     const bool waitedBehindNotice = coveredAhead_ > 0;
     if (waitedBehindNotice) --coveredAhead_;
     const bool covered =
-        (passNoticeOpen_ || waitedBehindNotice) && FindKind(c_.state.InMsg) == MessageKind::Pass;
+        (passNoticeOpen_ || waitedBehindNotice) && FindKind(InMsg) == MessageKind::Pass;
     coveringPass_ = covered;
-    MsgDispatch(c_.state.InMsg);
+    MsgDispatch(InMsg);
     coveringPass_ = false;
     // A pass the open notice covers changes nothing on the board: no copy
     // of the picture for each one of a flood.
-    if (c_.state.AckPos == 0) Acknowledge(!covered);
+    if (AckPos == 0) Acknowledge(!covered);
   }
   // The peer closed while the notice was open, and has been shown as gone;
   // what it sent before must not act after that.
@@ -228,9 +230,8 @@ void Messaging::ResetBuffers() {
 }
 
 void Messaging::Acknowledge(bool present) {
-  if (present) c_.host.PresentBackSurface();
-  c_.state.OutMsg = FixedMessage(MessageKind::Ack);
-  SendMsg();
+  if (present) handler_->ShowHandled();
+  SendMsg(FixedMessage(MessageKind::Ack));
   ++acknowledgements_;
 }
 
@@ -263,21 +264,18 @@ void Messaging::MsgDispatch(QString text) {
   }
   // Set after the action: a read event handled while the pass notice is open
   // dispatches too, and the pass must not be answered by its AckPos.
-  c_.state.AckPos = ackPos;
+  AckPos = ackPos;
 }
 
 void Messaging::OnPosition(const QStringList& fields) {
-  if (fields.size() < 3 || !ReadMoveNumber(fields[2]) || !receivePosition_) return;
-  receivePosition_(fields[1], fields[2]);
+  if (fields.size() < 3 || !ReadMoveNumber(fields[2])) return;
+  handler_->OnPosition(fields[1], fields[2]);
 }
 
-void Messaging::OnAcknowledgement() {
-  c_.state.SendLock = false;
-  c_.view.EnableSend(true);
-}
+void Messaging::OnAcknowledgement() { handler_->OnAcknowledgement(); }
 
 void Messaging::OnText(const QString& payload) {
-  c_.view.SetMessageLine(payload);
+  handler_->OnText(payload);
   textShown_ = payload;
 }
 
@@ -287,18 +285,14 @@ void Messaging::OnCompletion(const QString& text) {
   const MessageKind kind = FindKind(text);
   if (!textShown_ || (kind != MessageKind::Chat && kind != MessageKind::Canned)) return;
   const QString payload = text.section(QLatin1Char(':'), 1, 1);
-  if (payload == *textShown_ || c_.view.MessageLine() != *textShown_) return;
-  c_.view.SetMessageLine(payload);
-  textShown_ = payload;
+  if (payload == *textShown_) return;
+  if (handler_->OnTextGrown(*textShown_, payload)) textShown_ = payload;
 }
 
-void Messaging::OnResignation(const QString& payload) {
-  c_.view.SetMessageLine(payload);
-  c_.view.StopClock();
-}
+void Messaging::OnResignation(const QString& payload) { handler_->OnResignation(payload); }
 
 void Messaging::OnPass(const QString& payload) {
-  c_.view.SetMessageLine(payload);
+  handler_->OnPass(payload);
   // A real peer never sends two passes without a position between; more
   // that arrive while the notice is open are shown by it, and answered.
   if (passNoticeOpen_ || coveringPass_) return;
@@ -306,7 +300,7 @@ void Messaging::OnPass(const QString& payload) {
   // What came behind the pass is handled while the notice is open, as the
   // read events that would have brought it one by one are.
   if (!queue_.empty()) resume_->start();
-  c_.host.MessageBox(payload + QString::fromUtf8("です。"));
+  handler_->ShowPassNotice(payload);
   passNoticeOpen_ = false;
   // Whatever waits in the queue came while the notice was open.
   coveredAhead_ = queue_.size();

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sending and receiving messages on the peer connection, the dispatcher that
-// acts on a received text, and the acknowledgement that answers every
-// received message that is not itself one.
+// hands each received text to its kind's handler, and the acknowledgement
+// that answers every received message that is not itself one. What a
+// message means here is its handler's (MessageHandler): this file only
+// frames, queues, chooses and answers.
 
 #include <QString>
 #include <QTimer>
@@ -11,7 +13,6 @@
 #include <memory>
 #include <optional>
 
-#include "net/game_context.h"
 #include "net/message_framer.h"
 #include "platform/winsock.h"
 
@@ -33,20 +34,46 @@ class ReceiveClock {
   virtual void Stop() = 0;
 };
 
+// What each kind of received message does, told by the one who reads them.
+class MessageHandler {
+ public:
+  virtual ~MessageHandler() = default;
+  // The move number the next position is expected to carry.
+  virtual int64_t ExpectedMove() const = 0;
+  // Field 1 (the board) and field 2 (the move number) of a position;
+  // false when refused.
+  virtual bool OnPosition(const QString& position, const QString& moveNumber) = 0;
+  virtual void OnAcknowledgement() = 0;
+  // Chat or a canned text, as far as it has come.
+  virtual void OnText(const QString& payload) = 0;
+  // The text last given to OnText, `shown`, has grown to `whole`; true when
+  // `whole` is shown now.
+  virtual bool OnTextGrown(const QString& shown, const QString& whole) = 0;
+  virtual void OnResignation(const QString& payload) = 0;
+  // A pass, shown at once; unless a notice already open covers it, its
+  // modal notice follows, during which later messages are handled.
+  virtual void OnPass(const QString& payload) = 0;
+  virtual void ShowPassNotice(const QString& payload) = 0;
+  // A message has been acted on and its acknowledgement is about to go:
+  // what it changed is shown first.
+  virtual void ShowHandled() = 0;
+};
+
 class Messaging {
  public:
-  // Takes field 1 and field 2 of a position message; false when refused.
-  using PositionReceiver = std::function<bool(const QString& position, const QString& moveNumber)>;
-
-  Messaging(NetContext& context, Connection& connection);
+  // Reads the peer socket whenever `connection` has bytes there. `handler`
+  // is used only once a message comes, so it may be made after this.
+  Messaging(platform::SocketLayer& sockets, Connection& connection, MessageHandler& handler);
   ~Messaging();
-  // Where position messages go: the turn exchange's ReceivePosition.
-  void SetPositionReceiver(PositionReceiver receiver) { receivePosition_ = std::move(receiver); }
+  // Where received messages go from now on; a test puts a recorder in front
+  // of the game's own handler.
+  void SetHandler(MessageHandler& handler) { handler_ = &handler; }
+  MessageHandler& Handler() const { return *handler_; }
   void SetClock(std::unique_ptr<ReceiveClock> clock);
 
-  // Encodes OutMsg and sends it on the peer socket; a text over 1000 units is
-  // not sent.
-  void SendMsg();
+  // Encodes `text` and sends it on the peer socket; a text over 1000 units
+  // is not sent.
+  void SendMsg(const QString& text);
   // Empties InMsg, reads every byte the socket has and queues the messages
   // now complete; what may be incomplete waits for its rest.
   void RecvMsg();
@@ -67,6 +94,12 @@ class Messaging {
   bool Holding() const { return framer_.HoldUntil().has_value(); }
   // Acknowledgements sent since the start, whether or not a peer took them.
   int Acknowledgements() const { return acknowledgements_; }
+
+  // The text taken last from the queue.
+  QString InMsg;
+  // Where "SEND_OK" stands in the payload of the message dispatched last,
+  // counted from 1; 0 when it is not there, and the message is answered.
+  int32_t AckPos = 0;
 
  private:
   // One text from the queue: a message, or the rest of the free text
@@ -92,9 +125,9 @@ class Messaging {
   void OnPass(const QString& payload);
   void Acknowledge(bool present = true);
 
-  NetContext& c_;
+  platform::SocketLayer& sockets_;
   Connection& connection_;
-  PositionReceiver receivePosition_;
+  MessageHandler* handler_;
   MessageFramer framer_;
   std::unique_ptr<ReceiveClock> clock_;
   std::unique_ptr<QTimer> resume_;  // the next slice of a long queue
@@ -109,8 +142,8 @@ class Messaging {
   // them is covered by that notice.
   size_t coveredAhead_ = 0;
   bool coveringPass_ = false;  // the pass being dispatched is covered
-  bool readPending_ = false;
-  int acknowledgements_ = 0;  // a read event whose receive has not been done yet
+  bool readPending_ = false;  // a read event whose receive has not been done yet
+  int acknowledgements_ = 0;
 };
 
 }  // namespace net

@@ -8,9 +8,8 @@
 
 namespace records {
 
-Form2::Form2(SideWindowState& state, board::Position& board, net::GameHost& host,
-             QWidget* parent)
-    : QDialog(parent), s_(state), board_(board), host_(host) {
+Form2::Form2(SideWindowState& state, PlaybackHost& host, QWidget* parent)
+    : QDialog(parent), s_(state), host_(host) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("PLAY"));
@@ -79,17 +78,16 @@ void Form2::LoadFile(const QString& FNAME) {
     host_.MessageBox(error);
     return;
   }
-  board_.BanString = s_.PlayLines[0].toStdString();
-  host_.BanStart();
+  host_.ShowPosition(s_.PlayLines[0].toStdString());
   host_.InvalidateClient();
   Label1->setText(QStringLiteral("1"));
 }
 
 void Form2::DispLay() {
   Label1->setText(QString::number(s_.PlayPos + 1));
-  board_.BanString = s_.PlayLines[static_cast<size_t>(s_.PlayPos)].toStdString();
+  const std::string line = s_.PlayLines[static_cast<size_t>(s_.PlayPos)].toStdString();
   hide();
-  host_.BanStart();
+  host_.ShowPosition(line);
   if (inModalLoop_) {
     hiddenByStep_ = true;  // exec() shows the viewer again, modally
   } else {

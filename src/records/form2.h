@@ -7,18 +7,27 @@
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <string>
 
-#include "board/position.h"
-#include "net/game_host.h"
 #include "records/side_windows.h"
 
 namespace records {
 
+// What the viewer asks of the main window, whose board it steps through.
+class PlaybackHost {
+ public:
+  virtual ~PlaybackHost() = default;
+  // The main window's position becomes `line`, read and drawn; a line that
+  // is no position leaves the board as it was, and the window says so.
+  virtual void ShowPosition(const std::string& line) = 0;
+  virtual void InvalidateClient() = 0;
+  virtual void MessageBox(const QString& text) = 0;
+};
+
 class Form2 : public QDialog {
  public:
   // Loads state.ExFile at once, as the window's load does.
-  Form2(SideWindowState& state, board::Position& board, net::GameHost& host,
-        QWidget* parent = nullptr);
+  Form2(SideWindowState& state, PlaybackHost& host, QWidget* parent = nullptr);
 
   // Stays modal across the steps: a step hides the window, which would end
   // the modal loop, so the loop is entered again while the viewer is open.
@@ -40,8 +49,7 @@ class Form2 : public QDialog {
   QString ReadPlayLines(const QString& FNAME);
 
   SideWindowState& s_;
-  board::Position& board_;
-  net::GameHost& host_;
+  PlaybackHost& host_;
   bool inModalLoop_ = false;
   bool hiddenByStep_ = false;
 };

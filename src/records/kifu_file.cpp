@@ -21,15 +21,14 @@ QString KifuFile::SaveAsPrompt() {
          QStringLiteral("(拡張子は略してください。)");
 }
 
-void KifuFile::mnuVSave_Click() {
+void KifuFile::StartRecording() {
   c_.showRecordingOn();
   c_.KifuOn = true;
   MakeRecordDir();
   FileClear(PathInRecordDir(QString::fromLatin1(kRecordName)));
 }
 
-void KifuFile::mnuSave_Click() {
-  const QString answer = c_.inputBox(SaveAsPrompt());
+void KifuFile::SaveAs(const QString& answer) {
   if (answer.isEmpty()) return;
   // An installed copy's working directory is the program's own, which the
   // player cannot write: a copy there would fail, and the chooser, which

@@ -25,7 +25,6 @@ struct RecordsContext {
   std::function<void()> showRecordingOn;
   QString programDir;
   std::function<void(const QString&)> messageBox;
-  std::function<QString(const QString&)> inputBox;
 };
 
 class KifuFile {
@@ -37,8 +36,11 @@ class KifuFile {
                     const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly)
       : c_(std::move(context)), files_(platform::LocatePlayerFiles(c_.programDir, readOnly)) {}
 
-  void mnuVSave_Click();
-  void mnuSave_Click();
+  // Recording on for the rest of the run; the record file starts empty.
+  void StartRecording();
+  // Copies the record under the name the player gave, which the game's
+  // window asks for with SaveAsPrompt; an empty answer copies nothing.
+  void SaveAs(const QString& answer);
   // Creates the file at `path` or cuts it to length 0.
   void FileClear(const QString& path);
   // Appends `line` to `fileName` in the record's directory while recording

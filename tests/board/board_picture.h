@@ -38,13 +38,8 @@ inline QStringList Picture(const board::Position& position) {
   return rows;
 }
 
-// What the window's KomaHaiti does with BanString, minus the drawing.
-inline bool Parse(board::Position& position, const std::string& text) {
-  const auto codes = board::ReadPositionCodes(text);
-  if (!codes) return false;
-  position.StoreCodes(*codes);
-  return true;
-}
+// The position's own reading of a position string into its cells.
+inline bool Parse(board::Position& position, const std::string& text) { return position.Read(text); }
 
 inline QStringList InitialPicture() {
   return {"........", "........", "........", "...BW...",

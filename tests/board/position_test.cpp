@@ -145,6 +145,8 @@ void PositionTest::refusedStrings() {
   Position position = FilledWith(board::kWhite);
   QVERIFY(!Parse(position, text.toStdString()));
   QCOMPARE(Picture(position), Picture(FilledWith(board::kWhite)));
+  // Kept all the same: the string says what could not be read.
+  QCOMPARE(Q(position.BanString), text);
 }
 
 void PositionTest::elementNamesCell_data() {
@@ -167,6 +169,7 @@ void PositionTest::elementNamesCell() {
   Position position;
   QVERIFY(Parse(position, text.toStdString()));
   QCOMPARE(Q(position.At(0, 0)), name);
+  QCOMPARE(Q(position.BanString), text);
 }
 
 void PositionTest::komaIndex_data() {

@@ -323,7 +323,15 @@ class GameWindow:
         if len(seen) == len(MENU_TITLES) and seen[-1] is None and seen[:2] == start[:2] \
                 and seen[2 + games:-1] == start[2:] \
                 and start[1] < seen[2] < seen[3] < start[2]:
+            self.menu_left.update(zip(GAME_MENUS, seen[2:2 + games]))
             return list(MENU_TITLES), seen
+        # One game menu open and the other off (投了 once the game is over): told
+        # apart by where each opened when both were; unnamed if both never were.
+        if len(seen) == len(MENU_TITLES) - 1 and seen[-1] is None and seen[:2] == start[:2] \
+                and seen[3:-1] == start[2:] and start[1] < seen[2] < start[2]:
+            known = [t for t in GAME_MENUS if self.menu_left.get(t) == seen[2]]
+            name = known[0] if known else "|".join(GAME_MENUS)
+            return START_MENUS[:2] + [name] + START_MENUS[2:] + [MENU_TITLES[-1]], seen
         raise Failure(f"{self.role}: the menu bar showed menus at {seen} from left to right; "
                       f"at start its menus {START_MENUS} were at {start}")
 

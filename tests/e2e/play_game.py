@@ -38,6 +38,7 @@ STONE_MOVES_AFTER_PASS = 6
 
 THINKING = "相手は考え中"
 YOUR_TURN = "あなたの番"
+GAME_OVER = "対局終了"
 RESIGNED_TEXT = "投了です。あなたの勝ちです。有り難うございました。"
 
 
@@ -196,9 +197,22 @@ def chat(c, server, client):
 
 
 def resign_and_leave(c, server, client):
+    # The resignation is asked about first; "no" (the default, on Return)
+    # resigns nothing, "y" resigns.
+    status = client.text1()
     client.choose("投了", "Return")
+    c.expect("client: the resignation question opens", lambda: len(client.message_boxes()), 1)
+    if not client.close_message_box("Return"):
+        raise Failure("client: the resignation question did not close on Return")
+    c.expect("client: status after a resignation not made", client.text1, status)
+    client.choose("投了", "Return")
+    c.expect("client: the resignation question opens again", lambda: len(client.message_boxes()), 1)
+    if not client.close_message_box("y"):
+        raise Failure("client: the resignation question did not close on y")
     c.expect("client: message line after resigning", client.text2, "あなたの負けです。")
     c.expect("server: message line after the resignation", server.text2, RESIGNED_TEXT)
+    for game in (server, client):
+        c.expect(f"{game.role}: status after the resignation", game.text1, GAME_OVER)
     server.choose("接続", "a")
     c.expect("server: status after disconnecting", server.text1, "切断しました")
     c.expect("client: message line after the peer left", client.text2, "CLOSE")

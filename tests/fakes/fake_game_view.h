@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stand-ins for the window a game is shown in: a view that keeps what it
-// was told to show, a host that draws nothing and counts what it was asked
-// for, and a plain object the sockets report their events to.
+// was told to show, and a host that draws nothing and counts what it was
+// asked for. The game reads its positions and hears its sockets itself.
 
 #include <QCoreApplication>
 #include <QObject>
@@ -11,27 +11,27 @@
 #include <array>
 #include <functional>
 
-#include "net/game_context.h"
-#include "platform/winsock.h"
+#include "game/game_context.h"
 
 namespace fakes {
 
-class FakeView : public net::GameView {
+class FakeView : public game::GameView {
  public:
   QString statusText;
   QString messageLine;
   QStringList lines;  // every text shown in the message line, in order
   int clears = 0;     // of them, the emptyings as by the player's edit
-  QString serverAddress;
+  QString serverAddress;  // the first of the list, as the window's box chooses it
   QStringList serverList;
   bool pass = false;
   bool send = false;
   bool canConnect = true;
   bool messageMenu = false;
   bool resignMenu = false;
+  QStringList sent;  // the lines the player sent
   bool strengthMenu = false;
-  std::array<bool, net::kStrengthItems> strengthChecked{};
-  std::array<bool, net::kStrengthItems> strengthEnabled{true, true, true, true, true, true};
+  std::array<bool, game::kStrengthItems> strengthChecked{};
+  std::array<bool, game::kStrengthItems> strengthEnabled{true, true, true, true, true, true};
   bool recordingOn = false;
   bool clockRunning = false;
   int clockStarts = 0;
@@ -47,7 +47,6 @@ class FakeView : public net::GameView {
     ++clears;
   }
   QString MessageLine() const override { return messageLine; }
-  QString ServerAddress() const override { return serverAddress; }
   void SetServerList(const QStringList& items) override {
     serverList = items;
     serverAddress = items.value(0);
@@ -56,7 +55,8 @@ class FakeView : public net::GameView {
   void EnableSend(bool on) override { send = on; }
   void SetConnectionMenus(bool can) override { canConnect = can; }
   void EnableMessageMenu() override { messageMenu = true; }
-  void EnableResignMenu() override { resignMenu = true; }
+  void EnableResign(bool on) override { resignMenu = on; }
+  void NoteSent(const QString& text) override { sent << text; }
   void EnableStrengthMenu() override { strengthMenu = true; }
   void ResetStrengthItem(int index) override {
     strengthChecked.at(static_cast<size_t>(index)) = false;
@@ -66,7 +66,7 @@ class FakeView : public net::GameView {
     return strengthChecked.at(static_cast<size_t>(index));
   }
   void ChooseStrength(int index) override {
-    for (int i = 0; i < net::kStrengthItems; ++i) {
+    for (int i = 0; i < game::kStrengthItems; ++i) {
       if (i != index) strengthEnabled.at(static_cast<size_t>(i)) = false;
     }
     strengthChecked.at(static_cast<size_t>(index)) = true;
@@ -79,48 +79,33 @@ class FakeView : public net::GameView {
   void StopClock() override { clockRunning = false; }
 };
 
-class FakeHost : public net::GameHost {
+class FakeHost : public game::GameHost {
  public:
   int presents = 0;
-  int banStarts = 0;
+  int draws = 0;  // of positions
   int sounds = 0;
   int flashes = 0;
   QStringList titles;
-  QStringList kifu;
   QStringList boxes;  // each text with the number of presents before it
   QStringList questions;
   bool answerYes = true;
   std::function<void()> whileBoxOpen;
-  // What BanStart does with the position; by default nothing is drawn.
-  std::function<bool()> banStart;
-  // What KomaHaiti does, where it differs from BanStart; unset, it does the same.
-  std::function<bool()> komaHaiti;
-  int komaHaitis = 0;
+  // What drawing a position does besides counting; by default nothing.
+  std::function<void(const board::Position&)> drawPosition;
   // What DrawTrayKoma does; by default nothing is drawn.
-  std::function<void()> drawTrayKoma;
+  std::function<void(const QString& myKoma)> drawTrayKoma;
   int trayDraws = 0;
   int invalidates = 0;
-  // Where AppendKifu writes, besides `kifu`; by default nowhere.
-  std::function<void(const QString&)> appendKifu;
 
-  bool BanStart() override {
-    ++banStarts;
-    return banStart ? banStart() : true;
+  void DrawPosition(const board::Position& position) override {
+    ++draws;
+    if (drawPosition) drawPosition(position);
   }
-  bool KomaHaiti() override {
-    ++komaHaitis;
-    if (komaHaiti) return komaHaiti();
-    return banStart ? banStart() : true;
-  }
-  void DrawTrayKoma() override {
+  void DrawTrayKoma(const QString& myKoma) override {
     ++trayDraws;
-    if (drawTrayKoma) drawTrayKoma();
+    if (drawTrayKoma) drawTrayKoma(myKoma);
   }
   void PlayMoveSound() override { ++sounds; }
-  void AppendKifu(const QString& line) override {
-    kifu << line;
-    if (appendKifu) appendKifu(line);
-  }
   void PresentBackSurface() override { ++presents; }
   void InvalidateClient() override { ++invalidates; }
   void SetWindowTitle(const QString& title) override { titles << title; }
@@ -129,26 +114,9 @@ class FakeHost : public net::GameHost {
     boxes << QStringLiteral("%1@%2").arg(text).arg(presents);
     if (whileBoxOpen) whileBoxOpen();
   }
-  QString InputBox(const QString&) override { return QString(); }
   bool AskYesNo(const QString& question) override {
     questions << question;
     return answerYes;
-  }
-};
-
-// Where the sockets report: each notification goes to `onNotify`.
-class NotifyWindow : public QObject {
- public:
-  std::function<void(uintptr_t wParam, intptr_t lParam)> onNotify;
-
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() != platform::SockNotifyEvent::type()) return QObject::event(e);
-    const auto* n = static_cast<platform::SockNotifyEvent*>(e);
-    if (onNotify && n->message() == platform::SOCK_NOTIFY) {
-      onNotify(static_cast<uintptr_t>(n->socket()), static_cast<intptr_t>(n->lParam()));
-    }
-    return true;
   }
 };
 

@@ -27,10 +27,10 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_game_view.h"
+#include "fakes/position_tap.h"
 #include "game/game.h"
+#include "game/game_parts.h"
 #include "net/message_framer.h"
-#include "net/messaging.h"
-#include "net/turn_exchange.h"
 
 namespace {
 
@@ -47,44 +47,35 @@ const QString& ProgramDir() {
   return path;
 }
 
-// A game shown in fakes, as the window's first paint leaves it: its board is
-// read as the window would, but nothing is drawn. It is connected to
-// nothing: what it sends goes nowhere, what it receives is handed in, on a
-// clock the input moves. Each run gets a new one, so that every input
-// starts from the same state and a crash replays from its input alone.
+// A game shown in fakes, as the window's first paint leaves it, though
+// nothing is drawn. It is connected to nothing: what it sends goes nowhere,
+// what it receives is handed in, on a clock the input moves. Each run gets
+// a new one, so that every input starts from the same state and a crash
+// replays from its input alone.
 struct Receiver {
   fakes::FakeView view;
   fakes::FakeHost host;
-  fakes::NotifyWindow window;
   // The directory is the fuzzer's own and can be written: no need to probe
   // it for every input.
-  game::Game game{host, view, window, ProgramDir(), [](const QString&) { return false; }};
+  game::Game game{host, view, ProgramDir(), [](const QString&) { return false; }};
+  game::Parts& parts = game::PartsOf(game);
   fakes::FakeClock* clock = new fakes::FakeClock;
   QStringList taken;  // "move: board" of every position taken
+  fakes::PositionTap tap{parts.Received, [this](const QString& p, const QString& n) {
+                           if (!tap.Inner().OnPosition(p, n)) return false;
+                           taken << QString::number(game.State().TeCount) + QLatin1String(": ") +
+                                        QString::fromStdString(game.Ban().BanHexPairs(false));
+                           return true;
+                         }};
 
   explicit Receiver(int32_t move) {
-    host.banStart = [this] {
-      const auto codes = board::ReadPositionCodes(game.Ban.BanString);
-      if (!codes) return false;
-      game.Ban.StoreCodes(*codes);
-      return true;
-    };
-    // As the window's first paint does, with the opening read once for the
-    // run rather than in every input.
-    static const std::vector<int> kOpening = *board::ReadPositionCodes(board::kInitialPosition);
-    game.Ban.BanString = board::kInitialPosition;
-    game.Ban.StoreCodes(kOpening);
-    game.Messaging->SetClock(std::unique_ptr<net::ReceiveClock>(clock));
-    game.State.Connected = true;
-    game.State.TeCount = move;
-    game.Messaging->SetPositionReceiver([this](const QString& p, const QString& n) {
-      if (!game.Turns->ReceivePosition(p, n)) return false;
-      taken << QString::number(game.State.TeCount) + QLatin1String(": ") +
-                   QString::fromStdString(game.Ban.BanHexPairs(false));
-      return true;
-    });
+    game.ShowPosition(board::kInitialPosition);
+    parts.Messaging.SetClock(std::unique_ptr<net::ReceiveClock>(clock));
+    parts.State.Connected = true;
+    parts.State.TeCount = move;
+    parts.Messaging.SetHandler(tap);
   }
-  void Receive(const QByteArray& bytes) { game.Messaging->InjectReceipt(bytes); }
+  void Receive(const QByteArray& bytes) { parts.Messaging.InjectReceipt(bytes); }
 };
 
 bool ValidName(const std::string& name) {
@@ -312,7 +303,7 @@ Outcome Run(const Stream& s, const QVector<Piece>& pieces) {
   qsizetype from = 0;
   qsizetype turn = 0;
   const auto movesUpTo = [&](qsizetype at) {
-    for (; turn < s.turns.size() && s.turns[turn] <= at; ++turn) receiver.game.Turns->SendBan();
+    for (; turn < s.turns.size() && s.turns[turn] <= at; ++turn) receiver.parts.Turns.SendBan();
   };
   for (const Piece& piece : pieces) {
     receiver.clock->Advance(piece.pauseMs);
@@ -323,9 +314,9 @@ Outcome Run(const Stream& s, const QVector<Piece>& pieces) {
   }
   receiver.clock->Advance(kThinkMs);
   movesUpTo(from);
-  if (receiver.game.Messaging->HeldBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
+  if (receiver.parts.Messaging.HeldBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   return {receiver.taken, receiver.view.lines, receiver.host.boxes.size(),
-          receiver.game.Messaging->Acknowledgements()};
+          receiver.parts.Messaging.Acknowledgements()};
 }
 
 // Whether `cut` is `whole` with some texts shown before they were complete:
@@ -370,12 +361,12 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
                                                      static_cast<qsizetype>(std::min(step, size - at)));
     receiver.clock->Advance((data[at] % 16) * net::kHoldMs / 8);
     receiver.Receive(chunk);
-    if (receiver.game.Messaging->HeldBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
+    if (receiver.parts.Messaging.HeldBytes() > 2 * net::kMaxMessageUnits + 1) Fail("too much held");
   }
   receiver.clock->Advance(kThinkMs);
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(receiver.game.Ban.At(x, y))) Fail("bad piece name on the board");
+      if (!ValidName(receiver.game.Ban().At(x, y))) Fail("bad piece name on the board");
 }
 
 }  // namespace

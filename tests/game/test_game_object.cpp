@@ -10,33 +10,26 @@
 #include "../net/boards.h"
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
-#include "net/chat.h"
-#include "net/connection.h"
+#include "game/game_parts.h"
 #include "net/message_kinds.h"
-#include "net/messaging.h"
-#include "net/turn_exchange.h"
 #include "platform/sjis_text.h"
-#include "records/kifu_file.h"
 
 namespace {
 
-// A game in fakes, its board read as the window reads it.
+// A game in fakes, its board shown as at the window's first paint.
 struct Shown {
   QTemporaryDir dir;
   fakes::FakeView view;
   fakes::FakeHost host;
-  fakes::NotifyWindow window;
-  game::Game game{host, view, window, dir.path(), [](const QString&) { return false; }};
+  game::Game game{host, view, dir.path(), [](const QString&) { return false; }};
+  game::Parts& parts = game::PartsOf(game);
 
-  Shown() {
-    host.banStart = [this] {
-      const auto codes = board::ReadPositionCodes(game.Ban.BanString);
-      if (!codes) return false;
-      game.Ban.StoreCodes(*codes);
-      return true;
-    };
-    game.Ban.BanString = board::kInitialPosition;
-    host.BanStart();
+  Shown() { game.ShowPosition(game.Ban().BanString); }
+
+  QStringList Record() const {
+    QFile f(parts.Kifu.PathInRecordDir("ChessAll.chs"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
   }
 };
 
@@ -73,7 +66,7 @@ class GameObjectTest : public QObject {
     Shown s;
     QVERIFY(platform::WriteText(s.dir.filePath("Shogi.txt"), "10.0.0.1,host.example\n").ok);
     QVERIFY(s.game.Start());
-    s.game.Connection->ComboFile(s.dir.path(), [](const QString&) { return false; });
+    s.game.ShowServerList(s.dir.path(), [](const QString&) { return false; });
     QCOMPARE(s.view.serverList, (QStringList{"10.0.0.1", "host.example"}));
     QCOMPARE(s.view.lines, QStringList());  // a started layer shows nothing
   }
@@ -87,12 +80,12 @@ class GameObjectTest : public QObject {
   void sendBan() {
     QFETCH(bool, connected);
     Shown s;
-    s.game.State.Connected = connected;
+    s.parts.State.Connected = connected;
     s.view.statusText = "before";
     s.view.pass = true;
-    s.game.Turns->SendBan();
-    QCOMPARE(s.game.State.TeCount, 1);
-    QCOMPARE(s.game.State.MyTurn, !connected);
+    s.parts.Turns.SendBan();
+    QCOMPARE(s.game.State().TeCount, 1);
+    QCOMPARE(s.game.State().MyTurn, !connected);
     QCOMPARE(s.view.statusText, connected ? QString::fromUtf8("相手は考え中") : QString("before"));
     QCOMPARE(s.view.pass, !connected);
     QCOMPARE(s.view.clockStarts, connected ? 1 : 0);
@@ -102,37 +95,37 @@ class GameObjectTest : public QObject {
 
   void receivedFirstPositionMakesTheSecondPlayer() {
     Shown s;
-    s.game.State.MyTurn = false;
-    const QString position = QString::fromStdString(s.game.Ban.BanHexPairs(true));
-    QVERIFY(s.game.Turns->ReceivePosition(position, QStringLiteral(" 1")));
-    QCOMPARE(s.game.State.SideLabel, QString::fromUtf8("後手"));
-    QCOMPARE(s.game.State.MyKoma, QString("wh2"));
-    QCOMPARE(s.game.State.MyTurn, true);
+    s.parts.State.MyTurn = false;
+    const QString position = QString::fromStdString(s.game.Ban().BanHexPairs(true));
+    QVERIFY(s.parts.Turns.ReceivePosition(position, QStringLiteral(" 1")));
+    QCOMPARE(s.game.State().SideLabel, QString::fromUtf8("後手"));
+    QCOMPARE(s.game.State().MyKoma, QString("wh2"));
+    QCOMPARE(s.game.State().MyTurn, true);
     QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
     QVERIFY(s.view.pass);
     QCOMPARE(s.view.clockStarts, 1);
     QCOMPARE(s.host.sounds, 1);
     QCOMPARE(s.host.flashes, 1);
     QCOMPARE(s.host.titles, QStringList{QString::fromUtf8("通信将棋：あなた=後手:第 1手")});
-    QCOMPARE(s.host.banStarts, 2);  // the first paint's and this one
+    QCOMPARE(s.host.draws, 2);  // the first paint's and this one
   }
 
   void refusedPositionTellsTheViewNothing() {
     Shown s;
-    s.game.State.MyTurn = false;
-    const QString unknownCell = "03" + QString::fromStdString(s.game.Ban.BanHexPairs(true)).mid(2);
-    QVERIFY(!s.game.Turns->ReceivePosition(unknownCell, QStringLiteral(" 3")));
+    s.parts.State.MyTurn = false;
+    const QString unknownCell = "03" + QString::fromStdString(s.game.Ban().BanHexPairs(true)).mid(2);
+    QVERIFY(!s.parts.Turns.ReceivePosition(unknownCell, QStringLiteral(" 3")));
     QCOMPARE(s.view.statusText, QString());
     QVERIFY(!s.view.pass);
     QCOMPARE(s.host.sounds, 0);
     QCOMPARE(s.host.titles, QStringList());
-    QCOMPARE(s.game.State.MyTurn, false);
+    QCOMPARE(s.game.State().MyTurn, false);
   }
 
   void resignationStopsTheClock() {
     Shown s;
     s.view.clockRunning = true;
-    s.game.Turns->mnuToryou_Click();
+    s.game.Resign();
     QCOMPARE(s.view.messageLine, QString::fromUtf8("あなたの負けです。"));
     QVERIFY(!s.view.clockRunning);
   }
@@ -158,17 +151,17 @@ class GameObjectTest : public QObject {
     Shown s;
     s.view.messageLine = "before";
     s.view.clockRunning = true;
-    s.game.State.SendLock = true;
-    s.game.Messaging->MsgDispatch(text);
+    s.parts.State.SendLock = true;
+    s.parts.Messaging.MsgDispatch(text);
     QTEST(s.view.messageLine, "line");
     QTEST(s.view.clockRunning, "clockRuns");
     QTEST(s.view.send, "send");
-    QCOMPARE(s.game.State.SendLock, !s.view.send);
+    QCOMPARE(s.game.State().SendLock, !s.view.send);
   }
 
   void passNoticeIsABoxOfTheHost() {
     Shown s;
-    s.game.Messaging->MsgDispatch(net::FixedMessage(net::MessageKind::Pass));
+    s.parts.Messaging.MsgDispatch(net::FixedMessage(net::MessageKind::Pass));
     QCOMPARE(s.view.messageLine, QString("PASS"));
     QCOMPARE(s.host.boxes, QStringList{QString::fromUtf8("PASSです。@0")});
   }
@@ -179,8 +172,8 @@ class GameObjectTest : public QObject {
     Shown s;
     s.view.strengthChecked = {true, true, false, false, false, true};
     s.view.strengthEnabled = {false, false, false, false, false, false};
-    s.game.State.StrongCount = 1;
-    s.game.Connection->EnableGameMenus();
+    s.parts.State.StrongCount = 1;
+    s.parts.Link.EnableGameMenus();
     QVERIFY(s.view.send && s.view.messageMenu && s.view.resignMenu && s.view.strengthMenu);
     QCOMPARE(s.view.strengthChecked,
              (std::array<bool, 6>{false, false, false, false, false, true}));
@@ -188,28 +181,28 @@ class GameObjectTest : public QObject {
 
     s.view.strengthChecked = {};
     s.view.strengthEnabled.fill(true);
-    s.game.ChatSender->mnuSrtrong_Click(2);
+    s.game.DeclareStrength(2);
     QCOMPARE(s.view.strengthChecked,
              (std::array<bool, 6>{false, false, true, false, false, false}));
     QCOMPARE(s.view.strengthEnabled,
              (std::array<bool, 6>{false, false, true, false, false, false}));
-    QCOMPARE(s.game.State.StrongCount, 5);
-    const QString sent = s.game.State.OutMsg;
+    QCOMPARE(s.game.State().StrongCount, 5);
+    const QString sent = s.game.State().OutMsg;
     QVERIFY(sent.startsWith(net::KindPrefix(net::MessageKind::Canned)));
-    s.game.State.OutMsg.clear();
-    s.game.ChatSender->mnuSrtrong_Click(2);  // already marked: nothing goes out
-    QCOMPARE(s.game.State.OutMsg, QString());
+    s.parts.State.OutMsg.clear();
+    s.game.DeclareStrength(2);  // already marked: nothing goes out
+    QCOMPARE(s.game.State().OutMsg, QString());
   }
 
   void chatTakesTheMessageLine() {
     Shown s;
     s.view.messageLine = "hello";
     s.view.send = true;
-    s.game.ChatSender->Command5_Click();
-    QCOMPARE(s.game.State.OutMsg, QString("SYOUGI_MSG4:hello"));
-    QVERIFY(s.game.State.SendLock);
+    s.game.SendChat(s.view.messageLine);
+    QCOMPARE(s.game.State().OutMsg, QString("SYOUGI_MSG4:hello"));
+    QVERIFY(s.game.State().SendLock);
     QVERIFY(!s.view.send);
-    s.game.ChatSender->Text2_DblClick();
+    s.game.ClearMessageLine();
     QCOMPARE(s.view.messageLine, QString());
     QCOMPARE(s.view.clears, 1);
   }
@@ -218,14 +211,14 @@ class GameObjectTest : public QObject {
     Shown s;
     s.view.canConnect = false;
     s.view.pass = s.view.send = s.view.clockRunning = true;
-    s.game.State.Connected = true;
-    s.game.Connection->mnuClose_Click();
+    s.parts.State.Connected = true;
+    s.game.Disconnect();
     QVERIFY(s.view.canConnect);
     QVERIFY(!s.view.pass && !s.view.send && !s.view.clockRunning);
     QCOMPARE(s.view.statusText, QString::fromUtf8("切断しました"));
     QCOMPARE(s.view.messageLine, QString());
     QCOMPARE(s.view.clears, 1);
-    QVERIFY(!s.game.State.Connected);
+    QVERIFY(!s.game.State().Connected);
   }
 
   // A position sent or received in which neither colour can move stops the
@@ -259,28 +252,28 @@ class GameObjectTest : public QObject {
     QFETCH(int, move);
     QFETCH(QString, notice);
     Shown s;
-    s.game.State.Connected = true;
+    s.parts.State.Connected = true;
     s.view.clockRunning = true;
     s.view.messageLine = "before";
     const board::Position p = Drawn(rows);
     if (received) {
-      s.game.State.MyTurn = false;
-      s.game.State.TeCount = move - 1;
-      QVERIFY(s.game.Turns->ReceivePosition(QString::fromStdString(p.BanHexPairs(true)),
+      s.parts.State.MyTurn = false;
+      s.parts.State.TeCount = move - 1;
+      QVERIFY(s.parts.Turns.ReceivePosition(QString::fromStdString(p.BanHexPairs(true)),
                                             " " + QString::number(move)));
     } else {
-      s.game.Ban.BanCells = p.BanCells;
-      s.game.State.TeCount = move - 1;
-      s.game.Turns->SendBan();
+      s.parts.Ban.BanCells = p.BanCells;
+      s.parts.State.TeCount = move - 1;
+      s.parts.Turns.SendBan();
     }
-    QCOMPARE(s.game.State.TeCount, move);
+    QCOMPARE(s.game.State().TeCount, move);
     QCOMPARE(s.view.messageLine, notice.isEmpty() ? QString("before") : notice);
     QCOMPARE(s.view.clockRunning, notice.isEmpty());
     // Received, the board is the sender's turned half round; sent, it stays.
     if (received) {
-      QVERIFY(nettest::TurnedHalfRound(s.game.Ban.BanCells, p.BanCells));
+      QVERIFY(nettest::TurnedHalfRound(s.game.Ban().BanCells, p.BanCells));
     } else {
-      QCOMPARE(board_test::Picture(s.game.Ban), rows);
+      QCOMPARE(board_test::Picture(s.parts.Ban), rows);
     }
   }
 
@@ -305,31 +298,31 @@ class GameObjectTest : public QObject {
     QFETCH(bool, asked);
     QFETCH(bool, passed);
     Shown s;
-    s.game.State.Connected = connected;
-    s.game.State.TeCount = 4;
-    s.game.Ban.BanCells = Drawn(rows).BanCells;
+    s.parts.State.Connected = connected;
+    s.parts.State.TeCount = 4;
+    s.parts.Ban.BanCells = Drawn(rows).BanCells;
     s.view.pass = true;
     s.host.answerYes = answerYes;
-    s.game.Turns->Command1_Click();
+    s.game.Pass();
     QCOMPARE(s.host.questions,
              asked ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
                    : QStringList());
-    QCOMPARE(board_test::Picture(s.game.Ban), rows);
-    QCOMPARE(s.game.State.TeCount, passed ? 5 : 4);
-    QCOMPARE(s.game.State.MyTurn, !passed);
+    QCOMPARE(board_test::Picture(s.parts.Ban), rows);
+    QCOMPARE(s.game.State().TeCount, passed ? 5 : 4);
+    QCOMPARE(s.game.State().MyTurn, !passed);
     QCOMPARE(s.view.pass, !passed);
     QCOMPARE(s.host.titles.size(), passed ? 1 : 0);
   }
 
   void recordingIsShownOn() {
     Shown s;
-    s.game.Kifu->mnuVSave_Click();
+    s.game.StartRecording();
     QVERIFY(s.view.recordingOn);
-    QVERIFY(s.game.State.KifuOn);
-    QVERIFY(QFile::exists(s.game.Kifu->PathInRecordDir("ChessAll.chs")));  // emptied
-    s.game.Turns->SendBan();
-    // The line goes through the host, which writes it to the game's record.
-    QCOMPARE(s.host.kifu, QStringList{QString::fromStdString(s.game.Ban.BanHexPairs(false))});
+    QVERIFY(s.game.State().KifuOn);
+    QVERIFY(QFile::exists(s.parts.Kifu.PathInRecordDir("ChessAll.chs")));  // emptied
+    s.parts.Turns.SendBan();
+    // The game writes the line to its record itself.
+    QCOMPARE(s.Record(), QStringList{QString::fromStdString(s.game.Ban().BanHexPairs(false))});
   }
 };
 

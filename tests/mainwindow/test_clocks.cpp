@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "mainwindow/timer_interval.h"
@@ -63,10 +64,10 @@ class ClocksTest : public QObject {
   void tickAdvancesTheCounterOfWhoeverIsToMove() {
     QFETCH(int, myTurn);
     Form1 form(Quiet(dir_.path()));
-    form.game().State.MyTurn = (myTurn != 0);
+    game::PartsOf(form.game()).State.MyTurn = (myTurn != 0);
     for (int i = 0; i < 3; ++i) window_parts::Tick(form);
-    QTEST(form.game().State.ClockSecs[0], "opponent");
-    QTEST(form.game().State.ClockSecs[1], "own");
+    QTEST(form.game().State().ClockSecs[0], "opponent");
+    QTEST(form.game().State().ClockSecs[1], "own");
   }
 
   void textsLandRightOfTheBoard() {
@@ -77,7 +78,7 @@ class ClocksTest : public QObject {
     const QRgb menu = platform::ToQRgb(platform::MenuColor()) & 0xFFFFFF;
     const QImage before = form.internals().back().Image().copy();
     QCOMPARE(Pixel(before, m.BanW + 105, m.BanH - 91), menu);  // nothing before the first tick
-    form.game().State.MyTurn = false;
+    game::PartsOf(form.game()).State.MyTurn = false;
     window_parts::Tick(form);
     const QImage& img = form.internals().back().Image();
     for (int row : {m.BanH - 91, m.BanH - 59}) {
@@ -101,7 +102,7 @@ class ClocksTest : public QObject {
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     const auto& m = form.internals().render.Metrics;
-    form.game().State.MyTurn = true;
+    game::PartsOf(form.game()).State.MyTurn = true;
     window_parts::Tick(form);
     const QImage first = form.internals().back().Image().copy();
     window_parts::Tick(form);
@@ -115,10 +116,10 @@ class ClocksTest : public QObject {
   // A started timer reaches the tick handler; the wait is for one tick only.
   void startedTimerTicks() {
     Form1 form(Quiet(dir_.path()));
-    form.game().State.MyTurn = true;
+    game::PartsOf(form.game()).State.MyTurn = true;
     mainwindow::SetTimerInterval(Of(form).Timer1, 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(form.game().State.ClockSecs[1] >= 1, 5000);
-    QCOMPARE(form.game().State.ClockSecs[0], 0);
+    QTRY_VERIFY_WITH_TIMEOUT(form.game().State().ClockSecs[1] >= 1, 5000);
+    QCOMPARE(form.game().State().ClockSecs[0], 0);
     mainwindow::SetTimerInterval(Of(form).Timer1, 0);
   }
 

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "window_fixture.h"
@@ -69,8 +70,8 @@ class DragTest : public QObject {
     QFETCH(bool, picked);
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyTurn = (myTurn != 0);
-    g.form->game().State.SendLock = (sendLock != 0);
+    game::PartsOf(g.form->game()).State.MyTurn = (myTurn != 0);
+    game::PartsOf(g.form->game()).State.SendLock = (sendLock != 0);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + dx, y);
     QCOMPARE(g.form->internals().drag.Dragging, picked);
   }
@@ -78,7 +79,7 @@ class DragTest : public QObject {
   void noPickUpBeforeTheBoardWasDrawn() {
     Game g;
     g.form->hide();
-    QCOMPARE(g.form->game().State.BanReady, false);
+    QCOMPARE(g.form->game().State().BanReady, false);
     g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + 20, 30);
     QCOMPARE(g.form->internals().drag.Dragging, false);
     QCOMPARE(g.form->internals().drag.DragKomaName, QString("bl1"));
@@ -124,7 +125,7 @@ class DragTest : public QObject {
     const QImage before = g.Back();
     const QPoint p(200, 200), left(180, 180);  // a 40-pixel stone centred on p
     // The stone this copy moves, picked up from the tray and drawn at p.
-    g.form->game().State.MyKoma = koma;
+    game::PartsOf(g.form->game()).State.MyKoma = koma;
     g.PickUp();
     g.Drag(p);
     const QImage after = g.Back();
@@ -187,7 +188,7 @@ class DragTest : public QObject {
     QCOMPARE(g.Back(), shown);
     QCOMPARE(g.form->internals().mousePt, edge);
     g.Drop(Game::CellCentre(5, 3));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("Dummy"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("Dummy"));
     QCOMPARE(g.Back(), before);
   }
 
@@ -198,13 +199,13 @@ class DragTest : public QObject {
     QVERIFY(g.Painted());
     g.PickUp();
     g.Drag(Game::CellCentre(5, 3));
-    g.form->game().State.MyTurn = false;
+    game::PartsOf(g.form->game()).State.MyTurn = false;
     g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 5).x(), Game::CellCentre(3, 5).y());
     QCOMPARE(g.form->internals().drag.Dragging, true);
     g.Drop({30, 30});
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 5)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 4)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("Dummy"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 5)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 4)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("Dummy"));
   }
 
   // The clean copy belongs to one drag: taken at its first drawing, it hides
@@ -218,7 +219,7 @@ class DragTest : public QObject {
     const QRect clocks(m.BanW + 75, m.BanH - 91, 80, 50);
     g.PickUp();
     g.Drag({200, 200});
-    g.form->game().State.MyTurn = false;
+    game::PartsOf(g.form->game()).State.MyTurn = false;
     window_parts::Tick(*g.form);
     QVERIFY(g.Back().copy(clocks) != before.copy(clocks));
     g.Drag({210, 210});
@@ -228,7 +229,7 @@ class DragTest : public QObject {
 
     window_parts::Tick(*g.form);
     const QImage withClocks = g.Back();
-    g.form->game().State.MyTurn = true;
+    game::PartsOf(g.form->game()).State.MyTurn = true;
     g.PickUp();
     g.Drop({g.TrayX() + 20, 30});
     QCOMPARE(g.Back(), withClocks);
@@ -241,12 +242,12 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.PickUp();
-    g.form->game().State.MyKoma = "wh2";
+    game::PartsOf(g.form->game()).State.MyKoma = "wh2";
     g.Drag(Game::CellCentre(2, 3));
     QCOMPARE(Px(g.Back(), Game::CellCentre(2, 3)), qRgb(0, 64, 0) & 0xFFFFFF);
     g.Drop(Game::CellCentre(2, 3));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(2, 3)), QString("wh2"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 3)), QString("wh2"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(2, 3)), QString("wh2"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 3)), QString("wh2"));
   }
 
   void cancelledDropsLeaveEverythingAsBefore_data() {
@@ -263,19 +264,64 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage before = g.Back();
-    const std::string position = g.form->game().Ban.BanString;
-    const board::Grid cells = g.form->game().Ban.BanCells;
+    const std::string position = g.form->game().Ban().BanString;
+    const board::Grid cells = g.form->game().Ban().BanCells;
     g.PickUp();
     g.Drag({300, 300});
     g.Drag(release);
     g.Drop(release);
-    QCOMPARE(g.form->game().Ban.BanCells, cells);
+    QCOMPARE(g.form->game().Ban().BanCells, cells);
     QCOMPARE(g.Back(), before);
     QCOMPARE(g.Screen(), before);
     QCOMPARE(g.form->internals().drag.Dragging, false);
     QCOMPARE(g.form->internals().backSaved, false);
-    QCOMPARE(g.form->game().State.MyTurn, true);
-    if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban.BanString, position);
+    QCOMPARE(g.form->game().State().MyTurn, true);
+    if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban().BanString, position);
+  }
+
+  // A stone that cannot go down where the player put it, by drag, click or
+  // key: a beep each time and, the first time in a game, a word in the
+  // message line on why, never over what the player has typed there.
+  // Released off the board, the drag is only cancelled.
+  void refusedDropsBeepAndSayWhyOnceAGame() {
+    Game g;
+    QVERIFY(g.Painted());
+    QLineEdit* line = Of(*g.form).Text2;
+    const QString illegal = QString::fromUtf8("そこには打てません。");
+    g.PickUp();
+    g.Drag(Game::CellCentre(2, 2));
+    g.Drop(Game::CellCentre(2, 2));  // flips nothing
+    QCOMPARE(g.beeps, 1);
+    QCOMPARE(line->text(), illegal);
+    line->clear();
+    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 3));  // occupied
+    g.Drop(Game::CellCentre(3, 3));
+    QCOMPARE(g.beeps, 2);
+    QCOMPARE(line->text(), QString());  // said once in a game
+    g.PickUp();
+    g.Drop({30, 200});
+    QCOMPARE(g.beeps, 2);
+
+    // A new game says it again, but keeps what the player typed.
+    g.form->BanWndProc(Of(*g.form).BanHwnd, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
+    g.form->BanWndProc(Of(*g.form).BanHwnd, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
+    QCOMPARE(g.beeps, 3);  // the cursor's cell (3, 3) is taken
+    Of(*g.form).mnuInit->trigger();
+    QTest::keyClicks(line, "typing");
+    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(2, 2));
+    g.Drop(Game::CellCentre(2, 2));
+    QCOMPARE(g.beeps, 4);
+    QCOMPARE(line->text(), QString("typing"));
+
+    // Out of turn, with the line free: why, in the next game.
+    Of(*g.form).mnuInit->trigger();
+    line->clear();
+    game::PartsOf(g.form->game()).State.MyTurn = false;
+    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(5, 3));
+    g.Drop(Game::CellCentre(5, 3));
+    QCOMPARE(g.beeps, 5);
+    QCOMPARE(line->text(), QString::fromUtf8("相手の番です。"));
+    QCOMPARE(g.form->game().State().TeCount, 0);
   }
 
   void clickOnTheTrayChangesNothing() {
@@ -296,13 +342,13 @@ class DragTest : public QObject {
     g.Drag({5, 5});
     g.Drag(Game::CellCentre(5, 3));
     g.Drop(Game::CellCentre(5, 3));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(4, 3)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(4, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("bl1"));
     const QImage after = g.Back();
     QCOMPARE(g.Screen(), after);
     // A fresh drawing of the same position and tray gives the same picture.
-    window_parts::HostOf(*g.form).BanStart();
-    window_parts::HostOf(*g.form).DrawTrayKoma();
+    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban());
+    window_parts::HostOf(*g.form).DrawTrayKoma(g.form->game().State().MyKoma);
     QCOMPARE(g.Back(), after);
     QCOMPARE(g.form->internals().drag.Dragging, false);
     QCOMPARE(g.form->internals().backSaved, false);
@@ -318,7 +364,7 @@ class DragTest : public QObject {
     g.Drag(Game::CellCentre(3, 5));
     QCOMPARE(g.form->internals().drag.Dragging, true);
     g.Drop(Game::CellCentre(3, 5));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(3, 4)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 4)), QString("bl1"));
   }
 
   void releaseIsJudgedAtTheLastPointerPosition() {
@@ -327,7 +373,7 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drag(Game::CellCentre(5, 3));
     g.Drop({30, 30});  // the message's own point does not count
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("bl1"));
   }
 };
 

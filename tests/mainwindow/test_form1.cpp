@@ -10,6 +10,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "fakes/notify_target.h"
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "mainwindow/timer_interval.h"
@@ -147,7 +149,7 @@ class Form1Test : public QObject {
   void viewIntentsReachTheirControls() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    net::GameView& view = form;
+    game::GameView& view = form;
     QWidget* const controls[] = {Of(form).Command1, Of(form).Command5};
     QAction* const menus[] = {Of(form).mnuServer,
                               Of(form).mnuClient,
@@ -208,9 +210,9 @@ class Form1Test : public QObject {
     view.SetServerList({"10.0.0.1", "10.0.0.2"});
     QCOMPARE(Of(form).Combo1->count(), 2);
     QCOMPARE(Of(form).Combo1->itemText(1), QString("10.0.0.2"));
-    QCOMPARE(view.ServerAddress(), QString("10.0.0.1"));
+    QCOMPARE(Of(form).Combo1->currentText(), QString("10.0.0.1"));
     Of(form).Combo1->setEditText("typed");
-    QCOMPARE(view.ServerAddress(), QString("typed"));
+    QCOMPARE(Of(form).Combo1->currentText(), QString("typed"));
 
     const QList<QPair<std::function<void()>, QStringList>> intents = {
         {[&] { view.EnablePass(true); }, {"pass"}},
@@ -218,7 +220,7 @@ class Form1Test : public QObject {
         {[&] { view.SetConnectionMenus(true); }, {"server", "client"}},
         {[&] { view.SetConnectionMenus(false); }, {"close"}},
         {[&] { view.EnableMessageMenu(); }, {"messages"}},
-        {[&] { view.EnableResignMenu(); }, {"resign"}},
+        {[&] { view.EnableResign(true); }, {"resign"}},
         {[&] { view.EnableStrengthMenu(); }, {"strength"}},
         {[&] { view.ResetStrengthItem(3); }, {"item3"}},
         {[&] { view.ShowRecordingOn(); }, {"recording"}},
@@ -290,6 +292,7 @@ class Form1Test : public QObject {
         ".石数を表示(&C)||on|check",
         ".最後の手を表示(&L)||on|check",
         ".駒音(&S)||on|check",
+        ".会話の履歴(&T)|Ctrl+H|on",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);
@@ -322,6 +325,7 @@ class Form1Test : public QObject {
     QTest::newRow("playback") << "mnuPlay" << "起動";
     QTest::newRow("export") << "mnuExport" << "書き出し(&E)...";
     QTest::newRow("sound") << "mnuSound" << "駒音(&S)";
+    QTest::newRow("history") << "mnuHistory" << "会話の履歴(&T)";
     QTest::newRow("version") << "mnuV" << "バ－ジョン情報";
     QTest::newRow("quit") << "mnuEnd" << "将棋終了(&Q)";
     QTest::newRow("pass") << "Command1" << "パス";
@@ -407,17 +411,17 @@ class Form1Test : public QObject {
     QCOMPARE(form.windowTitle(), QString::fromUtf8("ミョルト"));
     QCOMPARE(Of(form).BanHwnd->size(), QSize(511, 447));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.game().State.MyKoma, QString("bl1"));
-    QCOMPARE(form.game().State.MyTurn, true);
-    QCOMPARE(form.game().State.BanReady, false);
-    QCOMPARE(form.game().Ban.BanString, board::kInitialPosition);
+    QCOMPARE(form.game().State().MyKoma, QString("bl1"));
+    QCOMPARE(form.game().State().MyTurn, true);
+    QCOMPARE(form.game().State().BanReady, false);
+    QCOMPARE(form.game().Ban().BanString, board::kInitialPosition);
     QCOMPARE(form.internals().painted, false);
     QCOMPARE(form.internals().render.Metrics.KomaW, 40);  // the committed stone image
     QVERIFY(form.internals().sound.isOpen("koma"));
     // Nothing is drawn and nothing parsed before the first paint.
     for (const auto& surface : form.internals().render.Surfaces) QVERIFY(!surface.HasImage());
     QVERIFY(!form.internals().render.SpritesLoaded);
-    QVERIFY(form.game().Ban.At(3, 3).empty());
+    QVERIFY(form.game().Ban().At(3, 3).empty());
     QVERIFY(Of(form).BanHwnd->Screen().isNull());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -435,8 +439,8 @@ class Form1Test : public QObject {
     const QRect outer = Of(form).BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(0, 0));
     QCOMPARE(outer.size(), QSize(511, 447 + 48));
-    QCOMPARE(form.game().State.BanReady, true);
-    QCOMPARE(QString::fromStdString(form.game().Ban.At(3, 3)), QString("bl1"));
+    QCOMPARE(form.game().State().BanReady, true);
+    QCOMPARE(QString::fromStdString(form.game().Ban().At(3, 3)), QString("bl1"));
     // The window shows the back surface: the black stone on (3, 3), the tray.
     const QImage& screen = Of(form).BanHwnd->Screen();
     QCOMPARE(screen.size(), QSize(511, 447));
@@ -546,7 +550,8 @@ class Form1Test : public QObject {
 
   // The whole event word decides; an error in the high word leaves every
   // handler out, except that a reset is the peer's close and a failed
-  // connect is told.
+  // connect is told. The sockets report to the game's own object, not to
+  // the window.
   void socketNotificationsReachTheirHandler_data() {
     QTest::addColumn<QString>("socket");
     QTest::addColumn<uint>("event");
@@ -578,19 +583,18 @@ class Form1Test : public QObject {
     QFETCH(bool, connected);
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    form.game().Connection->PeerSock = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.game().Connection->ListenSock = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET other = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET target = socket == "peer"     ? form.game().Connection->PeerSock
-                                    : socket == "listen" ? form.game().Connection->ListenSock
+    game::PartsOf(form.game()).Connection.PeerSock = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    game::PartsOf(form.game()).Connection.ListenSock = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET other = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET target = socket == "peer"     ? game::PartsOf(form.game()).Connection.PeerSock
+                                    : socket == "listen" ? game::PartsOf(form.game()).Connection.ListenSock
                                                          : other;
     Of(form).Text2->clear();
-    Of(form).BanHwnd->SendMessage(platform::SOCK_NOTIFY, static_cast<uintptr_t>(target),
-                              static_cast<intptr_t>(event));
+    fakes::Notify(game::PartsOf(form.game()).Connection.EventTarget(), target, event);
     QCOMPARE(Of(form).Text2->text(), text2);
     QCOMPARE(q.boxes.size(), boxes);
-    QCOMPARE(form.game().State.Connected, connected);
-    form.game().Sockets.closesocket(other);
+    QCOMPARE(form.game().State().Connected, connected);
+    game::PartsOf(form.game()).Sockets.closesocket(other);
   }
 
   // Only the server list fills the box: what is typed stays as typed, and
@@ -623,11 +627,10 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    const board::Grid cells = form.game().Ban.BanCells;
+    const board::Grid cells = form.game().Ban().BanCells;
     const QImage picture = form.WritableBackImage().copy();
-    form.game().Ban.BanString = position.toStdString();
-    QVERIFY(!window_parts::HostOf(form).BanStart());
-    QCOMPARE(form.game().Ban.BanCells, cells);
+    QVERIFY(!form.game().ShowPosition(position.toStdString()));
+    QCOMPARE(form.game().Ban().BanCells, cells);
     QCOMPARE(form.WritableBackImage(), picture);
     QCOMPARE(Of(form).Text2->text(), QString::fromUtf8("局面を読み込めませんでした。"));
   }
@@ -663,7 +666,7 @@ class Form1Test : public QObject {
     Form1 form(DesktopBoxes(dir_.path()));
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    form.game().State.Connected = true;
+    game::PartsOf(form.game()).State.Connected = true;
     Of(form).Command1->setEnabled(true);
     SeenBox seen;
     QList<QMessageBox::StandardButton> buttons;
@@ -680,8 +683,8 @@ class Form1Test : public QObject {
     std::sort(buttons.begin(), buttons.end());
     QCOMPARE(buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No}));
     QCOMPARE(byDefault, QMessageBox::No);
-    QCOMPARE(form.game().State.TeCount, 0);
-    QCOMPARE(form.game().State.MyTurn, true);
+    QCOMPARE(form.game().State().TeCount, 0);
+    QCOMPARE(form.game().State().MyTurn, true);
     QVERIFY(Of(form).Command1->isEnabled());
   }
 
@@ -700,8 +703,7 @@ class Form1Test : public QObject {
     Form1 form(DesktopBoxes(dir_.path()));
     SeenBox seen;
     QString given = QStringLiteral("unset");
-    net::GameHost& host = form;
-    QVERIFY(WhileModal<QInputDialog>([&] { given = host.InputBox(QStringLiteral("prompt")); },
+    QVERIFY(WhileModal<QInputDialog>([&] { given = form.InputBox(QStringLiteral("prompt")); },
                                      [&](QInputDialog* box) {
                                        seen.caption = box->windowTitle();
                                        seen.text = box->labelText();
@@ -832,18 +834,18 @@ class Form1Test : public QObject {
     auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    const platform::SOCKET peer = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET listener = form.game().Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    form.game().Connection->PeerSock = peer;
-    form.game().Connection->ListenSock = listener;
+    const platform::SOCKET peer = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    const platform::SOCKET listener = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    game::PartsOf(form.game()).Connection.PeerSock = peer;
+    game::PartsOf(form.game()).Connection.ListenSock = listener;
     QVERIFY(form.internals().sound.isOpen("koma"));
     form.FileExit();
     QVERIFY(form.internals().banHwnd == nullptr);
     for (const auto& s : form.internals().render.Surfaces) QVERIFY(!s.HasImage());
-    QVERIFY(!form.game().Sockets.isOpen(peer));
-    QVERIFY(!form.game().Sockets.isOpen(listener));
-    QCOMPARE(form.game().Connection->PeerSock, platform::SOCKET(0));
-    QCOMPARE(form.game().Connection->ListenSock, platform::SOCKET(0));
+    QVERIFY(!game::PartsOf(form.game()).Sockets.isOpen(peer));
+    QVERIFY(!game::PartsOf(form.game()).Sockets.isOpen(listener));
+    QCOMPARE(game::PartsOf(form.game()).Connection.PeerSock, platform::SOCKET(0));
+    QCOMPARE(game::PartsOf(form.game()).Connection.ListenSock, platform::SOCKET(0));
     QVERIFY(!form.internals().sound.isOpen("koma"));
     // The window procedure went first: a press on the tray reaches only the
     // toolkit's own.

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/connection.h"
@@ -111,7 +112,7 @@ class MoveSoundTest : public QObject {
     QVERIFY(::poll(&p, 1, 5000) == 1);
     peer_ = ::accept(listener_, nullptr, nullptr);
     QVERIFY(peer_ >= 0);
-    QTRY_COMPARE_WITH_TIMEOUT(form_->game().State.Connected, true, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form_->game().State().Connected, true, 5000);
   }
 
   Moment Now() {
@@ -120,7 +121,7 @@ class MoveSoundTest : public QObject {
     m.acked = ReadAckPending();
     m.shown =
         Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447) == form_->internals().back().Image();
-    m.drawn = form_->game().Ban.At(0, 0) == board::kWhite;
+    m.drawn = form_->game().Ban().At(0, 0) == board::kWhite;
     return m;
   }
   AtClose Closing() {
@@ -128,10 +129,10 @@ class MoveSoundTest : public QObject {
     a.closed = true;
     if (!form_) return a;
     a.socketsClosed =
-        form_->game().Connection->PeerSock == 0 && form_->game().Connection->ListenSock == 0;
+        game::PartsOf(form_->game()).Connection.PeerSock == 0 && game::PartsOf(form_->game()).Connection.ListenSock == 0;
     // An unknown socket is told apart from a layer already shut down.
-    form_->game().Sockets.closesocket(platform::INVALID_SOCKET);
-    a.layerUp = form_->game().Sockets.WSAGetLastError() == platform::WSAENOTSOCK;
+    game::PartsOf(form_->game()).Sockets.closesocket(platform::INVALID_SOCKET);
+    a.layerUp = game::PartsOf(form_->game()).Sockets.WSAGetLastError() == platform::WSAENOTSOCK;
     return a;
   }
   bool ReadAckPending() {
@@ -188,7 +189,7 @@ class MoveSoundTest : public QObject {
   }
 
   void exitClosesTheSoundBetweenSocketsAndSocketLayer() {
-    QVERIFY(form_->game().Connection->PeerSock != 0);
+    QVERIFY(game::PartsOf(form_->game()).Connection.PeerSock != 0);
     form_->FileExit();
     QVERIFY(atClose_.closed);
     QVERIFY(!form_->internals().sound.isOpen("koma"));

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/messaging.h"
@@ -28,14 +29,14 @@ struct Game : window_fixture::ShownWindow {
   Game() : ShownWindow([](QRgb colour) { return window_fixture::RingedStone(colour, kStone); }) {}
   // Drops a stone on the first cell, row by row, that takes a move.
   void MoveSomewhere() {
-    const std::string before = form->game().Ban.BanString;
-    for (int k = 0; k < 64 && form->game().Ban.BanString == before; ++k) {
+    const std::string before = form->game().Ban().BanString;
+    for (int k = 0; k < 64 && form->game().Ban().BanString == before; ++k) {
       const QPoint centre(70 + (k % 8) * 43 + 21, 10 + (k / 8) * 43 + 21);
       PickUp();
       Drag(centre);
       Send(platform::WM_LBUTTONUP, centre);
     }
-    QVERIFY(form->game().Ban.BanString != before);
+    QVERIFY(form->game().Ban().BanString != before);
   }
   const QRegion& Presented() const { return Of(*form).BanHwnd->LastCopiedRegion(); }
   // Compared without touching the back surface's record of changes.
@@ -109,21 +110,21 @@ class PresentTest : public QObject {
     // Nothing to close: the window's directory holds no move sound, so a
     // drop never waits for one.
     QVERIFY(!g.form->internals().sound.isOpen(QStringLiteral("koma")));
-    const QString initial = QString::fromStdString(g.form->game().Ban.BanHexPairs(true));
+    const QString initial = QString::fromStdString(g.form->game().Ban().BanHexPairs(true));
     window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());  // nothing changed, nothing to carry
     g.MoveSomewhere();
     const QImage moved = Of(*g.form).BanHwnd->Screen().copy(kClient);
     // The position on the screen again, as the peer would send it (its own
     // board is turned round): redrawn, but not a pixel differs.
-    g.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") +
-                                   QString::fromStdString(g.form->game().Ban.BanHexPairs(false)) +
+    game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") +
+                                   QString::fromStdString(g.form->game().Ban().BanHexPairs(false)) +
                                    QStringLiteral(": 2"));
     window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());  // the next move, the 3rd, is black's as before
-    QCOMPARE(g.form->game().State.MyKoma, QString::fromStdString(board::kBlack));
-    g.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
-    QCOMPARE(g.form->game().State.MyKoma, QString::fromStdString(board::kWhite));  // move 4 is white's
+    QCOMPARE(g.form->game().State().MyKoma, QString::fromStdString(board::kBlack));
+    game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
+    QCOMPARE(g.form->game().State().MyKoma, QString::fromStdString(board::kWhite));  // move 4 is white's
     window_parts::HostOf(*g.form).PresentBackSurface();
     QVERIFY(g.WindowShowsBack());
     const QRegion board = g.Presented() & kBoardWithOutline;
@@ -237,10 +238,10 @@ class PresentTest : public QObject {
     QVERIFY(shown());
     g.Send(platform::WM_LBUTTONUP, QPoint(450, 30));
     QVERIFY(shown());
-    const QString initial = QString::fromStdString(g.form->game().Ban.BanHexPairs(true));
+    const QString initial = QString::fromStdString(g.form->game().Ban().BanHexPairs(true));
     g.MoveSomewhere();
     QVERIFY(shown());
-    g.form->game().Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
+    game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
     window_parts::HostOf(*g.form).PresentBackSurface();
     QVERIFY(!g.Presented().isEmpty());
     QVERIFY(shown());

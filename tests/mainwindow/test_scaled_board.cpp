@@ -4,6 +4,8 @@
 // the screen's own resolution. Uses the game's own stone pictures from the
 // working directory.
 #include <QtTest>
+
+#include <tuple>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -222,8 +224,9 @@ class ScaledBoardTest : public QObject {
   }
 
   // The hint dot, the last-move mark and the cell cursor sit on their cell's
-  // stone square at every ratio: centred on it, about a fifth of a stone
-  // across, and the cursor inside the cell's grid lines.
+  // stone square at every ratio: centred on it, the hint two fifths of a
+  // stone across and the last-move mark a fifth, and the cursor inside the
+  // cell's grid lines.
   void marksSitOnTheirCell_data() { ratios_data(); }
   void marksSitOnTheirCell() {
     QFETCH(double, ratio);
@@ -246,10 +249,12 @@ class ScaledBoardTest : public QObject {
       return Run{-1, 0};
     };
     const int fifth = std::max(2, Round(d.KomaW / 5.0));
-    for (const auto& [cell, colour] : {std::pair{hint, dot}, std::pair{last, mark}}) {
+    const int twoFifths = std::max(3, Round(d.KomaW * 2 / 5.0));
+    for (const auto& [cell, colour, size] :
+         {std::tuple{hint, dot, twoFifths}, std::tuple{last, mark, fifth}}) {
       const Run run = runThroughMiddle(cell, colour);
       QVERIFY2(run.start >= 0, "the mark is on its cell");
-      QVERIFY(std::abs(run.length - fifth) <= 1);
+      QVERIFY(std::abs(run.length - size) <= 1);
       const double centre = run.start + run.length / 2.0;
       QVERIFY(std::abs(centre - (d.StoneX(cell.x) + d.KomaW / 2.0)) <= 1.0);
     }

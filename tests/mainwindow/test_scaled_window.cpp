@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 
@@ -57,8 +58,8 @@ struct Game {
   const QImage& Back() { return form->internals().back().Pixels(); }
   // The local player's turn, and a press on the tray stone: a drag begins.
   void PickUpTrayStone() {
-    form->game().State.MyTurn = true;
-    form->game().State.SendLock = false;
+    game::PartsOf(form->game()).State.MyTurn = true;
+    game::PartsOf(form->game()).State.SendLock = false;
     const auto& m = form->internals().render.Metrics;
     Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
   }
@@ -113,7 +114,7 @@ class ScaledWindowTest : public QObject {
   void dragFollowsThePointerAndDropsOnItsCell() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyKoma = QStringLiteral("bl1");
+    game::PartsOf(g.form->game()).State.MyKoma = QStringLiteral("bl1");
     const QImage clean = g.Back().copy();
     g.PickUpTrayStone();
     const auto& m = g.form->internals().render.Metrics;
@@ -136,8 +137,8 @@ class ScaledWindowTest : public QObject {
     QCOMPARE(Of(*g.form).BanHwnd->Screen().copy(left, top, d.KomaW, d.KomaH),
              g.Back().copy(left, top, d.KomaW, d.KomaH));
     g.Send(platform::WM_LBUTTONUP, p);
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QStringLiteral("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(4, 3)), QStringLiteral("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QStringLiteral("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(4, 3)), QStringLiteral("bl1"));
     // The new stone in its cell at full resolution, and no trace of the
     // drag image outside the two cells that changed.
     for (int y = 0; y < d.KomaH; ++y)
@@ -162,7 +163,7 @@ class ScaledWindowTest : public QObject {
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
     g.Send(platform::WM_MOUSEMOVE, cell);
     g.Send(platform::WM_LBUTTONUP, cell);
-    QCOMPARE(QString::fromStdString(g.form->game().Ban.At(5, 3)), QStringLiteral("bl1"));
+    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QStringLiteral("bl1"));
     window_parts::Tick(*g.form);
     const QImage before = g.Back().copy();
     const double other = ratio_ == 2.0 ? 1.5 : 2.0;
@@ -212,7 +213,7 @@ class ScaledWindowTest : public QObject {
   void clockTextIsRenderedAtTheRatio() {
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyTurn = false;
+    game::PartsOf(g.form->game()).State.MyTurn = false;
     window_parts::Tick(*g.form);
     const auto& m = g.form->internals().render.Metrics;
     const QRect logical(m.BanW + 75, m.BanH - 91, 100, 46);

@@ -11,9 +11,10 @@
 
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 
 using window_parts::Of;
 
@@ -109,16 +110,16 @@ struct Game {
   // The peer's reply as the read handler takes it: the board after `mover`
   // drops on `cell`, then the picture to the window.
   void Receive(board::CellPoint cell, const std::string& mover, int move) {
-    board::Position p = form->game().Ban;
+    board::Position p = game::PartsOf(form->game()).Ban;
     board::MoveRule rule(p, {});
     QVERIFY(rule.CheckMove(cell, mover) != 0);
-    QVERIFY(form->game().Turns->ReceivePosition(QString::fromStdString(p.BanDigits()),
+    QVERIFY(game::PartsOf(form->game()).Turns.ReceivePosition(QString::fromStdString(p.BanDigits()),
                                          QStringLiteral(" ") + QString::number(move)));
     window_parts::HostOf(*form).PresentBackSurface();
   }
   // As if a peer were connected: a move hands the turn over. Nothing can
   // reach a peer: the game has no socket.
-  void Connected() { form->game().State.Connected = true; }
+  void Connected() { game::PartsOf(form->game()).State.Connected = true; }
 };
 
 // The two pictures agree but for the given rectangles.
@@ -187,12 +188,12 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.Click(Centre(5, 3));
-    QCOMPARE(g.form->game().State.TeCount, 1);
+    QCOMPARE(g.form->game().State().TeCount, 1);
     g.Receive({5, 2}, board::kWhite, 2);
     const QImage played = g.Back();
     QCOMPARE(g.Screen(), played);
-    window_parts::HostOf(*g.form).BanStart();
-    window_parts::HostOf(*g.form).DrawTrayKoma();
+    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban());
+    window_parts::HostOf(*g.form).DrawTrayKoma(g.form->game().State().MyKoma);
     QCOMPARE(g.Back(), played);
     for (QAction* item : {Of(*g.form).mnuHints, Of(*g.form).mnuCounts, Of(*g.form).mnuLastMove}) {
       item->trigger();
@@ -224,8 +225,8 @@ class ViewMarksTest : public QObject {
     QFETCH(QString, myKoma);
     Game g;
     QVERIFY(g.Painted());
-    g.form->game().State.MyTurn = myTurn;
-    g.form->game().State.MyKoma = myKoma;
+    game::PartsOf(g.form->game()).State.MyTurn = myTurn;
+    game::PartsOf(g.form->game()).State.MyKoma = myKoma;
     const std::vector<board::CellPoint> openings =
         myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}}
                         : kBlackOpenings;
@@ -242,12 +243,13 @@ class ViewMarksTest : public QObject {
     for (const board::CellPoint& c : openings) {
       const QPoint p = Centre(c);
       QCOMPARE(Px(hinted, p.x(), p.y()), dot);
-      // Eight pixels across the middle, centred, plain board beyond.
-      for (int dx = -4; dx < 4; ++dx) QCOMPARE(Px(hinted, p.x() + dx, p.y()), dot);
-      QCOMPARE(Px(hinted, p.x() - 5, p.y()), kGreen);
-      QCOMPARE(Px(hinted, p.x() + 4, p.y()), kGreen);
-      QCOMPARE(Px(hinted, p.x(), p.y() - 5), kGreen);
-      squares << QRect(p.x() - 5, p.y() - 5, 10, 10);
+      // Sixteen pixels across the middle, two fifths of the stone, centred,
+      // plain board beyond.
+      for (int dx = -8; dx < 8; ++dx) QCOMPARE(Px(hinted, p.x() + dx, p.y()), dot);
+      QCOMPARE(Px(hinted, p.x() - 9, p.y()), kGreen);
+      QCOMPARE(Px(hinted, p.x() + 8, p.y()), kGreen);
+      QCOMPARE(Px(hinted, p.x(), p.y() - 9), kGreen);
+      squares << QRect(p.x() - 9, p.y() - 9, 18, 18);
     }
     QVERIFY(SameOutside(hinted, plain, squares));
     QVERIFY(hinted != plain);
@@ -261,13 +263,13 @@ class ViewMarksTest : public QObject {
     g.Connected();
     Of(*g.form).mnuHints->trigger();
     g.Click(Centre(5, 3));
-    QCOMPARE(g.form->game().State.MyTurn, false);
+    QCOMPARE(g.form->game().State().MyTurn, false);
     const QImage dropped = g.Back();
     QCOMPARE(g.Screen(), dropped);
     const QRgb dot = Rgb(mainwindow::kHintDot);
     QVERIFY(!HasColour(dropped, dot));
     g.Receive({5, 2}, board::kWhite, 2);
-    const auto legal = board::LegalMoves(g.form->game().Ban, board::kBlack);
+    const auto legal = board::LegalMoves(game::PartsOf(g.form->game()).Ban, board::kBlack);
     QVERIFY(!legal.empty());
     const QImage now = g.Screen();
     for (int r = 0; r < 8; ++r) {
@@ -306,19 +308,19 @@ class ViewMarksTest : public QObject {
     QVERIFY(SameOutside(shown, plain, {QRect(Centre(5, 2).x() - 4, Centre(5, 2).y() - 4, 8, 8)}));
     // A pass keeps it; 初期化 takes it away.
     Of(*g.form).mnuLastMove->trigger();
-    g.form->game().State.Connected = 0;
-    const board::CellPoint third = board::LegalMoves(g.form->game().Ban, board::kBlack).front();
+    game::PartsOf(g.form->game()).State.Connected = 0;
+    const board::CellPoint third = board::LegalMoves(game::PartsOf(g.form->game()).Ban, board::kBlack).front();
     g.Receive(third, board::kBlack, 3);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
-    const board::Grid before = g.form->game().Ban.BanCells;
-    QVERIFY(g.form->game().Turns->ReceivePosition(
-        QString::fromStdString(g.form->game().Ban.BanDigits()), " 4"));
+    const board::Grid before = g.form->game().Ban().BanCells;
+    QVERIFY(game::PartsOf(g.form->game()).Turns.ReceivePosition(
+        QString::fromStdString(g.form->game().Ban().BanDigits()), " 4"));
     window_parts::HostOf(*g.form).PresentBackSurface();
-    QCOMPARE(g.form->game().Ban.BanCells, before);
+    QCOMPARE(g.form->game().Ban().BanCells, before);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     Of(*g.form).mnuInit->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(
-        g.form->game().Ban.At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
+        g.form->game().Ban().At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
     QVERIFY(!HasColour(g.Back(), mark));
   }
 
@@ -367,7 +369,7 @@ class ViewMarksTest : public QObject {
     QFETCH(bool, kept);
     QFETCH(QPoint, placed);
     board::Position before;
-    before.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+    before.Read(board::kInitialPosition);
     board::Grid next = before.BanCells;
     for (const QString& change : after.split(' ', Qt::SkipEmptyParts)) {
       const std::string name = change[0] == 'B' ? board::kBlack : change[0] == 'W' ? board::kWhite
@@ -410,24 +412,24 @@ class ViewMarksTest : public QObject {
     Game click, drag;
     QVERIFY(click.Painted() && drag.Painted());
     for (Game* g : {&click, &drag}) {
-      g->form->game().State.MyTurn = myTurn;
-      g->form->game().State.SendLock = sendLock;
+      game::PartsOf(g->form->game()).State.MyTurn = myTurn;
+      game::PartsOf(g->form->game()).State.SendLock = sendLock;
     }
     const QImage before = click.Back();
-    const board::Grid cells = click.form->game().Ban.BanCells;
+    const board::Grid cells = click.form->game().Ban().BanCells;
     click.Send(platform::WM_LBUTTONDOWN, press);
     QCOMPARE(click.form->internals().drag.Dragging, false);
     click.Send(platform::WM_LBUTTONUP, release);
-    QCOMPARE(click.form->game().State.TeCount, moved ? 1 : 0);
+    QCOMPARE(click.form->game().State().TeCount, moved ? 1 : 0);
     QCOMPARE(click.plays, moved ? 1 : 0);
     if (!moved) {
-      QCOMPARE(click.form->game().Ban.BanCells, cells);
+      QCOMPARE(click.form->game().Ban().BanCells, cells);
       QCOMPARE(click.Back(), before);
       return;
     }
     drag.DragTo(release);
-    QCOMPARE(click.form->game().Ban.BanCells, drag.form->game().Ban.BanCells);
-    QCOMPARE(click.form->game().Ban.BanString, drag.form->game().Ban.BanString);
+    QCOMPARE(click.form->game().Ban().BanCells, drag.form->game().Ban().BanCells);
+    QCOMPARE(click.form->game().Ban().BanString, drag.form->game().Ban().BanString);
     QCOMPARE(click.Back(), drag.Back());
     QCOMPARE(click.Screen(), drag.Screen());
     QCOMPARE(click.form->windowTitle(), drag.form->windowTitle());
@@ -464,7 +466,7 @@ class ViewMarksTest : public QObject {
     for (int k : keys) g.Key(static_cast<uintptr_t>(k));
     QVERIFY(g.form->internals().cursorShown);
     QCOMPARE(Cursor(*g.form), cursor);
-    QCOMPARE(g.form->game().State.TeCount, moved ? 1 : 0);
+    QCOMPARE(g.form->game().State().TeCount, moved ? 1 : 0);
     QCOMPARE(g.Screen(), g.Back());
     const QImage shown = g.Back();
     const QRect square = CellSquare({cursor.x(), cursor.y()});
@@ -473,7 +475,7 @@ class ViewMarksTest : public QObject {
     QCOMPARE(Px(shown, square.left() + 1, square.top() + 20), amber);
     QCOMPARE(Px(shown, square.left() + 40, square.top() + 40), amber);
     if (moved) {
-      QCOMPARE(g.form->game().Ban.At(cursor.x(), cursor.y()), board::kBlack);
+      QCOMPARE(g.form->game().Ban().At(cursor.x(), cursor.y()), board::kBlack);
       return;
     }
     QVERIFY(SameOutside(shown, plain, {square}));
@@ -493,8 +495,8 @@ class ViewMarksTest : public QObject {
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Right);
     QCOMPARE(Cursor(*g.form), QPoint(5, 3));
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Return);
-    QCOMPARE(g.form->game().State.TeCount, 1);
-    QCOMPARE(g.form->game().Ban.At(5, 3), board::kBlack);
+    QCOMPARE(g.form->game().State().TeCount, 1);
+    QCOMPARE(g.form->game().Ban().At(5, 3), board::kBlack);
     // With Ctrl the arrows are not the board's.
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(Cursor(*g.form), QPoint(5, 3));
@@ -511,8 +513,8 @@ class ViewMarksTest : public QObject {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
     }
     QCOMPARE(Cursor(*g.form), QPoint(2, 4));
-    QCOMPARE(g.form->game().State.TeCount, 1);
-    QCOMPARE(g.form->game().Ban.At(2, 4), board::kEmpty);
+    QCOMPARE(g.form->game().State().TeCount, 1);
+    QCOMPARE(g.form->game().Ban().At(2, 4), board::kEmpty);
   }
 
   // Off, the move sound is not played; nothing else of the move changes.
@@ -528,7 +530,7 @@ class ViewMarksTest : public QObject {
     QVERIFY(g.form->internals().sound.isOpen("koma"));
     if (!sound) Of(*g.form).mnuSound->trigger();
     g.DragTo(Centre(5, 3));
-    QCOMPARE(g.form->game().State.TeCount, 1);
+    QCOMPARE(g.form->game().State().TeCount, 1);
     g.Receive({5, 2}, board::kWhite, 2);
     QCOMPARE(g.plays, sound ? 2 : 0);
   }

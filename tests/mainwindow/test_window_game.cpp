@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/timer_interval.h"
 #include "mainwindow/window_parts.h"
@@ -45,7 +46,7 @@ struct Player {
   QTemporaryDir dir;
   QStringList boxes;
   QStringList boxLines;  // each box's text with the message line at that moment
-  NotifyLog log;         // outlives the window it watches
+  NotifyLog log;         // outlives the game it watches
   std::unique_ptr<Form1> form;
 
   // nullopt: no Shogi.txt at all.
@@ -64,13 +65,13 @@ struct Player {
     // A pass the script makes is meant, legal moves or not.
     o.question = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
     form = std::make_unique<Form1>(o);
-    Of(*form).BanHwnd->installEventFilter(&log);
+    game::PartsOf(form->game()).Connection.EventTarget().installEventFilter(&log);
   }
   Form1& operator*() { return *form; }
   Form1* operator->() { return form.get(); }
   window_parts::Parts P() const { return Of(*form); }
-  net::GameState& State() { return form->game().State; }
-  net::Connection& link() { return *form->game().Connection; }
+  game::GameState& State() { return game::PartsOf(form->game()).State; }
+  net::Connection& link() { return game::PartsOf(form->game()).Connection; }
   bool Painted() const { return form->internals().painted; }
 
   void Mouse(uint32_t msg, QPoint p) {
@@ -117,8 +118,8 @@ QList<QRect> PlayArea(const Form1& form) {
 bool NoDragTrace(Form1& form) {
   const QImage back = form.internals().back().Image().copy();
   const QImage& screen = Of(form).BanHwnd->Screen();
-  HostOf(form).BanStart();
-  HostOf(form).DrawTrayKoma();
+  HostOf(form).DrawPosition(form.game().Ban());
+  HostOf(form).DrawTrayKoma(form.game().State().MyKoma);
   const QImage fresh = form.internals().back().Image();
   for (const QRect& r : PlayArea(form)) {
     if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;
@@ -158,12 +159,12 @@ struct Table {
 // the other copy.
 bool Play(Player& mover, Player& other) {
   const std::string koma = mover.State().MyKoma.toStdString();
-  const auto cell = LegalMove(mover->game().Ban.BanCells, mover.State().MyKoma);
+  const auto cell = LegalMove(mover->game().Ban().BanCells, mover.State().MyKoma);
   if (!cell || !mover.State().MyTurn) return false;
-  const int before = Count(mover->game().Ban.BanCells, koma);
+  const int before = Count(mover->game().Ban().BanCells, koma);
   const int move = mover.State().TeCount + 1;
   mover.Move(*cell);
-  if (mover.State().TeCount != move || Count(mover->game().Ban.BanCells, koma) < before + 2)
+  if (mover.State().TeCount != move || Count(mover->game().Ban().BanCells, koma) < before + 2)
     return false;
   return QTest::qWaitFor([&] { return other.State().TeCount == move && other.State().MyTurn; },
                          kWait);
@@ -190,13 +191,13 @@ void ExpectSides(Player& black, Player& white, int move) {
   QCOMPARE(TrayCentre(*white), StoneCentre("wh2"));
   QCOMPARE(black.State().TeCount, move);
   QCOMPARE(white.State().TeCount, move);
-  QVERIFY(TurnedHalfRound(black->game().Ban.BanCells, white->game().Ban.BanCells));
+  QVERIFY(TurnedHalfRound(black->game().Ban().BanCells, white->game().Ban().BanCells));
 }
 
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
-  p->game().Sockets.setsockopt(p.link().PeerSock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-  p.link().mnuClose_Click();
+  game::PartsOf(p->game()).Sockets.setsockopt(p.link().PeerSock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  p->game().Disconnect();
 }
 
 }  // namespace
@@ -269,7 +270,9 @@ class WindowGameTest : public QObject {
     // The accept and the connect came to the windows as notifications.
     QVERIFY(a.log.Has(platform::FD_ACCEPT, false));
     QVERIFY(b.log.Has(platform::FD_CONNECT, false));
-    QCOMPARE(a.P().Text1->text(), QString("127.0.0.1"));
+    // Once connected, the status box tells whose turn it is: before the
+    // first move, either player's.
+    for (Player* p : {&a, &b}) QCOMPARE(p->P().Text1->text(), QString::fromUtf8("あなたの番"));
     // Strength items up to StrongCount are offered again, the rest untouched.
     for (size_t i = 0; i < 6; ++i) {
       QCOMPARE(b.P().mnuSrtrong[i]->isEnabled(), i <= 2);
@@ -378,7 +381,7 @@ class WindowGameTest : public QObject {
       if (step.pass) {
         mover.P().Command1->click();
       } else {
-        const auto cell = LegalMove(mover->game().Ban.BanCells, mover.State().MyKoma);
+        const auto cell = LegalMove(mover->game().Ban().BanCells, mover.State().MyKoma);
         QVERIFY(cell);
         mover.Move(*cell);
       }
@@ -400,7 +403,7 @@ class WindowGameTest : public QObject {
       QCOMPARE(t.b->windowTitle(), Title("後手", move));
       QCOMPARE(t.a.State().MyKoma, QString("bl1"));
       QCOMPARE(t.b.State().MyKoma, QString("wh2"));
-      QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
+      QVERIFY(TurnedHalfRound(t.a->game().Ban().BanCells, t.b->game().Ban().BanCells));
       QVERIFY(NoDragTrace(*t.a));
       QVERIFY(NoDragTrace(*t.b));
     }
@@ -414,12 +417,18 @@ class WindowGameTest : public QObject {
         QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"), kWait);
     QCOMPARE(mainwindow::TimerInterval(t.a.P().Timer1), 0);
     QCOMPARE(mainwindow::TimerInterval(t.b.P().Timer1), 0);
-    // The board stays playable after a resignation.
-    const auto cell = LegalMove(t.a->game().Ban.BanCells, t.a.State().MyKoma);
+    // The game is over on both: no stone, no pass, no resignation.
+    for (Player* p : {&t.a, &t.b}) {
+      QCOMPARE(p->P().Text1->text(), QString::fromUtf8("対局終了"));
+      QVERIFY(!p->P().Command1->isEnabled());
+      QVERIFY(!p->P().mnuTEnd->menuAction()->isEnabled());
+    }
+    const board::Grid ended = t.a->game().Ban().BanCells;
+    const auto cell = LegalMove(t.a->game().Ban().BanCells, t.a.State().MyKoma);
     QVERIFY(cell);
     t.a.Move(*cell);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b.State().TeCount, move + 1, kWait);
-    QVERIFY(TurnedHalfRound(t.a->game().Ban.BanCells, t.b->game().Ban.BanCells));
+    QCOMPARE(t.a.State().TeCount, move);
+    QCOMPARE(t.a->game().Ban().BanCells, ended);
   }
 
   // After 初期化 on both copies the player who was white opens the next
@@ -459,21 +468,21 @@ class WindowGameTest : public QObject {
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->game().Ban.BanCells, t.a.State().MyKoma));
+    t.a.Move(*LegalMove(t.a->game().Ban().BanCells, t.a.State().MyKoma));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
     QTRY_COMPARE_WITH_TIMEOUT(t.b.State().TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->game().Ban.BanCells, t.b.State().MyKoma));
+    t.b.Move(*LegalMove(t.b->game().Ban().BanCells, t.b.State().MyKoma));
     QTRY_COMPARE_WITH_TIMEOUT(t.a.State().MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a.P().Text1->text(), QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
     Player& dragger = byServer ? t.b : t.a;
     if (!dragger.State().MyTurn) {
-      ender.Move(*LegalMove(ender->game().Ban.BanCells, ender.State().MyKoma));
+      ender.Move(*LegalMove(ender->game().Ban().BanCells, ender.State().MyKoma));
       QTRY_COMPARE_WITH_TIMEOUT(dragger.State().MyTurn, true, kWait);
     }
-    const auto target = LegalMove(dragger->game().Ban.BanCells, dragger.State().MyKoma);
+    const auto target = LegalMove(dragger->game().Ban().BanCells, dragger.State().MyKoma);
     QVERIFY(target);
     dragger.Mouse(platform::WM_LBUTTONDOWN, dragger.Tray());
     dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));

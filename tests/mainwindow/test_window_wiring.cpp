@@ -6,18 +6,22 @@
 // is read at the far end of a loopback connection that the test holds.
 #include <QInputMethodEvent>
 #include <QTemporaryDir>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QtTest>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/timer_interval.h"
 #include "mainwindow/window_parts.h"
 #include "net/boards.h"
-#include "net/chat.h"
+#include "game/chat.h"
 #include "net/chat_rows.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "net/titles.h"
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 #include "net/turn_rows.h"
 #include "net/wire_peer.h"
 
@@ -54,7 +58,7 @@ struct Copy {
   bool Painted() {
     return QTest::qWaitFor([this] { return form->internals().painted; }, 5000);
   }
-  net::GameState& State() { return form->game().State; }
+  game::GameState& State() { return game::PartsOf(form->game()).State; }
   const QImage& Back() const { return form->internals().back().Image(); }
 };
 
@@ -70,14 +74,14 @@ struct ChatCopy : Copy {
   QString Sent() { return peer->Sent(); }
 };
 
-QAction* CannedItem(const Form1& form, net::CannedMenu menu, int index) {
+QAction* CannedItem(const Form1& form, game::CannedMenu menu, int index) {
   const auto i = static_cast<size_t>(index);
   switch (menu) {
-    case net::CannedMenu::Aisatsu:
+    case game::CannedMenu::Aisatsu:
       return Of(form).mnuAis[i];
-    case net::CannedMenu::Comment:
+    case game::CannedMenu::Comment:
       return Of(form).mnuCom[i];
-    case net::CannedMenu::Kaomoji:
+    case game::CannedMenu::Kaomoji:
       return Of(form).mnuKaomoji[i];
   }
   return nullptr;
@@ -99,7 +103,7 @@ class WindowWiringTest : public QObject {
   // where its text sends a fullwidth hyphen.
   void cannedTexts_data() { nettest::AddCannedTextRows(true); }
   void cannedTexts() {
-    QFETCH(net::CannedMenu, menu);
+    QFETCH(game::CannedMenu, menu);
     QFETCH(int, index);
     QFETCH(QString, caption);
     QFETCH(QString, text);
@@ -133,9 +137,55 @@ class WindowWiringTest : public QObject {
     // A second choice of the same level, from the menu or not, sends nothing;
     // the item's own flip of its mark is put back.
     chosen->trigger();
-    c.form->game().ChatSender->mnuSrtrong_Click(index);
+    c.form->game().DeclareStrength(index);
     QCOMPARE(c.Sent(), QString());
     QVERIFY(chosen->isChecked());
+  }
+
+  // A line that arrives while the player is typing goes to the history and
+  // flashes the window, and the typing stays; Enter sends as 送信 does, and
+  // what comes after the send shows. The history keeps every line both ways
+  // with its time, and a new connection keeps the history.
+  void typingStaysAndTheTalkIsKept() {
+    ChatCopy c;
+    QVERIFY(c.peer->Ok());
+    net::Messaging& received = game::PartsOf(c.form->game()).Messaging;
+    QLineEdit* line = c.P().Text2;
+    // Typed as the desktop's input method gives Japanese text.
+    QInputMethodEvent typed;
+    typed.setCommitString(QString::fromUtf8("途中まで"));
+    QCoreApplication::sendEvent(line, &typed);
+    const int alerts = c.alerts;
+    received.MsgDispatch(QString::fromUtf8("SYOUGI_MSG4:こんにちは"));
+    QCOMPARE(line->text(), QString::fromUtf8("途中まで"));
+    QVERIFY(c.alerts > alerts);
+    QTest::keyClick(line, Qt::Key_Return);
+    QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:途中まで"));
+    received.MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    c.P().mnuAis[1]->trigger();
+    received.MsgDispatch(QString::fromUtf8("SYOUGI_MSG4:またね"));
+    QCOMPARE(line->text(), QString::fromUtf8("またね"));
+    c.form->game().Disconnect();
+    QVERIFY(c.P().Command5->isEnabled() == false);
+
+    c.P().mnuHistory->trigger();
+    auto* window = c.form->findChild<QDialog*>();
+    QVERIFY(window != nullptr && window->isVisible());
+    auto* shown = window->findChild<QPlainTextEdit*>();
+    QVERIFY(shown != nullptr);
+    const QStringList lines = shown->toPlainText().split(u'\n');
+    const QStringList words{QString::fromUtf8("こんにちは"), QString::fromUtf8("自分：途中まで"),
+                            QString::fromUtf8("自分：ありがとうございました。"),
+                            QString::fromUtf8("またね")};
+    QCOMPARE(lines.size(), words.size());
+    const QRegularExpression time("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\u3000");
+    for (int i = 0; i < lines.size(); ++i) {
+      QVERIFY2(lines[i].contains(time), qPrintable(lines[i]));
+      QCOMPARE(lines[i].mid(9), words[i]);
+    }
+    // What comes while the window is open is added to it.
+    received.MsgDispatch(QString::fromUtf8("SYOUGI_MSG4:まだいる？"));
+    QVERIFY(shown->toPlainText().endsWith(QString::fromUtf8("まだいる？")));
   }
 
   void doubleClickClearsTheMessageLine() {
@@ -173,7 +223,7 @@ class WindowWiringTest : public QObject {
     c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
     c.P().Command1->setEnabled(true);
-    c.form->game().Turns->SendBan();
+    game::PartsOf(c.form->game()).Turns.SendBan();
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.P().Text1->text(), QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.P().Command1->isEnabled());
@@ -184,7 +234,7 @@ class WindowWiringTest : public QObject {
     // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
     c.State().MyTurn = true;
-    c.form->game().Turns->SendBan();
+    game::PartsOf(c.form->game()).Turns.SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
     QCOMPARE(c.form->windowTitle(), Title("後手", 2));
   }
@@ -204,13 +254,13 @@ class WindowWiringTest : public QObject {
     c.State().ClockSecs = {9, 9};
     c.P().Text1->setText("before");
     c.form->setWindowTitle("before");
-    const board::Grid cells = c.form->game().Ban.BanCells;
-    const std::string banString = c.form->game().Ban.BanString;
+    const board::Grid cells = c.form->game().Ban().BanCells;
+    const std::string banString = c.form->game().Ban().BanString;
     const QImage back = c.Back().copy();
     const int alerts = c.alerts;
     const int pending = c.P().BanHwnd->FlashesPending();
 
-    QCOMPARE(c.form->game().Turns->ReceivePosition(position, number), taken);
+    QCOMPARE(game::PartsOf(c.form->game()).Turns.ReceivePosition(position, number), taken);
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
@@ -218,8 +268,8 @@ class WindowWiringTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.P().Timer1->isActive());
     if (!taken) {
-      QCOMPARE(c.form->game().Ban.BanString, banString);
-      QCOMPARE(c.form->game().Ban.BanCells, cells);
+      QCOMPARE(c.form->game().Ban().BanString, banString);
+      QCOMPARE(c.form->game().Ban().BanCells, cells);
       QCOMPARE(c.Back(), back);
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
@@ -230,10 +280,10 @@ class WindowWiringTest : public QObject {
       QCOMPARE(c.P().BanHwnd->FlashesPending(), pending);
       return;
     }
-    QCOMPARE(c.form->game().Ban.BanString, position.toStdString());
+    QCOMPARE(c.form->game().Ban().BanString, position.toStdString());
     board::Position sent;
-    sent.StoreCodes(*board::ReadPositionCodes(position.toStdString()));
-    QCOMPARE(c.form->game().Ban.BanCells, sent.BanCells);
+    sent.Read(position.toStdString());
+    QCOMPARE(c.form->game().Ban().BanCells, sent.BanCells);
     QCOMPARE(c.State().TeCount, move);
     QCOMPARE(c.form->windowTitle(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
@@ -260,14 +310,14 @@ class WindowWiringTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    HostOf(*c.form).DrawTrayKoma();
+    HostOf(*c.form).DrawTrayKoma(c.State().MyKoma);
     if (sent) {
       c.State().TeCount = move - 1;
-      c.form->game().Turns->SendBan();
+      game::PartsOf(c.form->game()).Turns.SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
       const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-      QVERIFY(c.form->game().Turns->ReceivePosition(hex, " " + QString::number(move)));
+      QVERIFY(game::PartsOf(c.form->game()).Turns.ReceivePosition(hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
     QCOMPARE(c.State().SideLabel, side);
@@ -285,12 +335,12 @@ class WindowWiringTest : public QObject {
     QVERIFY(!white.isNull());
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(c.form->game().Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
+    QVERIFY(game::PartsOf(c.form->game()).Turns.ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
                                                   " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.form->windowTitle(), Title("後手", 1));
-    QVERIFY(TurnedHalfRound(c.form->game().Ban.BanCells, mover.BanCells));
+    QVERIFY(TurnedHalfRound(c.form->game().Ban().BanCells, mover.BanCells));
     const QRgb tray = TrayCentre(*c.form);
     QVERIFY(tray != black);
     QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
@@ -312,7 +362,7 @@ class WindowWiringTest : public QObject {
     WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.State().TeCount = 3;
-    c.form->game().Turns->Command1_Click();
+    c.form->game().Pass();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
     QCOMPARE(c.State().MyTurn, true);
@@ -323,14 +373,12 @@ class WindowWiringTest : public QObject {
     Copy c;
     QVERIFY(c.Painted());
     const QImage initial = c.Back().copy();
-    const board::Grid initialCells = c.form->game().Ban.BanCells;
+    const board::Grid initialCells = c.form->game().Ban().BanCells;
     WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
-    c.form->game().Ban = AfterFirstMove();
-    c.form->game().Ban.BanString = c.form->game().Ban.BanDigits();
-    QVERIFY(HostOf(*c.form).BanStart());
+    QVERIFY(c.form->game().ShowPosition(AfterFirstMove().BanDigits()));
     QVERIFY(c.Back() != initial);
-    net::GameState& s = c.State();
+    game::GameState& s = c.State();
     s.Connected = true;
     s.BanReady = false;
     s.TeCount = 5;
@@ -338,7 +386,7 @@ class WindowWiringTest : public QObject {
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
-    HostOf(*c.form).DrawTrayKoma();
+    HostOf(*c.form).DrawTrayKoma(s.MyKoma);
     s.ClockSecs = {7, 8};
     mainwindow::SetTimerInterval(c.P().Timer1, 1000);
     c.P().Text1->setText("t1");
@@ -349,8 +397,8 @@ class WindowWiringTest : public QObject {
 
     c.P().mnuInit->trigger();
 
-    QCOMPARE(c.form->game().Ban.BanString, board::kInitialPosition);
-    QCOMPARE(c.form->game().Ban.BanCells, initialCells);
+    QCOMPARE(c.form->game().Ban().BanString, board::kInitialPosition);
+    QCOMPARE(c.form->game().Ban().BanCells, initialCells);
     QCOMPARE(c.Back(), initial);
     QCOMPARE(s.BanReady, true);
     QCOMPARE(s.SendLock, false);
@@ -371,9 +419,9 @@ class WindowWiringTest : public QObject {
     QCOMPARE(c.form->windowTitle(), QString("title"));
     // The next move is a first move again.
     s.MyTurn = true;
-    c.form->game().Turns->SendBan();
+    game::PartsOf(c.form->game()).Turns.SendBan();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban.BanHexPairs(true)) + ": 1");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban().BanHexPairs(true)) + ": 1");
   }
 };
 

@@ -37,6 +37,7 @@ struct ShownWindow {
   QTemporaryDir dir;
   QString oldCwd = QDir::currentPath();
   std::unique_ptr<mainwindow::Form1> form;
+  int beeps = 0;  // of refused drops
 
   // Black and white stones from `stone`, read from the window's own
   // directory, which is the working directory while the window lives.
@@ -47,6 +48,7 @@ struct ShownWindow {
     mainwindow::Form1Options o;
     o.programDir = dir.path();
     o.messageBox = [](const QString&) {};
+    o.beep = [this] { ++beeps; };
     form = std::make_unique<mainwindow::Form1>(o);
     form->show();
   }

@@ -53,7 +53,7 @@ struct Parts {
         WINDOW_PART(QAction, mnuSave),
         WINDOW_PART(QAction, mnuVSave),
         WINDOW_PART(QMenu, mnuStrong),
-        mnuSrtrong(FindArray<QAction, net::kStrengthItems>(f, "mnuSrtrong")),
+        mnuSrtrong(FindArray<QAction, game::kStrengthItems>(f, "mnuSrtrong")),
         WINDOW_PART(QAction, mnuInit),
         WINDOW_PART(QAction, mnuEnd),
         WINDOW_PART(QMenu, mnuConnect),
@@ -77,6 +77,7 @@ struct Parts {
         WINDOW_PART(QAction, mnuCounts),
         WINDOW_PART(QAction, mnuLastMove),
         WINDOW_PART(QAction, mnuSound),
+        WINDOW_PART(QAction, mnuHistory),
         WINDOW_PART(QAction, mnuV) {
   }
 #undef WINDOW_PART
@@ -93,7 +94,7 @@ struct Parts {
   QAction* mnuSave;
   QAction* mnuVSave;
   QMenu* mnuStrong;
-  std::array<QAction*, net::kStrengthItems> mnuSrtrong;
+  std::array<QAction*, game::kStrengthItems> mnuSrtrong;
   QAction* mnuInit;
   QAction* mnuEnd;
   QMenu* mnuConnect;
@@ -117,6 +118,7 @@ struct Parts {
   QAction* mnuCounts;
   QAction* mnuLastMove;
   QAction* mnuSound;
+  QAction* mnuHistory;
   QAction* mnuV;
 };
 
@@ -124,7 +126,7 @@ inline Parts Of(const QObject& form) { return Parts(form); }
 
 // The window as the game sees it: drawing, sound and boxes asked of it
 // through the host interface, as the game asks them.
-inline net::GameHost& HostOf(mainwindow::Form1& form) { return form; }
+inline game::GameHost& HostOf(mainwindow::Form1& form) { return form; }
 
 // One second of the clock, as its timer gives it: the timer's own signal,
 // emitted whether or not the timer runs.

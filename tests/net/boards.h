@@ -23,7 +23,7 @@ inline bool TurnedHalfRound(const board::Grid& seen, const board::Grid& sent) {
 // The initial position after black's move at column 5, row 3.
 inline board::Position AfterFirstMove() {
   board::Position p;
-  p.StoreCodes(*board::ReadPositionCodes(board::kInitialPosition));
+  p.Read(board::kInitialPosition);
   board::MoveRule rule(p, {});
   rule.CheckMove({5, 3}, board::kBlack);
   return p;

@@ -6,9 +6,9 @@
 
 #include <QtTest>
 
-#include "net/chat.h"
+#include "game/chat.h"
 
-Q_DECLARE_METATYPE(net::CannedMenu)
+Q_DECLARE_METATYPE(game::CannedMenu)
 
 namespace nettest {
 
@@ -16,7 +16,7 @@ namespace nettest {
 // the text. The captions are the window's; comment 4 shows a long vowel
 // mark where its text sends a fullwidth hyphen.
 inline void AddCannedTextRows(bool captions) {
-  using net::CannedMenu;
+  using game::CannedMenu;
   QTest::addColumn<CannedMenu>("menu");
   QTest::addColumn<int>("index");
   if (captions) QTest::addColumn<QString>("caption");

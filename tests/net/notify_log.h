@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Every socket notification that reaches a copy's window, in order, for the
+// Every socket notification that reaches a copy's game, in order, for the
 // tests that join two copies over port 8000.
 
 #include <QEvent>

@@ -57,13 +57,12 @@ inline PlayedStream PlayedGame() {
   const QString greeting = QString::fromUtf8("宜しくお願いします。");
   const QString chat = QString::fromUtf8("今日は: よろしく");
 
-  const std::vector<int> opening = *board::ReadPositionCodes(board::kInitialPosition);
   board::Position black, white;
-  black.StoreCodes(opening);
-  white.StoreCodes(opening);
+  black.Read(board::kInitialPosition);
+  white.Read(board::kInitialPosition);
   // Each copy reads what the other sends in normal order.
   const auto take = [](board::Position& to, const board::Position& from) {
-    to.StoreCodes(*board::ReadPositionCodes(from.BanHexPairs(true)));
+    to.Read(from.BanHexPairs(true));
   };
   // The move the scripted player makes, made on `p`; nullopt when none is legal.
   const auto play = [](board::Position& p, const std::string& koma) {

@@ -13,10 +13,7 @@
 #include "board/position.h"
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
-#include "net/chat.h"
-#include "net/connection.h"
-#include "net/turn_exchange.h"
-#include "records/kifu_file.h"
+#include "game/game_parts.h"
 
 namespace nettest {
 
@@ -24,9 +21,9 @@ struct ShownGame {
   QTemporaryDir dir;
   fakes::FakeView view;
   fakes::FakeHost host;
-  fakes::NotifyWindow window;
-  game::Game game{host, view, window, dir.path()};
-  net::GameState& state = game.State;
+  game::Game game{host, view, dir.path()};
+  game::Parts& parts = game::PartsOf(game);
+  game::GameState& state = parts.State;
   QString tray;       // the stone the tray was last drawn with
   QStringList boxes;  // each box's text, with the message line while it is open
 
@@ -36,66 +33,41 @@ struct ShownGame {
       QFile f(dir.filePath("Shogi.txt"));
       if (f.open(QIODevice::WriteOnly)) f.write(*serverList);
     }
-    window.onNotify = [this](uintptr_t w, intptr_t l) { game.OnSockNotify(w, l); };
-    // As the window's KomaHaiti and BanStart: an unreadable position leaves
-    // the board as it was and says so.
-    host.komaHaiti = [this] {
-      const auto codes = board::ReadPositionCodes(game.Ban.BanString);
-      if (!codes) {
-        view.SetMessageLine(QString::fromUtf8("局面を読み込めませんでした。"));
-        return false;
-      }
-      game.Ban.StoreCodes(*codes);
-      return true;
-    };
-    host.banStart = [this] {
-      const bool ok = host.komaHaiti();
-      if (ok) state.BanReady = true;
-      return ok;
-    };
-    host.drawTrayKoma = [this] { tray = state.MyKoma; };
-    host.appendKifu = [this](const QString& line) {
-      game.Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
-    };
+    host.drawTrayKoma = [this](const QString& koma) { tray = koma; };
     host.whileBoxOpen = [this] {
       const QString box = host.boxes.last();
       boxes << box.left(box.lastIndexOf(QLatin1Char('@'))) + "|" + view.messageLine;
     };
     // The window's start-up, then its first paint.
-    state.MyKoma = QString::fromStdString(board::kBlack);
-    game.Ban.BanString = board::kInitialPosition;
     game.Start();
     view.EnableSend(false);
     view.EnablePass(false);
-    game.Connection->ComboFile(dir.path());
-    state.MyTurn = true;
-    host.BanStart();
-    host.DrawTrayKoma();
+    game.ShowServerList(dir.path());
+    game.ShowPosition(game.Ban().BanString);
+    host.DrawTrayKoma(state.MyKoma);
   }
 
-  net::Connection& link() { return *game.Connection; }
+  net::Connection& link() { return parts.Connection; }
   QString Title() const { return host.titles.value(host.titles.size() - 1); }
 
   // The buttons and menu items, which do nothing while they are off.
   void ClickPass() {
-    if (view.pass) game.Turns->Command1_Click();
+    if (view.pass) game.Pass();
   }
   void ClickSend() {
-    if (view.send) game.ChatSender->Command5_Click();
+    if (view.send) game.SendChat(view.messageLine);
   }
   void Serve() {
-    if (view.canConnect) game.Connection->mnuServer_Click();
+    if (view.canConnect) game.Serve();
   }
   void Join() {
-    if (view.canConnect) game.Connection->mnuClient_Click();
+    if (view.canConnect) game.Join(view.serverAddress);
   }
   void Close() {
-    if (!view.canConnect) game.Connection->mnuClose_Click();
+    if (!view.canConnect) game.Disconnect();
   }
   void ChooseStrength(int index) {
-    if (view.strengthEnabled.at(static_cast<size_t>(index))) {
-      game.ChatSender->mnuSrtrong_Click(index);
-    }
+    if (view.strengthEnabled.at(static_cast<size_t>(index))) game.DeclareStrength(index);
   }
 
   // What the window does with a stone dropped on `cell`, by drag, click or
@@ -103,9 +75,7 @@ struct ShownGame {
   // waiting, may drop, and only on an empty cell where the stone turns some.
   bool Drop(board::CellPoint cell) {
     if (state.MyKoma.isEmpty() || !state.MyTurn || state.SendLock || !state.BanReady) return false;
-    if (cell.x >= 8 || cell.y >= 8 || game.Ban.At(cell.x, cell.y) != board::kEmpty) return false;
-    if (!game.CheckMove(cell, state.MyKoma)) return false;
-    game.Turns->SendBan();
+    if (!game.PlayStone(cell)) return false;
     host.PlayMoveSound();
     return true;
   }

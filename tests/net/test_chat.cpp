@@ -8,7 +8,7 @@
 #include <QtTest>
 
 #include "chat_rows.h"
-#include "net/chat.h"
+#include "game/game_parts.h"
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "shown_game.h"
@@ -30,8 +30,8 @@ struct Copy {
     State().Connected = connected;
     view.EnableSend(true);
   }
-  net::GameState& State() { return shown.game.State; }
-  net::Chat& Chat() { return *shown.game.ChatSender; }
+  game::GameState& State() { return shown.state; }
+  game::Game& Game() { return shown.game; }
   QString Sent() { return peer->Sent(); }
   // What the player types into the message line.
   void Type(const QString& text) { view.messageLine = text; }
@@ -97,15 +97,15 @@ class ChatTest : public QObject {
     Copy c;
     QVERIFY(c.peer->Ok());
     c.Type("one");
-    c.Chat().Command5_Click();
+    c.Game().SendChat(c.view.messageLine);
     c.Type("two");
-    c.Chat().Command5_Click();
+    c.Game().SendChat(c.view.messageLine);
     // Canned texts are never held back by the lock, nor do they take it.
-    c.Chat().SendCanned(net::CannedMenu::Aisatsu, 0);
+    c.Game().SendCanned(game::CannedMenu::Aisatsu, 0);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG4:oneSYOUGI_MSG6:宜しくお願いします。"));
     QCOMPARE(c.State().SendLock, true);
     QVERIFY(!c.view.send);
-    c.shown.game.Messaging->MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
+    c.shown.parts.Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG3:SEND_OK"));
     QCOMPARE(c.State().SendLock, false);
     QVERIFY(c.view.send);
     c.shown.ClickSend();
@@ -116,14 +116,14 @@ class ChatTest : public QObject {
   // the window's.
   void cannedTexts_data() { nettest::AddCannedTextRows(false); }
   void cannedTexts() {
-    QFETCH(net::CannedMenu, menu);
+    QFETCH(game::CannedMenu, menu);
     QFETCH(int, index);
     QFETCH(QString, text);
     // Neither the connection flag nor a waiting chat holds a canned text back.
     Copy c(false);
     QVERIFY(c.peer->Ok());
     c.State().SendLock = true;
-    c.Chat().SendCanned(menu, index);
+    c.Game().SendCanned(menu, index);
     QCOMPARE(c.Sent(), "SYOUGI_MSG6:" + text);
     QCOMPARE(c.State().SendLock, true);
     QVERIFY(c.view.send);
@@ -146,7 +146,7 @@ class ChatTest : public QObject {
     }
     // A second choice of the same level, from the menu or not, sends nothing.
     c.shown.ChooseStrength(index);
-    c.Chat().mnuSrtrong_Click(index);
+    c.Game().DeclareStrength(index);
     QCOMPARE(c.Sent(), QString());
     QVERIFY(c.view.strengthChecked[chosen]);
   }
@@ -154,7 +154,7 @@ class ChatTest : public QObject {
   void strengthHandlerDecidesOnTheMarkItFinds() {
     Copy c;
     QVERIFY(c.peer->Ok());
-    c.Chat().mnuSrtrong_Click(2);
+    c.Game().DeclareStrength(2);
     QCOMPARE(c.Sent(), QString::fromUtf8("SYOUGI_MSG6:私の強さは中級クラスです。"));
     QVERIFY(c.view.strengthChecked[2]);
     QVERIFY(!c.view.strengthEnabled[3]);
@@ -165,7 +165,7 @@ class ChatTest : public QObject {
   void doubleClickClearsTheMessageLine() {
     Copy c;
     c.view.SetMessageLine(QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"));
-    c.Chat().Text2_DblClick();
+    c.Game().ClearMessageLine();
     QCOMPARE(c.view.messageLine, QString());
     QCOMPARE(c.view.clears, 1);
   }

@@ -15,9 +15,10 @@
 #include <unistd.h>
 
 #include "connection_steps.h"
+#include "game/game_parts.h"
 #include "net/connection.h"
 #include "net/messaging.h"
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 #include "notify_log.h"
 #include "shown_game.h"
 
@@ -32,16 +33,16 @@ constexpr int kWait = 5000;
 
 // The boxes it shows come each with the message line at that moment.
 struct Player {
-  NotifyLog log;  // outlives the window it watches
+  NotifyLog log;  // outlives the game it watches
   std::unique_ptr<nettest::ShownGame> shown;
 
   // nullopt: no Shogi.txt at all.
   explicit Player(const std::optional<QByteArray>& list = QByteArray("127.0.0.1\r\n"))
       : shown(std::make_unique<nettest::ShownGame>(list)) {
-    shown->window.installEventFilter(&log);
+    shown->link().EventTarget().installEventFilter(&log);
   }
   nettest::ShownGame* operator->() { return shown.get(); }
-  net::Connection& link() { return *shown->game.Connection; }
+  net::Connection& link() { return shown->link(); }
 };
 
 // サーバー / クライアント / 切断
@@ -101,9 +102,9 @@ class ConnectionTest : public QObject {
 
   void connectsStepByStep() {
     Player a, b;
-    a->game.State.TeCount = 7;
-    b->game.State.TeCount = 7;
-    b->game.State.StrongCount = 2;
+    game::PartsOf(a->game).State.TeCount = 7;
+    game::PartsOf(b->game).State.TeCount = 7;
+    game::PartsOf(b->game).State.StrongCount = 2;
     b->view.strengthChecked.fill(true);
     b->view.strengthEnabled.fill(false);
 
@@ -111,14 +112,14 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->view.statusText, QString("127.0.0.1"));
     QCOMPARE(a->view.messageLine, QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
-    QCOMPARE(a->game.State.TeCount, 0);
+    QCOMPARE(a->game.State().TeCount, 0);
     QVERIFY(a.link().ListenSock != 0);
-    QCOMPARE(a->game.State.Connected, false);
+    QCOMPARE(a->game.State().Connected, false);
 
-    QCOMPARE(b->view.ServerAddress(), QString("127.0.0.1"));
+    QCOMPARE(b->view.serverAddress, QString("127.0.0.1"));
     b->Join();
     QCOMPARE(Menus(b), QString("off/off/on"));
-    QCOMPARE(b->game.State.TeCount, 0);
+    QCOMPARE(b->game.State().TeCount, 0);
     QCOMPARE(b->view.messageLine, QString());
 
     QTRY_COMPARE_WITH_TIMEOUT(a->view.messageLine, QString::fromUtf8(kAccepted), kWait);
@@ -126,11 +127,13 @@ class ConnectionTest : public QObject {
     for (Player* p : {&a, &b}) {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
-      QCOMPARE((*p)->game.State.Connected, true);
+      QCOMPARE((*p)->game.State().Connected, true);
       QVERIFY(p->link().PeerSock != 0);
       QCOMPARE(p->link().ListenSock, 0);
     }
-    QCOMPARE(a->view.statusText, QString("127.0.0.1"));
+    // Once connected, the status box tells whose turn it is: before the
+    // first move, either player's.
+    for (Player* p : {&a, &b}) QCOMPARE((*p)->view.statusText, QString::fromUtf8("あなたの番"));
     // Strength items up to StrongCount are offered again, the rest untouched.
     for (int i = 0; i < 6; ++i) {
       QCOMPARE(b->view.strengthEnabled[i], i <= 2);
@@ -143,7 +146,7 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(PlainConnect(), ECONNREFUSED);
-    QCOMPARE(a->game.State.Connected, true);
+    QCOMPARE(a->game.State().Connected, true);
   }
 
   void disconnect_data() { nettest::AddLeaverRows(); }
@@ -156,7 +159,7 @@ class ConnectionTest : public QObject {
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
       (*p)->view.StartClock();
-      (*p)->game.State.SendLock = true;
+      (*p)->state.SendLock = true;
       (*p)->view.SetStatusText(QString::fromUtf8("あなたの番"));
       (*p)->view.strengthMenu = false;
     }
@@ -167,8 +170,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(Menus(leaver), QString("on/on/off"));
     // パス and 送信 off; the game menus stay as they were.
     QCOMPARE(Game(leaver), QString("off off on on off"));
-    QCOMPARE(leaver->game.State.Connected, false);
-    QCOMPARE(leaver->game.State.SendLock, true);
+    QCOMPARE(leaver->game.State().Connected, false);
+    QCOMPARE(leaver->game.State().SendLock, true);
     QVERIFY(!ClockRuns(leaver));
     QCOMPARE(leaver.link().PeerSock, 0);
 
@@ -176,8 +179,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(stayer->view.statusText, QString::fromUtf8("あなたの番"));
     QCOMPARE(Menus(stayer), QString("on/on/off"));
     QCOMPARE(Game(stayer), QString("off off on on on"));
-    QCOMPARE(stayer->game.State.Connected, false);
-    QCOMPARE(stayer->game.State.SendLock, false);
+    QCOMPARE(stayer->game.State().Connected, false);
+    QCOMPARE(stayer->game.State().SendLock, false);
     QVERIFY(!ClockRuns(stayer));
     QCOMPARE(stayer.link().PeerSock, 0);
     QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
@@ -191,14 +194,14 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     const linger hardClose{1, 0};
-    QCOMPARE(a->game.Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
+    QCOMPARE(game::PartsOf(a->game).Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
                                         sizeof hardClose),
              0);
     a->Close();
     QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QCOMPARE(b->game.State.Connected, false);
+    QCOMPARE(b->game.State().Connected, false);
     QCOMPARE(b.link().PeerSock, 0);
   }
 
@@ -210,13 +213,12 @@ class ConnectionTest : public QObject {
     if (QTest::currentTestFailed()) return;
     a->Close();
     for (int i = 0; i < 3; ++i) {
-      b->game.State.OutMsg = "SYOUGI_MSG6:x";
-      b->game.Messaging->SendMsg();
+      game::Send(b->parts.Context, "SYOUGI_MSG6:x");
     }
     QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);
     // The orderly close would have come without an error code.
     QVERIFY(b.log.Has(platform::FD_CLOSE, true));
-    QCOMPARE(b->game.State.Connected, false);
+    QCOMPARE(b->game.State().Connected, false);
     QCOMPARE(Menus(b), QString("on/on/off"));
   }
 
@@ -252,13 +254,13 @@ class ConnectionTest : public QObject {
   void noSocket() {
     QFETCH(bool, server);
     Player p;
-    p->game.State.TeCount = 3;
-    p->game.Sockets.WSACleanup();
+    game::PartsOf(p->game).State.TeCount = 3;
+    game::PartsOf(p->game).Sockets.WSACleanup();
     server ? p->Serve() : p->Join();
     QTEST(p->view.statusText, "text1");
     QTEST(p->view.messageLine, "text2");
     QCOMPARE(Menus(p), QString("off/off/on"));
-    QCOMPARE(p->game.State.TeCount, 0);
+    QCOMPARE(p->game.State().TeCount, 0);
     QCOMPARE(p.link().ListenSock, 0);
     QCOMPARE(p.link().PeerSock, 0);
     QVERIFY(p->boxes.isEmpty());
@@ -296,7 +298,7 @@ class ConnectionTest : public QObject {
              QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。|クライアント待受")});
     QCOMPARE(a.link().ListenSock, 0);
     QCOMPARE(a.link().PeerSock, 0);
-    QCOMPARE(a->game.State.Connected, false);
+    QCOMPARE(a->game.State().Connected, false);
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(Game(a), QString("off off off off off"));
     QCOMPARE(PlainConnect(), ECONNREFUSED);
@@ -326,7 +328,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(b->view.messageLine, QString::fromUtf8("接続が拒否された。"));
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(Game(b), before);
-    QCOMPARE(b->game.State.Connected, false);
+    QCOMPARE(b->game.State().Connected, false);
     QVERIFY(b->boxes.isEmpty());
     b->Close();
     QCOMPARE(Menus(b), QString("on/on/off"));
@@ -340,17 +342,16 @@ class ConnectionTest : public QObject {
     Player a, b;
     Join(a, b);
     if (QTest::currentTestFailed()) return;
-    a->game.Ban.BanString = "0" + QString(",2").repeated(63).toStdString();
-    QVERIFY(a->host.BanStart());
-    a->game.State.SendLock = true;
+    QVERIFY(a->game.ShowPosition("0" + QString(",2").repeated(63).toStdString()));
+    game::PartsOf(a->game).State.SendLock = true;
     a->view.EnableSend(false);
 
-    a->game.Turns->Command1_Click();
+    a->game.Pass();
     QTRY_COMPARE_WITH_TIMEOUT(b->boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);
-    QCOMPARE(b->game.State.TeCount, 1);
-    QCOMPARE(b->game.Ban.At(7, 7), board::kBlack);
-    QCOMPARE(b->game.Ban.At(0, 0), board::kEmpty);
-    QTRY_COMPARE_WITH_TIMEOUT(a->game.State.SendLock, false, kWait);
+    QCOMPARE(b->game.State().TeCount, 1);
+    QCOMPARE(b->game.Ban().At(7, 7), board::kBlack);
+    QCOMPARE(b->game.Ban().At(0, 0), board::kEmpty);
+    QTRY_COMPARE_WITH_TIMEOUT(a->game.State().SendLock, false, kWait);
     QVERIFY(a->view.send);
   }
 
@@ -360,7 +361,7 @@ class ConnectionTest : public QObject {
     QFETCH(QStringList, items);
     Player p(file);
     QCOMPARE(p->view.serverList, items);
-    QCOMPARE(p->view.ServerAddress(), items.isEmpty() ? QString() : items.first());
+    QCOMPARE(p->view.serverAddress, items.isEmpty() ? QString() : items.first());
     QCOMPARE(p->view.messageLine, QString());
     QCOMPARE(Menus(p), QString("on/on/off"));
   }

@@ -14,10 +14,10 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_game_view.h"
+#include "fakes/notify_target.h"
+#include "fakes/position_tap.h"
 #include "game/game.h"
-#include "net/connection.h"
-#include "net/messaging.h"
-#include "net/turn_exchange.h"
+#include "game/game_parts.h"
 
 namespace {
 
@@ -35,33 +35,36 @@ QString Board(const char* first) {
   return cells.join(',');
 }
 
-// One copy of the game with fakes of its window, its position receiver
-// replaced by a recorder.
+// One copy of the game with fakes of its window, its positions taken by a
+// recorder. Its peer socket reports to the rig, which hands on the read and
+// close events and only notes the connect, so that the connection's menus
+// and texts stay out of what is read here.
 struct Rig {
   fakes::FakeView view;
   fakes::FakeHost host;
-  fakes::NotifyWindow window;
+  fakes::NotifyTarget window;
   QTemporaryDir dir;
-  game::Game game{host, view, window, dir.path()};
-  net::GameState& state = game.State;
-  board::Position& position = game.Ban;
-  platform::SocketLayer& sockets = game.Sockets;
-  net::Connection& connection = *game.Connection;
-  net::Messaging& messaging = *game.Messaging;
-  net::TurnExchange& turns = *game.Turns;
+  game::Game game{host, view, dir.path()};
+  game::Parts& parts = game::PartsOf(game);
+  game::GameState& state = parts.State;
+  board::Position& position = parts.Ban;
+  platform::SocketLayer& sockets = parts.Sockets;
+  net::Connection& connection = parts.Connection;
+  net::Messaging& messaging = parts.Messaging;
   QStringList positions;  // field 1 | field 2 of every position handed on
+  fakes::PositionTap tap{parts.Received, [this](const QString& p, const QString& n) {
+                           positions << p + "|" + n;
+                           return true;
+                         }};
   int reads = 0;
   bool connected = false;
   int peer = -1;
   QByteArray replies;
 
   Rig() {
-    messaging.SetPositionReceiver([this](const QString& p, const QString& n) {
-      positions << p + "|" + n;
-      return true;
-    });
-    window.onNotify = [this](uintptr_t w, intptr_t l) {
-      switch (static_cast<uint32_t>(l)) {
+    messaging.SetHandler(tap);
+    window.onNotify = [this](platform::SOCKET w, uint32_t l) {
+      switch (l) {
         case platform::FD_CONNECT:
           connected = true;
           break;
@@ -70,13 +73,12 @@ struct Rig {
           messaging.ReadHandler();
           break;
         case platform::FD_CLOSE:
-          if (static_cast<platform::SOCKET>(w) == connection.PeerSock) connection.OnClose();
+          if (w == connection.PeerSock) connection.OnClose();
           break;
         default:
           // As the game does: a reset, or a connection a send found gone, is
           // the peer's close too.
-          if (platform::WSAGETSELECTEVENT(static_cast<uint32_t>(l)) == platform::FD_CLOSE &&
-              static_cast<platform::SOCKET>(w) == connection.PeerSock) {
+          if (platform::WSAGETSELECTEVENT(l) == platform::FD_CLOSE && w == connection.PeerSock) {
             connection.OnClose();
           }
           break;
@@ -85,10 +87,7 @@ struct Rig {
     game.Start();
   }
   // Positions go to the turn exchange, as in the game.
-  void ReceiveIntoTurns() {
-    messaging.SetPositionReceiver(
-        [this](const QString& p, const QString& n) { return turns.ReceivePosition(p, n); });
-  }
+  void ReceiveIntoTurns() { messaging.SetHandler(parts.Received); }
   ~Rig() {
     if (peer >= 0) ::close(peer);
   }
@@ -210,7 +209,7 @@ class DispatchTest : public QObject {
     rig.state.SendLock = true;
     rig.view.send = false;
     rig.view.clockRunning = true;
-    rig.state.AckPos = 77;
+    rig.messaging.AckPos = 77;
 
     rig.messaging.MsgDispatch(text);
 
@@ -221,7 +220,7 @@ class DispatchTest : public QObject {
     QTEST(rig.view.clockRunning, "clockRuns");
     QTEST(rig.host.boxes, "boxes");
     QTEST(rig.positions, "positions");
-    QTEST(int(rig.state.AckPos), "ackPos");
+    QTEST(int(rig.messaging.AckPos), "ackPos");
   }
 
   // With the real turn exchange: a board the position reader refuses
@@ -243,7 +242,7 @@ class DispatchTest : public QObject {
     rig.messaging.MsgDispatch(text);
     QCOMPARE(rig.state.TeCount, taken ? 9 : 4);
     QCOMPARE(rig.position.BanString, taken ? Board("00").toStdString() : before);
-    QCOMPARE(rig.state.AckPos, 0);
+    QCOMPARE(rig.messaging.AckPos, 0);
   }
 
   // Nothing a peer sends can crash the dispatcher or make AckPos point
@@ -264,7 +263,7 @@ class DispatchTest : public QObject {
       Rig rig;
       rig.ReceiveIntoTurns();
       rig.messaging.MsgDispatch(text);
-      QVERIFY(rig.state.AckPos >= 0 && rig.state.AckPos <= text.size());
+      QVERIFY(rig.messaging.AckPos >= 0 && rig.messaging.AckPos <= text.size());
     }
   }
 
@@ -513,10 +512,9 @@ class DispatchTest : public QObject {
     // Each position keeps the receiver busy for 20 ms: the backlog takes
     // far longer than the wait. The rest of the cut one comes halfway.
     int taken = 0;
-    rig.host.banStart = [&] {
+    rig.host.drawPosition = [&](const board::Position&) {
       clock->PassWhileBusy(20);
       if (++taken == kBacklog / 2) rig.PeerSend(last.mid(cut));
-      return true;
     };
     rig.PeerSend(backlog + last.left(cut));
     QTRY_COMPARE_WITH_TIMEOUT(rig.state.TeCount, kFrom + kBacklog + 1, kWait);
@@ -583,10 +581,8 @@ class DispatchTest : public QObject {
     QFETCH(bool, sent);
     Rig rig;
     QVERIFY(rig.Connect());
-    rig.state.OutMsg = text;
-    rig.messaging.SendMsg();
-    rig.state.OutMsg = "end";
-    rig.messaging.SendMsg();
+    rig.messaging.SendMsg(text);
+    rig.messaging.SendMsg("end");
     const QString expected = (sent ? text : QString()) + "end";
     QTRY_COMPARE_WITH_TIMEOUT(rig.Replies(), expected, kWait);
     QCOMPARE(rig.replies, U(expected));

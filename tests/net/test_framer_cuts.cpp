@@ -10,13 +10,11 @@
 #include <QtTest>
 
 #include "fakes/fake_clock.h"
-#include "net/messaging.h"
-#include "net/turn_exchange.h"
-#include "played_stream.h"
 #include "fakes/fake_game_view.h"
+#include "fakes/position_tap.h"
 #include "game/game.h"
-#include "net/chat.h"
-#include "records/kifu_file.h"
+#include "game/game_parts.h"
+#include "played_stream.h"
 #include "titles.h"
 
 namespace {
@@ -38,43 +36,32 @@ constexpr int64_t kThinkMs = 2 * net::kHoldMs;
 struct Receiver {
   fakes::FakeView view;
   fakes::FakeHost host;
-  fakes::NotifyWindow window;
   game::Game game;
-  net::GameState& state = game.State;
+  game::Parts& parts = game::PartsOf(game);
+  game::GameState& state = parts.State;
   fakes::FakeClock* clock = new fakes::FakeClock;
   QStringList taken;     // "move: board" of every position taken
   QStringList refused;   // what the player could not do
+  fakes::PositionTap tap{parts.Received, [this](const QString& p, const QString& n) {
+                           if (!tap.Inner().OnPosition(p, n)) return false;
+                           taken << QString::number(state.TeCount) + ": " +
+                                        QString::fromStdString(game.Ban().BanHexPairs(false));
+                           return true;
+                         }};
 
   Receiver(const QString& programDir, int32_t move)
-      : game(host, view, window, programDir, [](const QString&) { return false; }) {
-    // As the window's BanStart: an unreadable position changes nothing.
-    host.banStart = [this] {
-      const auto codes = board::ReadPositionCodes(game.Ban.BanString);
-      if (!codes) return false;
-      game.Ban.StoreCodes(*codes);
-      state.BanReady = true;
-      return true;
-    };
-    host.appendKifu = [this](const QString& line) {
-      game.Kifu->AppendKifu(QStringLiteral("ChessAll.chs"), line);
-    };
-    game.Ban.BanString = board::kInitialPosition;
-    host.BanStart();
-    game.Messaging->SetClock(std::unique_ptr<net::ReceiveClock>(clock));
+      : game(host, view, programDir, [](const QString&) { return false; }) {
+    game.ShowPosition(game.Ban().BanString);
+    parts.Messaging.SetClock(std::unique_ptr<net::ReceiveClock>(clock));
     state.Connected = true;
     view.EnableSend(true);
     state.TeCount = move;
-    game.Messaging->SetPositionReceiver([this](const QString& p, const QString& n) {
-      if (!game.Turns->ReceivePosition(p, n)) return false;
-      taken << QString::number(state.TeCount) + ": " +
-                   QString::fromStdString(game.Ban.BanHexPairs(false));
-      return true;
-    });
+    parts.Messaging.SetHandler(tap);
   }
 
   QString Title() const { return host.titles.value(host.titles.size() - 1); }
 
-  void Receive(const QByteArray& bytes) { game.Messaging->InjectReceipt(bytes); }
+  void Receive(const QByteArray& bytes) { parts.Messaging.InjectReceipt(bytes); }
   void Wait(int64_t ms) { clock->Advance(ms); }
 
   // What the window lets the player do: drop a stone on an empty cell only
@@ -85,20 +72,17 @@ struct Receiver {
       case Reply::None:
         return;
       case Reply::Move:
-        if (!state.MyTurn || state.SendLock || !state.BanReady ||
-            game.Ban.At(send.cell.x, send.cell.y) != board::kEmpty ||
-            !game.CheckMove(send.cell, state.MyKoma)) {
+        if (!state.MyTurn || state.SendLock || !state.BanReady || !game.PlayStone(send.cell)) {
           refused << "move " + QString::number(state.TeCount + 1);
           return;
         }
-        game.Turns->SendBan();
         return;
       case Reply::Pass:
         if (!view.pass) {
           refused << "pass " + QString::number(state.TeCount + 1);
           return;
         }
-        game.Turns->Command1_Click();
+        game.Pass();
         return;
       case Reply::Chat:
         if (!view.send) {
@@ -106,7 +90,7 @@ struct Receiver {
           return;
         }
         view.messageLine = nettest::ReceiversChat();
-        game.ChatSender->Command5_Click();
+        game.SendChat(view.messageLine);
         return;
     }
   }
@@ -134,7 +118,7 @@ struct Receiver {
     return moves;
   }
   QStringList Record() const {
-    QFile f(game.Kifu->PathInRecordDir(QStringLiteral("ChessAll.chs")));
+    QFile f(parts.Kifu.PathInRecordDir(QStringLiteral("ChessAll.chs")));
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
   }
@@ -202,9 +186,9 @@ Outcome Play(const QString& dir, const nettest::PlayedStream& game, qsizetype cu
   o.boxes = r.Boxes();
   o.title = r.Title();
   o.status = r.view.statusText;
-  o.answers = r.game.Messaging->Acknowledgements();
+  o.answers = r.parts.Messaging.Acknowledgements();
   o.sendLock = r.state.SendLock;
-  o.held = r.game.Messaging->HeldBytes();
+  o.held = r.parts.Messaging.HeldBytes();
   return o;
 }
 
@@ -353,7 +337,7 @@ class FramerCutsTest : public QObject {
     QFETCH(int, move);
     QFETCH(bool, recording);
     Receiver r(dir_.path(), move);
-    if (recording) r.game.Kifu->mnuVSave_Click();
+    if (recording) r.game.StartRecording();
     for (const Timed& receipt : receipts) {
       r.Wait(receipt.at - r.clock->NowMs());
       r.Receive(receipt.bytes);
@@ -362,10 +346,10 @@ class FramerCutsTest : public QObject {
     QVERIFY(r.Settle());
     QTEST(r.Moves(), "moves");
     QTEST(r.Title(), "title");
-    QTEST(r.game.Messaging->Acknowledgements(), "answers");
+    QTEST(r.parts.Messaging.Acknowledgements(), "answers");
     QTEST(r.Boxes(), "boxes");
     QTEST(r.Record(), "record");
-    QCOMPARE(r.game.Messaging->HeldBytes(), 0);
+    QCOMPARE(r.parts.Messaging.HeldBytes(), 0);
   }
 
  private:

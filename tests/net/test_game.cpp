@@ -11,10 +11,11 @@
 
 #include "../board/board_picture.h"
 #include "boards.h"
+#include "game/game_parts.h"
 #include "game_script.h"
-#include "net/chat.h"
+#include "game/chat.h"
 #include "net/connection.h"
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 #include "shown_game.h"
 #include "titles.h"
 
@@ -50,11 +51,11 @@ struct Player {
 // holds is the one its position text reads as.
 bool BoardAgrees(nettest::ShownGame& p) {
   board::Position fresh;
-  return board_test::Parse(fresh, p.game.Ban.BanString) && fresh.BanCells == p.game.Ban.BanCells;
+  return board_test::Parse(fresh, p.game.Ban().BanString) && fresh.BanCells == p.game.Ban().BanCells;
 }
 
 bool Unconnected(nettest::ShownGame& p) {
-  return !p.game.State.Connected && p.game.Connection->PeerSock == 0 && p.view.canConnect &&
+  return !p.game.State().Connected && game::PartsOf(p.game).Connection.PeerSock == 0 && p.view.canConnect &&
          !p.view.pass && !p.view.send && !p.view.clockRunning;
 }
 
@@ -68,7 +69,7 @@ struct Table {
     server->Serve();
     client->view.serverAddress = "127.0.0.1";
     client->Join();
-    return QTest::qWaitFor([this] { return a->game.State.Connected && b->game.State.Connected; },
+    return QTest::qWaitFor([this] { return a->game.State().Connected && b->game.State().Connected; },
                            kWait);
   }
 };
@@ -76,29 +77,29 @@ struct Table {
 // One stone from the player to move, in that player's colour, taken over by
 // the other copy.
 bool Play(Player& mover, Player& other) {
-  const std::string koma = mover->game.State.MyKoma.toStdString();
-  const auto cell = LegalMove(mover->game.Ban.BanCells, mover->game.State.MyKoma);
-  if (!cell || !mover->game.State.MyTurn) return false;
-  const int before = Count(mover->game.Ban.BanCells, koma);
-  const int move = mover->game.State.TeCount + 1;
+  const std::string koma = mover->game.State().MyKoma.toStdString();
+  const auto cell = LegalMove(mover->game.Ban().BanCells, mover->game.State().MyKoma);
+  if (!cell || !mover->game.State().MyTurn) return false;
+  const int before = Count(mover->game.Ban().BanCells, koma);
+  const int move = mover->game.State().TeCount + 1;
   mover.Move(*cell);
-  if (mover->game.State.TeCount != move || Count(mover->game.Ban.BanCells, koma) < before + 2)
+  if (mover->game.State().TeCount != move || Count(mover->game.Ban().BanCells, koma) < before + 2)
     return false;
   return QTest::qWaitFor(
-      [&] { return other->game.State.TeCount == move && other->game.State.MyTurn; }, kWait);
+      [&] { return other->game.State().TeCount == move && other->game.State().MyTurn; }, kWait);
 }
 
 // Titles, stones and trays of the two players after `move`, and boards that agree.
 void ExpectSides(Player& black, Player& white, int move) {
   QCOMPARE(black->Title(), Title("先手", move));
   QCOMPARE(white->Title(), Title("後手", move));
-  QCOMPARE(black->game.State.MyKoma, QString("bl1"));
-  QCOMPARE(white->game.State.MyKoma, QString("wh2"));
+  QCOMPARE(black->game.State().MyKoma, QString("bl1"));
+  QCOMPARE(white->game.State().MyKoma, QString("wh2"));
   QCOMPARE(black->tray, QString("bl1"));
   QCOMPARE(white->tray, QString("wh2"));
-  QCOMPARE(black->game.State.TeCount, move);
-  QCOMPARE(white->game.State.TeCount, move);
-  QVERIFY(TurnedHalfRound(black->game.Ban.BanCells, white->game.Ban.BanCells));
+  QCOMPARE(black->game.State().TeCount, move);
+  QCOMPARE(white->game.State().TeCount, move);
+  QVERIFY(TurnedHalfRound(black->game.Ban().BanCells, white->game.Ban().BanCells));
 }
 
 // Plays moves `from` to `to`, black's (odd) and white's (even) in turn,
@@ -117,10 +118,8 @@ void SetBoards(Player& mover, Player& other, const QStringList& rows) {
   board::Position p;
   board_test::Draw(p, board_test::InitialPicture());
   board_test::Draw(p, rows);
-  mover->game.Ban.BanString = p.BanDigits();
-  QVERIFY(mover->host.BanStart());
-  other->game.Ban.BanString = p.BanHexPairs(true);
-  QVERIFY(other->host.BanStart());
+  QVERIFY(mover->game.ShowPosition(p.BanDigits()));
+  QVERIFY(other->game.ShowPosition(p.BanHexPairs(true)));
 }
 
 QString Notice(const char* counts, const char* result) {
@@ -128,11 +127,28 @@ QString Notice(const char* counts, const char* result) {
          QString::fromUtf8(result);
 }
 
+// The game is over on this copy: it says so, and takes no stone, no pass
+// and no resignation.
+void ExpectGameOver(Player& p) {
+  QVERIFY(p->game.State().GameOver);
+  QCOMPARE(p->view.statusText, QString::fromUtf8("対局終了"));
+  QVERIFY(!p->view.pass);
+  QVERIFY(!p->view.resignMenu);
+  QVERIFY(!p->view.clockRunning);
+  const int move = p->game.State().TeCount;
+  const board::Grid board = p->game.Ban().BanCells;
+  const auto cell = LegalMove(board, p->game.State().MyKoma);
+  if (cell) QVERIFY(!p->game.PlayStone(*cell));
+  p->game.Pass();
+  QCOMPARE(p->game.State().TeCount, move);
+  QCOMPARE(p->game.Ban().BanCells, board);
+}
+
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
-  p->game.Sockets.setsockopt(p->game.Connection->PeerSock, SOL_SOCKET, SO_LINGER, &hard,
+  game::PartsOf(p->game).Sockets.setsockopt(game::PartsOf(p->game).Connection.PeerSock, SOL_SOCKET, SO_LINGER, &hard,
                              sizeof hard);
-  p->game.Connection->mnuClose_Click();
+  p->game.Disconnect();
 }
 
 }  // namespace
@@ -144,7 +160,7 @@ class GameTest : public QObject {
   void scriptedGame() {
     Table t;
     QVERIFY(t.Connect());
-    QCOMPARE(t.b->view.ServerAddress(), QString("127.0.0.1"));
+    QCOMPARE(t.b->view.serverAddress, QString("127.0.0.1"));
 
     int move = 0;
     for (const nettest::ScriptStep& step : nettest::kScript) {
@@ -156,17 +172,17 @@ class GameTest : public QObject {
       if (step.pass) {
         mover->ClickPass();
       } else {
-        const auto cell = LegalMove(mover->game.Ban.BanCells, mover->game.State.MyKoma);
+        const auto cell = LegalMove(mover->game.Ban().BanCells, mover->game.State().MyKoma);
         QVERIFY(cell);
         mover.Move(*cell);
       }
-      QCOMPARE(mover->game.State.TeCount, move);
-      QCOMPARE(mover->game.State.MyTurn, false);
+      QCOMPARE(mover->game.State().TeCount, move);
+      QCOMPARE(mover->game.State().MyTurn, false);
       QCOMPARE(mover->view.statusText, QString::fromUtf8("相手は考え中"));
       QVERIFY(!mover->view.pass);
       QTRY_COMPARE_WITH_TIMEOUT(other->view.statusText, QString::fromUtf8("あなたの番"), kWait);
-      QTRY_COMPARE_WITH_TIMEOUT(other->game.State.TeCount, move, kWait);
-      QCOMPARE(other->game.State.MyTurn, true);
+      QTRY_COMPARE_WITH_TIMEOUT(other->game.State().TeCount, move, kWait);
+      QCOMPARE(other->game.State().MyTurn, true);
       QVERIFY(other->view.pass);
       if (step.pass) {
         QTRY_COMPARE_WITH_TIMEOUT(other.Boxes(QString::fromUtf8("PASSです。")), passBoxes + 1,
@@ -176,27 +192,25 @@ class GameTest : public QObject {
       // The first mover keeps black, the other turns white.
       QCOMPARE(t.a->Title(), Title("先手", move));
       QCOMPARE(t.b->Title(), Title("後手", move));
-      QCOMPARE(t.a->game.State.MyKoma, QString("bl1"));
-      QCOMPARE(t.b->game.State.MyKoma, QString("wh2"));
-      QVERIFY(TurnedHalfRound(t.a->game.Ban.BanCells, t.b->game.Ban.BanCells));
+      QCOMPARE(t.a->game.State().MyKoma, QString("bl1"));
+      QCOMPARE(t.b->game.State().MyKoma, QString("wh2"));
+      QVERIFY(TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells));
       QVERIFY(BoardAgrees(*t.a));
       QVERIFY(BoardAgrees(*t.b));
     }
     QVERIFY(t.a->view.clockRunning && t.b->view.clockRunning);
 
-    t.a->game.Turns->mnuToryou_Click();
+    t.a->game.Resign();
     QCOMPARE(t.a->view.messageLine, QString::fromUtf8("あなたの負けです。"));
     QTRY_COMPARE_WITH_TIMEOUT(
         t.b->view.messageLine, QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"),
         kWait);
     QVERIFY(!t.a->view.clockRunning);
     QVERIFY(!t.b->view.clockRunning);
-    // The board stays playable after a resignation.
-    const auto cell = LegalMove(t.a->game.Ban.BanCells, t.a->game.State.MyKoma);
-    QVERIFY(cell);
-    t.a.Move(*cell);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State.TeCount, move + 1, kWait);
-    QVERIFY(TurnedHalfRound(t.a->game.Ban.BanCells, t.b->game.Ban.BanCells));
+    // The game is over on both after a resignation.
+    ExpectGameOver(t.a);
+    ExpectGameOver(t.b);
+    QCOMPARE(t.a->game.State().TeCount, move);
   }
 
   // The last stone of a game, dropped by black on the server: both copies
@@ -240,31 +254,130 @@ class GameTest : public QObject {
     t.a->view.messageLine.clear();
     t.b->view.messageLine.clear();
     t.a.Move({drop.x(), drop.y()});
-    QCOMPARE(t.a->game.State.TeCount, 1);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State.TeCount, 1, kWait);
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->view.statusText, QString::fromUtf8("あなたの番"), kWait);
+    QCOMPARE(t.a->game.State().TeCount, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State().TeCount, 1, kWait);
+    const bool over = !blackNotice.isEmpty();
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->view.statusText,
+                              QString::fromUtf8(over ? "対局終了" : "あなたの番"), kWait);
     QCOMPARE(t.a->view.messageLine, blackNotice);
     QCOMPARE(t.b->view.messageLine, whiteNotice);
     const bool running = blackNotice.isEmpty();
     QCOMPARE(t.a->view.clockRunning, running);
     QCOMPARE(t.b->view.clockRunning, running);
-    QVERIFY(TurnedHalfRound(t.a->game.Ban.BanCells, t.b->game.Ban.BanCells));
-    QCOMPARE(t.a->game.State.MyKoma, QString("bl1"));
-    QCOMPARE(t.b->game.State.MyKoma, QString("wh2"));
-    if (blackNotice.isEmpty()) return;
+    QVERIFY(TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells));
+    QCOMPARE(t.a->game.State().MyKoma, QString("bl1"));
+    QCOMPARE(t.b->game.State().MyKoma, QString("wh2"));
+    if (!over) {
+      QVERIFY(t.b->view.pass && t.b->view.resignMenu);
+      return;
+    }
+    // Over on both: no stone, no pass, no resignation, and the status says so.
+    ExpectGameOver(t.a);
+    ExpectGameOver(t.b);
     // The ended game's board stays; 初期化 on both starts the next one.
     // A canned text from white comes behind all it sent before: once it is
     // shown, nothing of the last move is under way any more.
-    const board::Grid ended = t.a->game.Ban.BanCells;
-    t.b->game.ChatSender->SendCanned(net::CannedMenu::Aisatsu, 1);
+    const board::Grid ended = t.a->game.Ban().BanCells;
+    t.b->game.SendCanned(game::CannedMenu::Aisatsu, 1);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, QString::fromUtf8("ありがとうございました。"),
                               kWait);
-    QCOMPARE(t.a->game.Ban.BanCells, ended);
-    t.a->game.Turns->mnuInit_Click();
-    t.b->game.Turns->mnuInit_Click();
+    QCOMPARE(t.a->game.Ban().BanCells, ended);
+    t.a->game.NewBoard();
+    t.b->game.NewBoard();
+    // A new game, the turn as it stood: white, who received the last move,
+    // may open it.
+    for (Player* p : {&t.a, &t.b}) {
+      const bool myTurn = (*p)->game.State().MyTurn;
+      QVERIFY(!(*p)->game.State().GameOver);
+      QVERIFY((*p)->view.resignMenu);
+      QCOMPARE((*p)->view.pass, myTurn);
+      QCOMPARE((*p)->view.statusText, QString::fromUtf8(myTurn ? "あなたの番" : "相手は考え中"));
+    }
     QVERIFY(Play(t.b, t.a));
     QVERIFY(t.a->view.clockRunning);
     QVERIFY(t.b->view.clockRunning);
+  }
+
+  // A resignation ends the game on both copies, after the question: "no"
+  // leaves all as it was. Neither board takes a stone until a new game,
+  // which the other player's first move from the initial position starts
+  // too.
+  void resignationEndsTheGameOnBoth_data() {
+    QTest::addColumn<bool>("byTheMover");
+    QTest::newRow("the player to move resigns") << true;
+    QTest::newRow("the player waiting resigns") << false;
+  }
+  void resignationEndsTheGameOnBoth() {
+    QFETCH(bool, byTheMover);
+    Table t;
+    QVERIFY(t.Connect());
+    PlayAndExpectSides(t.a, t.b, 1, 2);
+    if (QTest::currentTestFailed()) return;
+    Player& resigner = byTheMover ? t.a : t.b;
+    Player& winner = byTheMover ? t.b : t.a;
+    resigner->host.answerYes = false;
+    resigner->game.Resign();
+    QCOMPARE(resigner->host.questions, QStringList{QString::fromUtf8("投了しますか？")});
+    QVERIFY(!resigner->game.State().GameOver);
+    QVERIFY(resigner->view.clockRunning && resigner->view.resignMenu);
+    resigner->host.answerYes = true;
+    resigner->game.Resign();
+    QCOMPARE(resigner->view.messageLine, QString::fromUtf8("あなたの負けです。"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        winner->view.messageLine,
+        QString::fromUtf8("投了です。あなたの勝ちです。有り難うございました。"), kWait);
+    ExpectGameOver(t.a);
+    ExpectGameOver(t.b);
+    // Asked no more once it is over: there is nothing to resign.
+    resigner->game.Resign();
+    QCOMPARE(resigner->host.questions.size(), 2);
+
+    // 初期化 on one side only, by black, who was to move: its first move
+    // starts a new game on the other side too.
+    t.a->game.NewBoard();
+    QVERIFY(!t.a->game.State().GameOver);
+    QVERIFY(t.a->view.pass && t.a->view.resignMenu);
+    QVERIFY(Play(t.a, t.b));
+    QVERIFY(!t.b->game.State().GameOver);
+    QVERIFY(t.b->view.pass && t.b->view.resignMenu);
+    QCOMPARE(t.b->view.statusText, QString::fromUtf8("あなたの番"));
+    QCOMPARE(t.b->game.State().TeCount, 1);
+  }
+
+  // A new connection shows the game as it stands on both copies: whose turn
+  // it is, the pass only for the player to move, the clocks running again;
+  // a game that had ended stays ended.
+  void reconnectionShowsTheGameAsItStands_data() {
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("game going on") << false;
+    QTest::newRow("game ended") << true;
+  }
+  void reconnectionShowsTheGameAsItStands() {
+    QFETCH(bool, ended);
+    Table t;
+    QVERIFY(t.Connect());
+    PlayAndExpectSides(t.a, t.b, 1, 3);
+    if (QTest::currentTestFailed()) return;
+    if (ended) {
+      t.a->game.Resign();
+      QTRY_VERIFY_WITH_TIMEOUT(t.b->game.State().GameOver, kWait);
+    }
+    t.a->Close();
+    QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*t.a) && Unconnected(*t.b), kWait);
+    QVERIFY(t.Connect());
+    if (ended) {
+      ExpectGameOver(t.a);
+      ExpectGameOver(t.b);
+      return;
+    }
+    // Move 3 was black's: white is to move.
+    QCOMPARE(t.b->view.statusText, QString::fromUtf8("あなたの番"));
+    QCOMPARE(t.a->view.statusText, QString::fromUtf8("相手は考え中"));
+    QVERIFY(t.b->view.pass);
+    QVERIFY(!t.a->view.pass);
+    QVERIFY(t.a->view.clockRunning && t.b->view.clockRunning);
+    QVERIFY(t.a->view.resignMenu && t.b->view.resignMenu);
+    PlayAndExpectSides(t.a, t.b, 4, 5);
   }
 
   // After 初期化 on both copies the player who was white opens the next
@@ -274,8 +387,8 @@ class GameTest : public QObject {
     QVERIFY(t.Connect());
     PlayAndExpectSides(t.a, t.b, 1, 3);
     if (QTest::currentTestFailed()) return;
-    t.a->game.Turns->mnuInit_Click();
-    t.b->game.Turns->mnuInit_Click();
+    t.a->game.NewBoard();
+    t.b->game.NewBoard();
     QCOMPARE(t.b->tray, QString("bl1"));
     PlayAndExpectSides(t.b, t.a, 1, 4);
   }
@@ -297,8 +410,8 @@ class GameTest : public QObject {
     (byServer ? t.a : t.b)->Close();
     QTRY_VERIFY_WITH_TIMEOUT(Unconnected(*t.a) && Unconnected(*t.b), kWait);
     QVERIFY(t.Connect(aServesAgain));
-    QCOMPARE(t.a->game.State.TeCount, 3);
-    QCOMPARE(t.b->game.State.TeCount, 3);
+    QCOMPARE(t.a->game.State().TeCount, 3);
+    QCOMPARE(t.b->game.State().TeCount, 3);
     PlayAndExpectSides(t.a, t.b, 4, 6);
   }
 
@@ -317,19 +430,19 @@ class GameTest : public QObject {
     Player& second = serverFirst ? t.b : t.a;
     // No event is handled between the two drops, so both positions are on
     // the wire before either is read.
-    first.Move(*LegalMove(first->game.Ban.BanCells, first->game.State.MyKoma));
-    second.Move(*LegalMove(second->game.Ban.BanCells, second->game.State.MyKoma));
-    QCOMPARE(t.a->game.State.TeCount, 1);
-    QCOMPARE(t.b->game.State.TeCount, 1);
-    const board::Grid serverBoard = t.a->game.Ban.BanCells;
+    first.Move(*LegalMove(first->game.Ban().BanCells, first->game.State().MyKoma));
+    second.Move(*LegalMove(second->game.Ban().BanCells, second->game.State().MyKoma));
+    QCOMPARE(t.a->game.State().TeCount, 1);
+    QCOMPARE(t.b->game.State().TeCount, 1);
+    const board::Grid serverBoard = t.a->game.Ban().BanCells;
     // Each lock is released by the acknowledgement of its copy's position,
     // which the other copy sends once it has handled that position.
-    t.a->game.State.SendLock = true;
-    t.b->game.State.SendLock = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!t.a->game.State.SendLock && !t.b->game.State.SendLock, kWait);
-    QCOMPARE(t.a->game.Ban.BanCells, serverBoard);
-    QCOMPARE(t.a->game.State.MyTurn, false);
-    QCOMPARE(t.b->game.State.MyTurn, true);
+    game::PartsOf(t.a->game).State.SendLock = true;
+    game::PartsOf(t.b->game).State.SendLock = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!t.a->game.State().SendLock && !t.b->game.State().SendLock, kWait);
+    QCOMPARE(t.a->game.Ban().BanCells, serverBoard);
+    QCOMPARE(t.a->game.State().MyTurn, false);
+    QCOMPARE(t.b->game.State().MyTurn, true);
     QCOMPARE(t.b->view.statusText, QString::fromUtf8("あなたの番"));
     ExpectSides(t.a, t.b, 1);
     if (QTest::currentTestFailed()) return;
@@ -344,41 +457,41 @@ class GameTest : public QObject {
     const QString hello = QString::fromUtf8("こんにちは、よろしく（日本語）");
     t.b->view.messageLine = hello;
     t.b->ClickSend();
-    QCOMPARE(t.b->game.State.SendLock, true);
+    QCOMPARE(t.b->game.State().SendLock, true);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, hello, kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State.SendLock && t.b->view.send, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State().SendLock && t.b->view.send, kWait);
 
     // A chat holding the acknowledgement's word is shown but not answered:
     // the answer would have arrived before the canned text sent after it.
     t.b->view.messageLine = "xSEND_OKy";
     t.b->ClickSend();
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, QString("xSEND_OKy"), kWait);
-    t.a->game.ChatSender->SendCanned(net::CannedMenu::Comment, 4);
+    t.a->game.SendCanned(game::CannedMenu::Comment, 4);
     QTRY_COMPARE_WITH_TIMEOUT(t.b->view.messageLine, QString::fromUtf8("いや\uFF0D参りました。"),
                               kWait);
-    QCOMPARE(t.b->game.State.SendLock, true);
+    QCOMPARE(t.b->game.State().SendLock, true);
     QVERIFY(!t.b->view.send);
     // Any other answer releases the lock: here the one to a canned text.
-    t.b->game.ChatSender->SendCanned(net::CannedMenu::Kaomoji, 6);
+    t.b->game.SendCanned(game::CannedMenu::Kaomoji, 6);
     QTRY_COMPARE_WITH_TIMEOUT(
         t.a->view.messageLine, QString::fromUtf8("(\uFF3E_^\uFF1B\u3000あの\uFF0D\u30FB\u30FB\u30FB"),
         kWait);
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State.SendLock && t.b->view.send, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State().SendLock && t.b->view.send, kWait);
 
     t.a->ChooseStrength(2);
     QTRY_COMPARE_WITH_TIMEOUT(t.b->view.messageLine, QString::fromUtf8("私の強さは中級クラスです。"),
                               kWait);
     QVERIFY(t.a->view.strengthChecked[2]);
     QVERIFY(!t.a->view.strengthEnabled[0]);
-    t.b->game.ChatSender->SendCanned(net::CannedMenu::Aisatsu, 1);
+    t.b->game.SendCanned(game::CannedMenu::Aisatsu, 1);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, QString::fromUtf8("ありがとうございました。"),
                               kWait);
 
     // The next connection opens the whole strength menu again.
     t.a->Close();
-    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State.Connected, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!t.b->game.State().Connected, kWait);
     QVERIFY(t.Connect());
-    for (int i = 0; i < net::kStrengthItems; ++i) {
+    for (int i = 0; i < game::kStrengthItems; ++i) {
       QVERIFY(t.a->view.strengthEnabled[i] && !t.a->view.strengthChecked[i]);
     }
   }
@@ -401,12 +514,12 @@ class GameTest : public QObject {
     Table t;
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->game.Ban.BanCells, t.a->game.State.MyKoma));
+    t.a.Move(*LegalMove(t.a->game.Ban().BanCells, t.a->game.State().MyKoma));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
-    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State.TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->game.Ban.BanCells, t.b->game.State.MyKoma));
-    QTRY_COMPARE_WITH_TIMEOUT(t.a->game.State.MyTurn, true, kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State().TeCount, 1, kWait);
+    t.b.Move(*LegalMove(t.b->game.Ban().BanCells, t.b->game.State().MyKoma));
+    QTRY_COMPARE_WITH_TIMEOUT(t.a->game.State().MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.statusText, QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
@@ -414,11 +527,11 @@ class GameTest : public QObject {
     std::optional<board::CellPoint> target;
     if (midMove) {
       // The player to move has picked a cell when the line drops.
-      if (!mover->game.State.MyTurn) {
-        ender.Move(*LegalMove(ender->game.Ban.BanCells, ender->game.State.MyKoma));
-        QTRY_COMPARE_WITH_TIMEOUT(mover->game.State.MyTurn, true, kWait);
+      if (!mover->game.State().MyTurn) {
+        ender.Move(*LegalMove(ender->game.Ban().BanCells, ender->game.State().MyKoma));
+        QTRY_COMPARE_WITH_TIMEOUT(mover->game.State().MyTurn, true, kWait);
       }
-      target = LegalMove(mover->game.Ban.BanCells, mover->game.State.MyKoma);
+      target = LegalMove(mover->game.Ban().BanCells, mover->game.State().MyKoma);
       QVERIFY(target);
     }
 
@@ -434,10 +547,10 @@ class GameTest : public QObject {
 
     if (midMove) {
       // Moves go on without a peer.
-      const int before = mover->game.State.TeCount;
+      const int before = mover->game.State().TeCount;
       QVERIFY(mover->Drop(*target));
-      QCOMPARE(mover->game.State.TeCount, before + 1);
-      QCOMPARE(mover->game.State.MyTurn, true);
+      QCOMPARE(mover->game.State().TeCount, before + 1);
+      QCOMPARE(mover->game.State().MyTurn, true);
     }
     QVERIFY(BoardAgrees(*t.a));
     QVERIFY(BoardAgrees(*t.b));

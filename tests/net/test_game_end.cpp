@@ -3,7 +3,7 @@
 #include <QtTest>
 
 #include "../board/board_picture.h"
-#include "net/game_end.h"
+#include "game/game_end.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class GameEndTest : public QObject {
     QFETCH(int, white);
     QFETCH(QString, myKoma);
     QFETCH(QString, notice);
-    QCOMPARE(net::GameEndNotice(board::StoneCounts{black, white}, myKoma), notice);
+    QCOMPARE(game::GameEndNotice(board::StoneCounts{black, white}, myKoma), notice);
   }
 
   // Counted from the board itself: empty cells count for neither side.
@@ -56,9 +56,9 @@ class GameEndTest : public QObject {
     board::Position position;
     board_test::Draw(position, {"BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "WWWWWWWW",
                                 "WWWWWWWW", "WWWWWWWW", "WWWWWWW."});
-    QCOMPARE(net::GameEndNotice(position, "bl1"),
+    QCOMPARE(game::GameEndNotice(position, "bl1"),
              Expected("32", "31", "あなたの勝ちです。"));
-    QCOMPARE(net::GameEndNotice(position, "wh2"),
+    QCOMPARE(game::GameEndNotice(position, "wh2"),
              Expected("32", "31", "あなたの負けです。"));
   }
 };

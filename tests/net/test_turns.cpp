@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QtTest>
 
+#include "../board/board_picture.h"
+#include "board/legal_moves.h"
 #include "boards.h"
+#include "game/game_parts.h"
 #include "net/connection.h"
 #include "net/messaging.h"
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 #include "shown_game.h"
 #include "titles.h"
 #include "turn_rows.h"
@@ -29,7 +32,7 @@ struct Copy {
   fakes::FakeView& view = shown.view;
   fakes::FakeHost& host = shown.host;
 
-  net::GameState& State() { return game.State; }
+  game::GameState& State() { return game::PartsOf(game).State; }
   QStringList Record() const {
     QFile f(shown.dir.filePath("ChessAll.chs"));
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -49,15 +52,15 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().SendLock = true;
     c.view.EnablePass(true);
-    c.game.Turns->SendBan();
+    game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().TeCount, 1);
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("先手"));
     QCOMPARE(c.shown.Title(), Title("先手", 1));
-    c.game.Turns->SendBan();
+    game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().TeCount, 2);
     QCOMPARE(c.shown.Title(), Title("先手", 2));
     QCOMPARE(c.State().OutMsg,
-             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) + ": 2");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) + ": 2");
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.State().SendLock, false);
@@ -77,13 +80,13 @@ class TurnsTest : public QObject {
     QFETCH(int, before);
     QFETCH(QString, ending);
     Copy c;
-    c.game.Ban = AfterFirstMove();
+    game::PartsOf(c.game).Ban = AfterFirstMove();
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = before;
-    c.game.Turns->SendBan();
-    const QString position = QString::fromStdString(c.game.Ban.BanHexPairs(true));
+    game::PartsOf(c.game).Turns.SendBan();
+    const QString position = QString::fromStdString(c.game.Ban().BanHexPairs(true));
     QCOMPARE(position.size(), 191);
     QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + position + ending);
   }
@@ -95,7 +98,7 @@ class TurnsTest : public QObject {
     c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
     c.view.EnablePass(true);
-    c.game.Turns->SendBan();
+    game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.view.statusText, QString::fromUtf8("相手は考え中"));
     QVERIFY(!c.view.pass);
@@ -106,7 +109,7 @@ class TurnsTest : public QObject {
     // Only the first move starts the clocks afresh. Move 2 is white's.
     c.State().ClockSecs = {3, 4};
     c.State().MyTurn = true;
-    c.game.Turns->SendBan();
+    game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
     QCOMPARE(c.shown.Title(), Title("後手", 2));
   }
@@ -125,12 +128,12 @@ class TurnsTest : public QObject {
     c.State().ClockSecs = {9, 9};
     c.view.SetStatusText("before");
     c.host.SetWindowTitle("before");
-    const board::Grid cells = c.game.Ban.BanCells;
-    const std::string banString = c.game.Ban.BanString;
-    const int draws = c.host.banStarts + c.host.komaHaitis;
+    const board::Grid cells = c.game.Ban().BanCells;
+    const std::string banString = c.game.Ban().BanString;
+    const int draws = c.host.draws;
     const int alerts = c.host.flashes;
 
-    QCOMPARE(c.game.Turns->ReceivePosition(position, number), taken);
+    QCOMPARE(game::PartsOf(c.game).Turns.ReceivePosition(position, number), taken);
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
@@ -138,9 +141,9 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.view.clockRunning);
     if (!taken) {
-      QCOMPARE(c.game.Ban.BanString, banString);
-      QCOMPARE(c.game.Ban.BanCells, cells);
-      QCOMPARE(c.host.banStarts + c.host.komaHaitis, draws);
+      QCOMPARE(c.game.Ban().BanString, banString);
+      QCOMPARE(c.game.Ban().BanCells, cells);
+      QCOMPARE(c.host.draws, draws);
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
       QCOMPARE(c.view.statusText, QString("before"));
@@ -149,18 +152,37 @@ class TurnsTest : public QObject {
       QCOMPARE(c.host.flashes, alerts);
       return;
     }
-    QCOMPARE(c.game.Ban.BanString, position.toStdString());
+    QCOMPARE(c.game.Ban().BanString, position.toStdString());
     board::Position sent;
-    sent.StoreCodes(*board::ReadPositionCodes(position.toStdString()));
-    QCOMPARE(c.game.Ban.BanCells, sent.BanCells);
+    sent.Read(position.toStdString());
+    QCOMPARE(c.game.Ban().BanCells, sent.BanCells);
     QCOMPARE(c.State().TeCount, move);
     QCOMPARE(c.shown.Title(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
     QCOMPARE(c.State().MyTurn, true);
     QVERIFY(c.view.pass);
     QCOMPARE(c.view.statusText, QString::fromUtf8("あなたの番"));
-    QCOMPARE(c.host.banStarts + c.host.komaHaitis, draws + 1);
+    QCOMPARE(c.host.draws, draws + 1);
     QCOMPARE(c.host.flashes, alerts + 1);
+  }
+
+  // A received position that leaves the player no stone to play says so,
+  // and points to パス, which stays enabled.
+  void noStoneToPlayPointsToThePass() {
+    Copy c;
+    board::Position p;
+    // Black to move (move 4 was white's): black's one stone closes no line
+    // of white's, white's closes black's at c1.
+    board_test::Draw(p, {"WB......", "........", "........", "........", "........",
+                         "........", "........", "........"});
+    QVERIFY(!board::HasLegalMove(p, board::kBlack));
+    QVERIFY(board::HasLegalMove(p, board::kWhite));
+    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(
+        QString::fromStdString(p.BanHexPairs(false)), " 4"));
+    QCOMPARE(c.State().MyKoma, QString("bl1"));
+    QCOMPARE(c.view.statusText, QString::fromUtf8("パスの番です"));
+    QVERIFY(c.view.pass);
+    QVERIFY(!c.State().GameOver);
   }
 
   // Odd moves are black's, even ones white's: the sender plays the colour of
@@ -177,14 +199,14 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    c.host.DrawTrayKoma();
+    c.host.DrawTrayKoma(c.State().MyKoma);
     if (sent) {
       c.State().TeCount = move - 1;
-      c.game.Turns->SendBan();
+      game::PartsOf(c.game).Turns.SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
       const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-      QVERIFY(c.game.Turns->ReceivePosition(hex, " " + QString::number(move)));
+      QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
     QCOMPARE(c.State().SideLabel, side);
@@ -195,8 +217,8 @@ class TurnsTest : public QObject {
   void moveAfterTheLargestReceivedNumber() {
     Copy c;
     const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.game.Turns->ReceivePosition(hex, " 2147483646"));
-    c.game.Turns->SendBan();
+    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(hex, " 2147483646"));
+    game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().TeCount, 2147483647);
     QVERIFY(c.State().OutMsg.endsWith(": 2147483647"));
     // Received move 2147483646 made this copy black; a move tried without a
@@ -210,11 +232,11 @@ class TurnsTest : public QObject {
     QCOMPARE(black, QString("bl1"));
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(c.game.Turns->ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
+    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.shown.Title(), Title("後手", 1));
-    QVERIFY(TurnedHalfRound(c.game.Ban.BanCells, mover.BanCells));
+    QVERIFY(TurnedHalfRound(c.game.Ban().BanCells, mover.BanCells));
     const QString tray = c.shown.tray;
     QVERIFY(tray != black);
     QCOMPARE(tray, QString("wh2"));
@@ -231,12 +253,12 @@ class TurnsTest : public QObject {
   void recordingKeepsSentAndReceivedPositions() {
     Copy c;
     c.State().KifuOn = true;
-    c.game.Ban = AfterFirstMove();
-    const QString own = QString::fromStdString(c.game.Ban.BanHexPairs(false));
-    c.game.Turns->SendBan();  // not connected: recorded all the same
+    game::PartsOf(c.game).Ban = AfterFirstMove();
+    const QString own = QString::fromStdString(c.game.Ban().BanHexPairs(false));
+    game::PartsOf(c.game).Turns.SendBan();  // not connected: recorded all the same
     const QString received = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(c.game.Turns->ReceivePosition(received, " 2"));
-    QVERIFY(!c.game.Turns->ReceivePosition("03", " 3"));
+    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(received, " 2"));
+    QVERIFY(!game::PartsOf(c.game).Turns.ReceivePosition("03", " 3"));
     QCOMPARE(c.Record(), (QStringList{own, received}));
   }
 
@@ -247,12 +269,12 @@ class TurnsTest : public QObject {
     c.State().Connected = true;
     c.State().TeCount = 3;
     c.view.EnablePass(true);
-    const board::Grid cells = c.game.Ban.BanCells;
+    const board::Grid cells = c.game.Ban().BanCells;
     c.shown.ClickPass();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) +
+             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) +
                  ": 4SYOUGI_MSG7:PASS");
-    QCOMPARE(c.game.Ban.BanCells, cells);
+    QCOMPARE(c.game.Ban().BanCells, cells);
     QCOMPARE(c.State().TeCount, 4);
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.view.statusText, QString::fromUtf8("相手は考え中"));
@@ -288,19 +310,18 @@ class TurnsTest : public QObject {
       p.BanCells[1][0] = board::kBlack;
       p.BanCells[0][1] = board::kBlack;
       p.BanCells[1][1] = board::kBlack;
-      c.game.Ban.BanString = p.BanDigits();
-      QVERIFY(c.host.BanStart());
+      QVERIFY(c.game.ShowPosition(p.BanDigits()));
     }
     c.view.EnablePass(true);
-    const board::Grid cells = c.game.Ban.BanCells;
+    const board::Grid cells = c.game.Ban().BanCells;
     c.shown.ClickPass();
     QCOMPARE(c.host.questions,
              legalMove ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
                        : QStringList{});
-    QCOMPARE(c.game.Ban.BanCells, cells);
+    QCOMPARE(c.game.Ban().BanCells, cells);
     if (passed) {
       QCOMPARE(peer.Sent(),
-               "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) +
+               "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) +
                    ": 5SYOUGI_MSG7:PASS");
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
@@ -318,7 +339,7 @@ class TurnsTest : public QObject {
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().TeCount = 3;
-    c.game.Turns->Command1_Click();
+    c.game.Pass();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
     QCOMPARE(c.State().MyTurn, true);
@@ -340,7 +361,7 @@ class TurnsTest : public QObject {
     c.State().TeCount = 7;
     c.State().MyTurn = false;
     c.view.StartClock();
-    c.game.Turns->mnuToryou_Click();
+    c.game.Resign();
     QCOMPARE(peer.Sent(),
              QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
     QCOMPARE(c.view.messageLine, QString::fromUtf8("あなたの負けです。"));
@@ -352,15 +373,13 @@ class TurnsTest : public QObject {
 
   void resetRestoresTheBoardOnly() {
     Copy c;
-    const board::Grid initialCells = c.game.Ban.BanCells;
+    const board::Grid initialCells = c.game.Ban().BanCells;
     QCOMPARE(c.shown.tray, QString("bl1"));
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.game.Ban = AfterFirstMove();
-    c.game.Ban.BanString = c.game.Ban.BanDigits();
-    QVERIFY(c.host.BanStart());
-    QVERIFY(c.game.Ban.BanCells != initialCells);
-    net::GameState& s = c.State();
+    QVERIFY(c.game.ShowPosition(AfterFirstMove().BanDigits()));
+    QVERIFY(c.game.Ban().BanCells != initialCells);
+    game::GameState& s = c.State();
     s.Connected = true;
     s.BanReady = false;
     s.TeCount = 5;
@@ -368,7 +387,7 @@ class TurnsTest : public QObject {
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
-    c.host.DrawTrayKoma();
+    c.host.DrawTrayKoma(s.MyKoma);
     s.ClockSecs = {7, 8};
     c.view.StartClock();
     c.view.SetStatusText("t1");
@@ -376,15 +395,15 @@ class TurnsTest : public QObject {
     c.view.EnablePass(true);
     c.view.EnableSend(true);
     c.host.SetWindowTitle("title");
-    const int redraws = c.host.komaHaitis;
+    const int redraws = c.host.draws;
     const int invalidates = c.host.invalidates;
 
-    c.game.Turns->mnuInit_Click();
+    c.game.NewBoard();
 
-    QCOMPARE(c.game.Ban.BanString, board::kInitialPosition);
-    QCOMPARE(c.game.Ban.BanCells, initialCells);
+    QCOMPARE(c.game.Ban().BanString, board::kInitialPosition);
+    QCOMPARE(c.game.Ban().BanCells, initialCells);
     // Drawn afresh, black on the tray, and the window asked to show it.
-    QCOMPARE(c.host.komaHaitis, redraws + 1);
+    QCOMPARE(c.host.draws, redraws + 1);
     QCOMPARE(c.shown.tray, QString("bl1"));
     QCOMPARE(c.host.invalidates, invalidates + 1);
     QCOMPARE(s.BanReady, true);
@@ -406,9 +425,9 @@ class TurnsTest : public QObject {
     QCOMPARE(c.shown.Title(), QString("title"));
     // The next move is a first move again.
     s.MyTurn = true;
-    c.game.Turns->SendBan();
+    game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban.BanHexPairs(true)) + ": 1");
+             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) + ": 1");
   }
 };
 

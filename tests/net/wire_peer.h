@@ -10,9 +10,8 @@
 #include <QElapsedTimer>
 
 #include "game/game.h"
-#include "net/connection.h"
+#include "game/game_parts.h"
 #include "net/message_framer.h"
-#include "net/messaging.h"
 
 namespace nettest {
 
@@ -30,11 +29,12 @@ class WirePeer {
     ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::listen(listener, 1);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
-    const platform::SOCKET s = game.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    game.Sockets.connect(s, addr);  // blocking: the socket has no registration
+    game::Parts& parts = game::PartsOf(game);
+    const platform::SOCKET s = parts.Sockets.socket(AF_INET, SOCK_STREAM, 0);
+    parts.Sockets.connect(s, addr);  // blocking: the socket has no registration
     fd_ = ::accept(listener, nullptr, nullptr);
     ::close(listener);
-    game.Connection->PeerSock = s;
+    parts.Connection.PeerSock = s;
   }
   ~WirePeer() { ::close(fd_); }
   bool Ok() const { return fd_ >= 0; }
@@ -42,8 +42,7 @@ class WirePeer {
   // Everything the copy has sent since the last call.
   QString Sent() {
     const QString marker = QStringLiteral("#END#");
-    game_.State.OutMsg = marker;
-    game_.Messaging->SendMsg();
+    game::Send(game::PartsOf(game_).Context, marker);
     QString text;
     QElapsedTimer clock;
     clock.start();

@@ -7,9 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 #include "records/file_contents.h"
 #include "records/kifu_file.h"
 
@@ -54,19 +55,14 @@ struct Bench {
                                        mnuVSave.setChecked(true);
                                        mnuVSave.setEnabled(false);
                                      },
-                                     programDir, [this](const QString& t) { *boxSink << t; },
-                                     [this](const QString& p) {
-                                       prompts << p;
-                                       return answer;
-                                     }}) {
+                                     programDir, [this](const QString& t) { *boxSink << t; }}) {
     mnuVSave.setCheckable(true);
   }
-  net::GameState state;
+  game::GameState state;
   QAction mnuVSave;
   QStringList boxes;
   QStringList* boxSink;
-  QStringList prompts;
-  QString answer;
+  QString answer;  // what the player types when asked for the copy's name
   KifuFile kifu;
 };
 
@@ -101,21 +97,40 @@ class KifuFileTest : public QObject {
     auto form = makeForm();
     QVERIFY(form);
 
-    window_parts::HostOf(*form).AppendKifu("before recording");
+    game::Record(game::PartsOf(form->game()).Context, "before recording");
     QCOMPARE(Contents(record()), QByteArray("left by an earlier run\r\n"));
 
     Of(*form).mnuVSave->trigger();
-    QCOMPARE(form->game().State.KifuOn, true);
+    QCOMPARE(form->game().State().KifuOn, true);
     QVERIFY(Of(*form).mnuVSave->isChecked());
     QVERIFY(!Of(*form).mnuVSave->isEnabled());
     QCOMPARE(Contents(record()), QByteArray());
 
-    window_parts::HostOf(*form).AppendKifu("first");
+    game::Record(game::PartsOf(form->game()).Context, "first");
     Of(*form).mnuVSave->trigger();  // disabled: recording cannot be restarted
     QCOMPARE(Contents(record()), QByteArray("first\r\n"));
     Of(*form).mnuInit->trigger();  // a new game goes on into the same record
-    window_parts::HostOf(*form).AppendKifu("second");
+    game::Record(game::PartsOf(form->game()).Context, "second");
     QCOMPARE(Contents(record()), QByteArray("first\r\nsecond\r\n"));
+    QVERIFY(boxes_.isEmpty());
+  }
+
+  // The window asks for the copy's name before anything is copied, and a
+  // cancelled question copies nothing.
+  void saveAsAsksTheNameFirst() {
+    QStringList prompts;
+    mainwindow::Form1Options o;
+    o.programDir = dir_->path();
+    o.messageBox = [this](const QString& t) { boxes_ << t; };
+    o.inputBox = [&prompts](const QString& p) {
+      prompts << p;
+      return QString();
+    };
+    mainwindow::Form1 form(o);
+    Of(form).mnuVSave->trigger();
+    Of(form).mnuSave->trigger();
+    QCOMPARE(prompts, QStringList{KifuFile::SaveAsPrompt()});
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"ChessAll.chs"});
     QVERIFY(boxes_.isEmpty());
   }
 
@@ -140,14 +155,14 @@ class KifuFileTest : public QObject {
     QString last;
     for (int i = 0; i < events.size(); ++i) {
       if (events[i] == 'M') {
-        QVERIFY(form->game().CheckMove({5, 3}, "bl1"));
-        form->game().Turns->SendBan();
+        QVERIFY(game::PartsOf(form->game()).Rule.CheckMove({5, 3}, "bl1"));
+        game::PartsOf(form->game()).Turns.SendBan();
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
         last = PeerPosition(40 + i);
-        QVERIFY(form->game().Turns->ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
+        QVERIFY(game::PartsOf(form->game()).Turns.ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
       } else {
-        form->game().Turns->SendBan();  // the board is unchanged, so is its line
+        game::PartsOf(form->game()).Turns.SendBan();  // the board is unchanged, so is its line
       }
       expected += last.toLatin1() + "\r\n";
     }
@@ -167,10 +182,10 @@ class KifuFileTest : public QObject {
     Of(*form).mnuVSave->trigger();
     QVERIFY(QFile::remove(record()));
     QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
-    QVERIFY(form->game().CheckMove({5, 3}, "bl1"));
-    form->game().Turns->SendBan();
+    QVERIFY(game::PartsOf(form->game()).Rule.CheckMove({5, 3}, "bl1"));
+    game::PartsOf(form->game()).Turns.SendBan();
     QVERIFY(boxes_.isEmpty());
-    QCOMPARE(form->game().State.TeCount, 1);
+    QCOMPARE(form->game().State().TeCount, 1);
     QVERIFY(form->windowTitle().contains(QString::fromUtf8("先手")));
     QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 5000);
     QVERIFY(boxes_[0].startsWith(QString::fromUtf8("棋譜を記録できませんでした。")));
@@ -193,14 +208,15 @@ class KifuFileTest : public QObject {
     const QString before = QDir::currentPath();
     QDir::setCurrent(work.path());  // a relative answer is taken from here
     Bench b(dir_->path());
-    b.kifu.mnuVSave_Click();
+    b.kifu.StartRecording();
     b.kifu.AppendKifu("ChessAll.chs", PeerPosition(5));
     b.answer = answer;
-    b.kifu.mnuSave_Click();
+    b.kifu.SaveAs(b.answer);
     QDir::setCurrent(before);
 
-    QCOMPARE(b.prompts, QStringList{QString::fromUtf8(
-                            "棋譜一時保存デ\uFF0Dタを名前を変えて保存します。\r\n(拡張子は略してください。)")});
+    QCOMPARE(KifuFile::SaveAsPrompt(),
+             QString::fromUtf8(
+                 "棋譜一時保存デ\uFF0Dタを名前を変えて保存します。\r\n(拡張子は略してください。)"));
     QStringList made = QDir(work.path()).entryList(QDir::Files);
     made += QDir(work.filePath("dir.x")).entryList(QDir::Files);
     if (written.isEmpty()) {
@@ -214,19 +230,19 @@ class KifuFileTest : public QObject {
 
   void saveAsReplacesAnExistingFile() {
     Bench b(dir_->path());
-    b.kifu.mnuVSave_Click();
+    b.kifu.StartRecording();
     b.kifu.AppendKifu("ChessAll.chs", PeerPosition(9));
     const QString target = dir_->filePath("kept.chs");
     Write(target, "an older copy that is longer than the record\r\n");
     b.answer = dir_->filePath("kept");
-    b.kifu.mnuSave_Click();
+    b.kifu.SaveAs(b.answer);
     QCOMPARE(Contents(target), PeerPosition(9).toLatin1() + "\r\n");
   }
 
   void saveAsWithNothingToCopyIsReported() {
     Bench b(dir_->path());
     b.answer = dir_->filePath("copy");
-    b.kifu.mnuSave_Click();
+    b.kifu.SaveAs(b.answer);
     QCOMPARE(b.boxes.size(), 1);
     QVERIFY(b.boxes[0].startsWith(QString::fromUtf8("棋譜を保存できませんでした。")));
     QVERIFY(b.boxes[0].contains(record()));
@@ -237,7 +253,7 @@ class KifuFileTest : public QObject {
   // at once; an append returns at once and says so after the move.
   void recordFileThatCannotBeWrittenIsReported() {
     Bench b(dir_->filePath("gone"));
-    b.kifu.mnuVSave_Click();
+    b.kifu.StartRecording();
     QCOMPARE(b.state.KifuOn, true);
     QCOMPARE(b.boxes.size(), 1);
     QVERIFY(b.boxes[0].startsWith(QString::fromUtf8("棋譜ファイルを空にできませんでした。")));

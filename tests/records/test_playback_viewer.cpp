@@ -7,37 +7,30 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "board/position.h"
 #include "records/form2.h"
 
 using records::Form2;
 
 namespace {
 
-// What the viewer asks of the main window, recorded.
-struct FakeHost : net::GameHost {
+// What the viewer asks of the main window, recorded; each line it is given
+// is read into the board as the main window's game reads it.
+struct FakeHost : records::PlaybackHost {
   board::Position* board = nullptr;
   QWidget* viewer = nullptr;
-  QStringList drawn;        // BanString at each BanStart
+  QStringList drawn;        // BanString at each position shown
   QList<bool> viewerShown;  // whether the viewer was on screen meanwhile
   int invalidated = 0;
   QStringList boxes;
 
-  bool BanStart() override {
+  void ShowPosition(const std::string& line) override {
+    board->Read(line);
     drawn << QString::fromStdString(board->BanString);
     viewerShown << (viewer != nullptr && viewer->isVisible());
-    return true;
   }
-  bool KomaHaiti() override { return true; }
-  void DrawTrayKoma() override {}
-  void PlayMoveSound() override {}
-  void AppendKifu(const QString&) override {}
-  void PresentBackSurface() override {}
   void InvalidateClient() override { ++invalidated; }
-  void SetWindowTitle(const QString&) override {}
-  void FlashWindow() override {}
   void MessageBox(const QString& text) override { boxes << text; }
-  QString InputBox(const QString&) override { return QString(); }
-  bool AskYesNo(const QString&) override { return false; }
 };
 
 QString Line(int i) { return QStringLiteral("line %1").arg(i + 1); }
@@ -61,7 +54,7 @@ class PlaybackViewerTest : public QObject {
 
   std::unique_ptr<Form2> open(const QString& path) {
     state_.ExFile = path;
-    auto viewer = std::make_unique<Form2>(state_, board_, host_);
+    auto viewer = std::make_unique<Form2>(state_, host_);
     host_.viewer = viewer.get();
     viewer->show();
     return viewer;
@@ -192,7 +185,7 @@ class PlaybackViewerTest : public QObject {
   // and modal until it is closed.
   void staysOpenModallyAcrossSteps() {
     state_.ExFile = writeRecord(3);
-    Form2 viewer(state_, board_, host_);
+    Form2 viewer(state_, host_);
     host_.viewer = &viewer;
     bool shownAfterStep = false;
     bool closedByUs = false;

@@ -13,10 +13,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/connection.h"
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 #include "platform/player_files.h"
 #include "records/file_contents.h"
 #include "records/form3.h"
@@ -49,21 +50,22 @@ bool CanCreateIn(const QString& dir) {
 }
 
 // A record file as the window makes it: the recording item is checked and
-// then disabled once recording starts; boxes are kept, and every name asked
-// for is `name`.
+// then disabled once recording starts; boxes are kept, and every name the
+// player types is `name`.
 struct Recorder {
-  net::GameState state;
+  game::GameState state;
   QAction mnuVSave;
   QStringList boxes;
+  QString name;
   records::KifuFile kifu;
-  Recorder(const QString& programDir, const QString& name, const platform::ReadOnlyCheck& readOnly)
-      : kifu(records::RecordsContext{state.KifuOn,
+  Recorder(const QString& programDir, const QString& typed, const platform::ReadOnlyCheck& readOnly)
+      : name(typed),
+        kifu(records::RecordsContext{state.KifuOn,
                                      [this] {
                                        mnuVSave.setChecked(true);
                                        mnuVSave.setEnabled(false);
                                      },
-                                     programDir, [this](const QString& t) { boxes << t; },
-                                     [name](const QString&) { return name; }},
+                                     programDir, [this](const QString& t) { boxes << t; }},
              readOnly) {
     mnuVSave.setCheckable(true);
   }
@@ -165,9 +167,9 @@ class PlayerFilesTest : public QObject {
     const QStringList& boxes = recorder.boxes;
     QCOMPARE(kifu.Files().recordDir, recordDir);
     QDir::setCurrent(working.path());
-    kifu.mnuVSave_Click();
+    kifu.StartRecording();
     kifu.AppendKifu("ChessAll.chs", "line one");
-    kifu.mnuSave_Click();
+    kifu.SaveAs(recorder.name);
     QDir::setCurrent(workingDir_);
     QCOMPARE(Contents(record), QByteArray("line one\r\n"));
     const QString copyDir = startIn == "data" ? DataDir() : working.path();
@@ -191,7 +193,7 @@ class PlayerFilesTest : public QObject {
     auto form = makeForm(program.path());
     QVERIFY(form);
     Of(*form).Combo1->clear();
-    form->game().Connection->ComboFile(program.path(), readOnly);
+    form->game().ShowServerList(program.path(), readOnly);
     const QStringList expected = listFrom == "config" ? QStringList{"10.0.0.2"}
                                                       : QStringList{"10.0.0.1", "10.0.0.3"};
     QStringList items;
@@ -208,7 +210,7 @@ class PlayerFilesTest : public QObject {
     records::KifuFile& kifu = recorder.kifu;
     const QStringList& boxes = recorder.boxes;
     QVERIFY(!QFileInfo::exists(DataDir()));
-    kifu.mnuVSave_Click();
+    kifu.StartRecording();
     QVERIFY(QFileInfo(DataDir()).isDir());
     QVERIFY(QDir(DataDir()).removeRecursively());
     kifu.AppendKifu("ChessAll.chs", "after the removal");
@@ -276,8 +278,8 @@ class PlayerFilesTest : public QObject {
 
   // An installed copy played through its own menus, the program's directory
   // on a read-only file system: nothing is written there, the record goes to
-  // the data directory, the player's server list wins, and both choosers
-  // start beside the record.
+  // the data directory, the player's server list wins, and every chooser
+  // starts beside the record.
   void installedCopy() {
     const QString installed = qEnvironmentVariable("MYORUTO_READONLY_DIR");
     if (installed.isEmpty()) QSKIP("run through in_readonly_dir.sh for a read-only file system");
@@ -289,15 +291,16 @@ class PlayerFilesTest : public QObject {
     QVERIFY(form);
     QCOMPARE(Of(*form).Combo1->currentText(), QString("10.0.0.2"));
     Of(*form).mnuVSave->trigger();
-    QVERIFY(form->game().CheckMove({5, 3}, "bl1"));
-    form->game().Turns->SendBan();
+    QVERIFY(game::PartsOf(form->game()).Rule.CheckMove({5, 3}, "bl1"));
+    game::PartsOf(form->game()).Turns.SendBan();
     const QByteArray line = Contents(QDir(DataDir()).filePath("ChessAll.chs"));
     QCOMPARE(line.size(), 191 + 2);
     Of(*form).mnuSave->trigger();
     QCOMPARE(Contents(QDir(DataDir()).filePath("kept.chs")), line);
     Of(*form).nmuFileOpen->trigger();
     Of(*form).mnuPlay->trigger();
-    QCOMPARE(chooserDirs_, (QStringList{DataDir(), DataDir()}));
+    Of(*form).mnuExport->trigger();
+    QCOMPARE(chooserDirs_, (QStringList{DataDir(), DataDir(), DataDir()}));
     QCoreApplication::processEvents();
     QVERIFY2(boxes_.isEmpty(), qPrintable(boxes_.join('\n')));
     QCOMPARE(QDir(installed).entryList(QDir::Files), QStringList{"Shogi.txt"});

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "records/form2.h"
@@ -136,28 +137,38 @@ class SideWindowMenusTest : public QObject {
     writeRecord("g.chs", {0, 9, 63});
     chooseRecord("g.chs");
     QStringList labels;
+    const board::Grid game = form->game().Ban().BanCells;
+    QRect viewerAt;
     onViewer_ = [&](records::Form2& v) {
       labels << v.Label1->text();
-      QCOMPARE(form->game().Ban.At(0, 0), board::kBlack);  // the first position, already drawn
+      viewerAt = v.frameGeometry();
+      QCOMPARE(form->game().Ban().At(0, 0), board::kBlack);  // the first position, already drawn
       v.Command3->click();
       labels << v.Label1->text();
+      QCOMPARE(form->game().Ban().At(1, 1), board::kBlack);
+      QCOMPARE(form->game().Ban().At(0, 0), board::kEmpty);
     };
     Of(*form).mnuPlay->trigger();
     QCOMPARE(form->internals().mnuFlag, 1);
     QCOMPARE(shown_, (QStringList{"Form3", "Form2"}));
     QCOMPARE(labels, (QStringList{"1", "2"}));
-    // The board keeps the last position shown after the viewer has closed.
-    QCOMPARE(form->game().Ban.At(1, 1), board::kBlack);
-    QCOMPARE(form->game().Ban.At(0, 0), board::kEmpty);
+    // Beside the main window, covering none of it.
+    QVERIFY2(!viewerAt.intersects(form->frameGeometry()),
+             qPrintable(QString("viewer at %1,%2").arg(viewerAt.x()).arg(viewerAt.y())));
+    // Once the viewer has closed, the board is the game's again.
+    QCOMPARE(form->game().Ban().BanCells, game);
     QCOMPARE(form->internals().sideWindows.ExFile, dir_->filePath("g.chs"));
     QVERIFY(boxes_.isEmpty());
 
     // Closing the chooser by its close box plays the same record again.
     onChooser_ = [](records::Form3& c) { c.close(); };
-    onViewer_ = [&](records::Form2& v) { labels << v.windowTitle(); };
+    onViewer_ = [&](records::Form2& v) {
+      labels << v.windowTitle();
+      QCOMPARE(form->game().Ban().At(0, 0), board::kBlack);
+    };
     Of(*form).mnuPlay->trigger();
     QCOMPARE(labels.last(), "PLAY:" + dir_->filePath("g.chs"));
-    QCOMPARE(form->game().Ban.At(0, 0), board::kBlack);
+    QCOMPARE(form->game().Ban().BanCells, game);
   }
 
   // The windows as the player meets them: shown by the toolkit's own modal loops.
@@ -203,6 +214,8 @@ class SideWindowMenusTest : public QObject {
 
     QString labelAfterStep;
     bool modalAfterStep = false;
+    std::string shownAfterStep;
+    const board::Grid game = form.game().Ban().BanCells;
     {
       ModalScript script({{Is<records::Form3>, pick("g.chs")},
                           {Is<records::Form2>,
@@ -210,6 +223,7 @@ class SideWindowMenusTest : public QObject {
                           {Is<records::Form2>, [&](QWidget* w) {
                              labelAfterStep = static_cast<records::Form2*>(w)->Label1->text();
                              modalAfterStep = w->isVisible() && w->isModal();
+                             shownAfterStep = form.game().Ban().At(1, 1);
                              w->close();
                            }}});
       Of(form).mnuPlay->trigger();
@@ -217,7 +231,8 @@ class SideWindowMenusTest : public QObject {
     }
     QCOMPARE(labelAfterStep, QString("2"));
     QVERIFY(modalAfterStep);
-    QCOMPARE(form.game().Ban.At(1, 1), board::kBlack);
+    QCOMPARE(shownAfterStep, board::kBlack);
+    QCOMPARE(form.game().Ban().BanCells, game);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(boxes_.isEmpty());
   }
@@ -233,7 +248,7 @@ class SideWindowMenusTest : public QObject {
   void playbackIsRefusedWhileConnected() {
     auto form = makeForm();
     QVERIFY(form);
-    form->game().State.Connected = true;
+    game::PartsOf(form->game()).State.Connected = true;
     Of(*form).mnuPlay->trigger();
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("通信を切断しなければ実行できません。")});
     QVERIFY(shown_.isEmpty());
@@ -246,7 +261,7 @@ class SideWindowMenusTest : public QObject {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("one\r\ntwo\r\n");
     f.close();
-    form->game().State.Connected = true;  // allowed during a game
+    game::PartsOf(form->game()).State.Connected = true;  // allowed during a game
     onChooser_ = [this](records::Form3& c) {
       QString error;
       QVERIFY(c.Dir1->SetPath(dir_->path(), &error));

@@ -12,6 +12,7 @@
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
 #include "board/position.h"
+#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "records/form3.h"
@@ -25,9 +26,7 @@ using board::Position;
 
 namespace {
 
-void Parse(Position& p, const std::string& text) {
-  if (auto codes = board::ReadPositionCodes(text)) p.StoreCodes(*codes);
-}
+void Parse(Position& p, const std::string& text) { p.Read(text); }
 
 // Two copies of the game, the first mover's ("bl1") and the second's
 // ("wh2"), each keeping its record the way the turn exchange does: its own
@@ -464,8 +463,8 @@ class TranscriptTest : public QObject {
     const Records r = Play();
     writeFile("g.chs", r.black);
     choose("g.chs");
-    const std::string board = form->game().Ban.BanDigits();
-    form->game().State.Connected = true;  // the board is not touched, so a game may go on
+    const std::string board = form->game().Ban().BanDigits();
+    game::PartsOf(form->game()).State.Connected = true;  // the board is not touched, so a game may go on
     Of(*form).mnuExport->trigger();
     const QString written = dir_->filePath("g.txt");
     const QString ggf = dir_->filePath("g.ggf");
@@ -479,7 +478,7 @@ class TranscriptTest : public QObject {
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("棋譜を書き出しました。\n") +
                                  QDir::toNativeSeparators(written) + "\n" +
                                  QDir::toNativeSeparators(ggf)});
-    QCOMPARE(form->game().Ban.BanDigits(), board);
+    QCOMPARE(form->game().Ban().BanDigits(), board);
     QCOMPARE(form->internals().mnuFlag, 1);
     // The viewer's next record is not the exported one.
     QCOMPARE(form->internals().sideWindows.ExFile, QString());

@@ -7,9 +7,9 @@
 
 #include "board/legal_moves.h"
 #include "board/position.h"
-#include "net/game_context.h"
+#include "game/game_context.h"
 
-namespace net {
+namespace game {
 
 // "終局　黒" + black's count + "　白" + white's count + "　" + the result of
 // the side that plays `myKoma` ("wh2" the second mover's stones, any other
@@ -22,6 +22,15 @@ QString GameEndNotice(const board::Position& position, const QString& myKoma);
 // move, both clocks stop and the message line shows the notice for the
 // colour this copy plays. The board stays as it is; true when the game has
 // ended here.
-bool EndGameIfOver(NetContext& c);
+bool EndGameIfOver(GameContext& c);
 
-}  // namespace net
+// The game ends here: the clocks stop, the status box says so, and the
+// pass and the resignation are off until a new game.
+void EndGame(GameContext& c);
+// A new game: 初期化, or a first move received from the initial position.
+void BeginGame(GameContext& c);
+// The status box and the pass as the turn stands: whose turn it is, the
+// pass for the player to move only, and both off once the game is over.
+void ShowTurn(GameContext& c);
+
+}  // namespace game

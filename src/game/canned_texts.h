@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace net {
+namespace game {
 
 enum class CannedMenu { Aisatsu, Comment, Kaomoji };
 
@@ -19,4 +19,4 @@ QString StrengthWord(int index);
 // "私の強さは" + level word + "クラスです。"
 QString StrengthDeclaration(int index);
 
-}  // namespace net
+}  // namespace game

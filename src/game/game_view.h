@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the game wants shown, said as intents: the window decides which of
-// its controls and menus carry each one. The game reads back only what the
-// player typed or chose there.
+// its controls and menus carry each one. The game reads back only two
+// things: the message line, so that the rest of a received text never
+// replaces what the player typed since, and the strength items' marks.
 
 #include <QString>
 #include <QStringList>
 
-namespace net {
+namespace game {
 
 // The strength menu has one item for each level word, 0 to 5.
 constexpr int kStrengthItems = 6;
@@ -23,10 +24,11 @@ class GameView {
   // Empties the message line as the player's own edit would (the disconnect,
   // a double click on it).
   virtual void ClearMessageLine() = 0;
-  // What the player has typed into the message line, to be sent as chat.
+  // A line the player sent, a chat, a canned text or a declaration of
+  // strength, in the words that went out.
+  virtual void NoteSent(const QString& text) = 0;
+  // What the message line shows now.
   virtual QString MessageLine() const = 0;
-  // The server address chosen from the list or typed.
-  virtual QString ServerAddress() const = 0;
   // The list of server addresses; its first item is also the one chosen.
   virtual void SetServerList(const QStringList& items) = 0;
 
@@ -35,7 +37,7 @@ class GameView {
   // サーバー and クライアント while `canConnect`, 切断 otherwise.
   virtual void SetConnectionMenus(bool canConnect) = 0;
   virtual void EnableMessageMenu() = 0;
-  virtual void EnableResignMenu() = 0;
+  virtual void EnableResign(bool on) = 0;
   virtual void EnableStrengthMenu() = 0;
   // The item of level `index` unmarked and enabled, for a new declaration.
   virtual void ResetStrengthItem(int index) = 0;
@@ -50,4 +52,4 @@ class GameView {
   virtual void StopClock() = 0;
 };
 
-}  // namespace net
+}  // namespace game

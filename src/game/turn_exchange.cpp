@@ -14,28 +14,28 @@
 // with the same number cross on the wire. The server's move stands: it
 // ignores the client's (the acknowledgement still goes back), and the client
 // takes the server's as any other, which leaves both boards the same.
-#include "net/turn_exchange.h"
+#include "game/turn_exchange.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/legal_moves.h"
-#include "net/game_end.h"
-#include "net/message_framer.h"
-#include "net/messaging.h"
+#include "board/move_rule.h"
+#include "game/game_end.h"
+#include "net/message_kinds.h"
 
-namespace net {
+namespace game {
 
 namespace {
 
 const char* const kFirst = "先手";
 const char* const kSecond = "後手";
-const char* const kWaiting = "相手は考え中";
-const char* const kYourTurn = "あなたの番";
 const char* const kResignedHere = "あなたの負けです。";
 const char* const kPassQuestion = "打てる所があります。パスしますか？";
+const char* const kResignQuestion = "投了しますか？";
 
 // The codes of a received position in hex-pair form, in the order they
 // came: for a position this program sent, its text as it came.
@@ -50,24 +50,26 @@ std::string HexPairsOf(const std::vector<int>& codes) {
   return text;
 }
 
-}  // namespace
-
-// Field 2 of a position message: the move number, after the space that
-// follows the colon. Anything but blanks and then digits is refused, and so
-// is a number whose successor would not fit: the next local move adds 1.
-std::optional<int32_t> ReadMoveNumber(const QString& field) {
-  int i = 0;
-  while (i < field.size() && field[i] == QLatin1Char(' ')) ++i;
-  if (i == field.size()) return std::nullopt;
-  int64_t value = 0;
-  for (; i < field.size(); ++i) {
-    const QChar c = field[i];
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-    value = value * 10 + (c.unicode() - '0');
-    if (value >= INT32_MAX) return std::nullopt;
-  }
-  return static_cast<int32_t>(value);
+bool AtInitialPosition(const board::Position& position) {
+  board::Position initial;
+  initial.Read(board::kInitialPosition);
+  return position.BanCells == initial.BanCells;
 }
+
+// The board one move of the first mover's colour makes from the initial
+// position: a new game's first move, whatever its number says.
+bool OneMoveFromTheStart(const board::Position& position) {
+  board::Position initial;
+  initial.Read(board::kInitialPosition);
+  for (const board::CellPoint cell : board::LegalMoves(initial, board::kBlack)) {
+    board::Position played = initial;
+    board::MoveRule rule(played, nullptr);
+    if (rule.CheckMove(cell, board::kBlack) && played.BanCells == position.BanCells) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 QString KomaOfMove(int32_t move) {
   return QString::fromStdString(move % 2 != 0 ? board::kBlack : board::kWhite);
@@ -91,21 +93,19 @@ void TurnExchange::TakeSideOf(int32_t move) {
   const QString koma = KomaOfMove(move);
   if (s.MyKoma == koma) return;
   s.MyKoma = koma;
-  c_.host.DrawTrayKoma();
+  c_.host.DrawTrayKoma(s.MyKoma);
 }
 
 void TurnExchange::SendBan() {
   GameState& s = c_.state;
   const QString position = QString::fromStdString(c_.position.BanHexPairs(true));
   s.TeCount += 1;
-  s.OutMsg = KindPrefix(MessageKind::Position) + position + QStringLiteral(": ") +
-             QString::number(s.TeCount);
+  SendIfConnected(c_, net::KindPrefix(net::MessageKind::Position) + position +
+                          QStringLiteral(": ") + QString::number(s.TeCount));
   if (s.Connected) {
-    messaging_.SendMsg();
     if (s.TeCount == 1) StartClocks();
     s.MyTurn = false;
-    c_.view.SetStatusText(QString::fromUtf8(kWaiting));
-    c_.view.EnablePass(false);
+    ShowTurn(c_);
     TakeSideOf(s.TeCount);
   } else {
     // Moves tried alone are counted, but no peer has been told a colour.
@@ -113,70 +113,83 @@ void TurnExchange::SendBan() {
     if (s.TeCount == 1) s.SideLabel = QString::fromUtf8(kFirst);
   }
   c_.host.SetWindowTitle(Title());
-  if (s.KifuOn) c_.host.AppendKifu(QString::fromStdString(c_.position.BanHexPairs(false)));
+  if (s.KifuOn) Record(c_, c_.position.BanHexPairs(false));
   EndGameIfOver(c_);
 }
 
 bool TurnExchange::ReceivePosition(const QString& position, const QString& moveNumber) {
   // A peer that is not this program could send anything; a position that
   // cannot be read must not replace the board or hand over the turn.
-  const std::optional<int32_t> number = ReadMoveNumber(moveNumber);
+  const std::optional<int32_t> number = net::ReadMoveNumber(moveNumber);
   if (!number) return false;
-  const std::string text = position.toStdString();
+  std::string text = position.toStdString();
   const std::optional<std::vector<int>> codes = board::ReadPositionCodes(text);
   if (!codes) return false;
 
   GameState& s = c_.state;
   if (s.Served && !s.MyTurn && *number == s.TeCount) return false;
-  c_.position.BanString = text;
   s.TeCount = *number;
   // The next move is this copy's: the number after the one received.
   TakeSideOf(s.TeCount % 2 != 0 ? 2 : 1);
   c_.host.SetWindowTitle(Title());
-  c_.host.BanStart();
+  c_.position.Read(std::move(text));
+  if (OneMoveFromTheStart(c_.position)) BeginGame(c_);
+  DrawBoard(c_);
   c_.host.PlayMoveSound();
   if (s.TeCount == 1) StartClocks();
   c_.host.FlashWindow();
   s.MyTurn = true;
-  c_.view.EnablePass(true);
   // Recorded as the codes it was read as, not as the peer's text: the
   // record then holds only what this program writes, and nothing a peer
   // sends can fail the file's encoding and open a box.
-  if (s.KifuOn) c_.host.AppendKifu(QString::fromStdString(HexPairsOf(*codes)));
-  c_.view.SetStatusText(QString::fromUtf8(kYourTurn));
+  if (s.KifuOn) Record(c_, HexPairsOf(*codes));
+  ShowTurn(c_);
   EndGameIfOver(c_);
   return true;
 }
 
-void TurnExchange::Command1_Click() {
-  if (!c_.state.Connected) return;
+void TurnExchange::Pass() {
+  if (!c_.state.Connected || c_.state.GameOver) return;
   // A pass with a stone still to drop is more often a slip than meant.
   if (board::HasLegalMove(c_.position, c_.state.MyKoma.toStdString()) &&
       !c_.host.AskYesNo(QString::fromUtf8(kPassQuestion))) {
     return;
   }
   SendBan();
-  c_.state.OutMsg = FixedMessage(MessageKind::Pass);
-  messaging_.SendMsg();
+  Send(c_, net::FixedMessage(net::MessageKind::Pass));
 }
 
-void TurnExchange::mnuToryou_Click() {
-  c_.state.OutMsg = FixedMessage(MessageKind::Resign);
-  messaging_.SendMsg();
+void TurnExchange::Resign() {
+  if (c_.state.GameOver || !c_.host.AskYesNo(QString::fromUtf8(kResignQuestion))) return;
+  Send(c_, net::FixedMessage(net::MessageKind::Resign));
   c_.view.SetMessageLine(QString::fromUtf8(kResignedHere));
-  c_.view.StopClock();
+  EndGame(c_);
 }
 
-void TurnExchange::mnuInit_Click() {
-  c_.position.BanString = board::kInitialPosition;
-  c_.host.KomaHaiti();
+void TurnExchange::NewBoard() {
+  c_.position.Read(board::kInitialPosition);
+  c_.host.DrawPosition(c_.position);
   // The new game's first move is black's, whichever player makes it.
   c_.state.MyKoma = KomaOfMove(1);
-  c_.host.DrawTrayKoma();
+  c_.host.DrawTrayKoma(c_.state.MyKoma);
   c_.state.BanReady = true;
   c_.host.InvalidateClient();
   c_.state.SendLock = false;
   c_.state.TeCount = 0;
+  const bool wasOver = c_.state.GameOver;
+  BeginGame(c_);
+  if (wasOver && c_.state.Connected) ShowTurn(c_);
 }
 
-}  // namespace net
+void TurnExchange::StartNumbering() {
+  // A game cut off by a dropped connection goes on where it stopped, with
+  // its numbers and so its colours; only a fresh board starts a new game.
+  if (!AtInitialPosition(c_.position)) return;
+  c_.state.TeCount = 0;
+  if (c_.state.MyKoma != QString::fromStdString(board::kBlack)) {
+    c_.state.MyKoma = QString::fromStdString(board::kBlack);
+    c_.host.DrawTrayKoma(c_.state.MyKoma);
+  }
+}
+
+}  // namespace game

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "net/canned_texts.h"
+#include "game/canned_texts.h"
 
 #include <array>
 
-namespace net {
+namespace game {
 
 namespace {
 
@@ -58,4 +58,4 @@ QString StrengthDeclaration(int index) {
   return QString::fromUtf8("私の強さは") + StrengthWord(index) + QString::fromUtf8("クラスです。");
 }
 
-}  // namespace net
+}  // namespace game

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// What the parts of one copy of the game work on: the game state, the
+// position, the view it tells what to show, the host it asks to draw, the
+// messages to the peer and the record file. The game owns all of it and
+// hands references in, so two copies of the game live side by side.
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "board/position.h"
+#include "game/game_host.h"
+#include "game/game_view.h"
+
+namespace net {
+class Messaging;
+}
+namespace records {
+class KifuFile;
+}
+
+namespace game {
+
+struct GameState {
+  QString MyKoma = QString::fromStdString(board::kBlack);
+  bool BanReady = false;
+  bool Connected = false;
+  bool MyTurn = true;
+  bool SendLock = false;
+  int32_t TeCount = 0;
+  QString SideLabel;
+  bool KifuOn = false;
+  std::array<int32_t, 2> ClockSecs{0, 0};  // [0] the opponent, [1] the local player
+  int32_t StrongCount = 0;
+  // The game's message composed last for the peer, whether or not it went
+  // out: a move or a chat made without a connection is composed all the
+  // same. The acknowledgements are the messaging's own.
+  QString OutMsg;
+  // This copy accepted its peer rather than connected to it: on a crossing
+  // of two equal move numbers the server's move stands.
+  bool Served = false;
+  // The game has ended here, by 終局 or by either side's resignation: no
+  // stone, pass or resignation until a new game begins.
+  bool GameOver = false;
+  // Games begun in this run: 初期化 and a first move received from the
+  // initial position each begin one.
+  int32_t Games = 0;
+};
+
+struct GameContext {
+  GameState& state;
+  board::Position& position;
+  GameView& view;
+  GameHost& host;
+  net::Messaging& messaging;
+  records::KifuFile& record;
+};
+
+// Has the board drawn as the position now stands; from then on a stone may
+// be taken from the tray.
+void DrawBoard(GameContext& c);
+
+// Composes `message` into OutMsg and sends it to the peer.
+void Send(GameContext& c, const QString& message);
+// The same while connected; otherwise it is only composed.
+void SendIfConnected(GameContext& c, const QString& message);
+
+// Appends the position line to the record while recording is on.
+void Record(GameContext& c, const std::string& line);
+
+}  // namespace game

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The connection as the players see it: serving, joining and disconnecting,
+// and what each event of the connection shows and changes in the game.
+
+#include <QString>
+#include <cstdint>
+
+#include "game/game_context.h"
+#include "game/turn_exchange.h"
+#include "net/connection.h"
+#include "platform/player_files.h"
+
+namespace game {
+
+class Session : public net::ConnectionEvents {
+ public:
+  Session(GameContext& context, net::Connection& link, TurnExchange& turns)
+      : c_(context), link_(link), turns_(turns) {}
+
+  // The socket layer's start-up; false after "初期化失敗" was shown.
+  bool Start();
+  void Serve();
+  void Join(const QString& address);
+  void Disconnect();
+  // The server list of Shogi.txt in the program's directory, or of the
+  // player's own one when the program's directory cannot be written.
+  void ShowServerList(const QString& programDir, const platform::ReadOnlyCheck& readOnly);
+  // The game's menus for a new connection, the strength items free again up
+  // to StrongCount.
+  void EnableGameMenus();
+
+  void NoListener() override;
+  void BindFailed(int code) override;
+  void ListenFailed() override;
+  void Listening() override;
+  void Accepted(uint32_t peerAddress) override;
+  void AcceptFailed(int code) override;
+  void Connected() override;
+  void ConnectFailed(int code) override;
+  void Closed() override;
+
+ private:
+  // Shows the own address and listens on it.
+  void SetSERVER();
+
+  GameContext& c_;
+  net::Connection& link_;
+  TurnExchange& turns_;
+};
+
+}  // namespace game
