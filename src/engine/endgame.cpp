@@ -28,7 +28,9 @@ namespace {
 // would cost more than it saves.
 constexpr int kShallowEmpties = 6;
 // From this many on, the table: below, a lookup (a miss in memory) costs
-// more than it saves.
+// more than it saves. Its slot is read ahead when the parent lists the
+// moves, so that the miss is under way while the siblings before it are
+// searched.
 constexpr int kTableEmpties = 8;
 // From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
@@ -96,7 +98,7 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
   for (Bitboard rest = node.moves; rest; rest &= rest - 1) {
     const int square = FirstSquare(rest);
     const Position child = Play(node.position, square);
-    if (node.empties >= kLookAheadEmpties) table_.Prefetch(child);
+    if (node.empties > kTableEmpties) table_.Prefetch(child);
     const Bitboard replies = LegalMoves(child);
     int cost;
     if (square == first_move) {
