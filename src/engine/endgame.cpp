@@ -116,7 +116,7 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
   return count;
 }
 
-SolvedMove EndgameSolver::SolveRoot(const Position& p) {
+SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
   const Bitboard empty = Empties(p);
   empty_.Reset(empty);
   const Node root{p, LegalMoves(p), EmptyCount(p), ParityOf(empty)};
@@ -130,8 +130,31 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p) {
   const int count = ListMoves(root, entry ? entry->move : kPass, list);
   std::stable_sort(list, list + count,
                    [](const OrderedMove& a, const OrderedMove& b) { return a.cost < b.cost; });
+  // Every final margin is even (the empty squares go to the winner), so the
+  // window (g - 1, g + 1) settles whether the value is g. A window that
+  // misses is moved past the bound it gave, twice as far each time.
+  const int even_guess = std::clamp(guess + (guess & 1), -64, 64);
+  int lo = std::max(even_guess - 1, -64), hi = std::min(even_guess + 1, 64);
+  for (int widen = 2;; widen *= 2) {
+    const SolvedMove best = SearchRoot(root, lo, hi, list, count);
+    if (control_.Stopped()) return best;
+    if (best.value <= lo && lo > -64) {
+      hi = best.value + 1;
+      lo = std::max(best.value - widen - 1, -64);
+    } else if (best.value >= hi && hi < 64) {
+      lo = best.value - 1;
+      hi = std::min(best.value + widen + 1, 64);
+    } else {
+      table_.Store(p, root.empties, best.value, best.value, best.move);
+      return best;
+    }
+  }
+}
+
+SolvedMove EndgameSolver::SearchRoot(const Node& root, int lo, int hi, OrderedMove* list,
+                                     int count) {
   SolvedMove best{kPass, kNoScore};
-  int alpha = -64;
+  int alpha = lo;
   for (int i = 0; i < count; ++i) {
     const int square = list[i].square;
     const Node child{list[i].child, list[i].replies, root.empties - 1,
@@ -139,17 +162,23 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p) {
     empty_.Remove(square);
     int value;
     if (i == 0) {
-      value = -Pvs(child, -64, 64);
+      value = -Pvs(child, -hi, -alpha);
     } else {
       value = -Nws(child, -alpha - 1);
-      if (value > alpha) value = -Pvs(child, -64, -alpha);
+      if (value > alpha && value < hi) value = -Pvs(child, -hi, -alpha);
     }
     empty_.Restore(square);
     if (control_.Stopped()) return best;
-    if (value > best.value) best = {square, value};
-    alpha = std::max(alpha, value);
+    if (value > best.value) {
+      best = {square, value};
+      // The next window starts from the best move found so far.
+      std::rotate(list, list + i, list + i + 1);
+      if (value > alpha) {
+        alpha = value;
+        if (alpha >= hi) break;
+      }
+    }
   }
-  table_.Store(p, root.empties, best.value, best.value, best.move);
   return best;
 }
 

@@ -37,9 +37,10 @@ class EndgameSolver {
                 TranspositionTable& sketch_table, std::array<int, 64>& history);
   EndgameSolver(TranspositionTable& table, SearchControl& control);
 
-  // The best move and its exact value; when the control stops the search,
-  // the result is not to be used.
-  SolvedMove SolveRoot(const Position& p);
+  // The best move and its exact value, searched first in a narrow window
+  // round `guess` (an estimate of the value); when the control stops the
+  // search, the result is not to be used.
+  SolvedMove SolveRoot(const Position& p, int guess = 0);
   // The exact value when it lies strictly between alpha and beta, else a
   // bound on the side it fell.
   int Solve(const Position& p, int alpha, int beta);
@@ -51,6 +52,9 @@ class EndgameSolver {
   // The moves of `node` with their costs, the lowest to be tried first.
   int ListMoves(const Node& node, int first_move, OrderedMove* list);
 
+  // The root's moves in the window (lo, hi); the best of them and its value,
+  // a bound when outside the window. The best found is moved to the front.
+  SolvedMove SearchRoot(const Node& root, int lo, int hi, OrderedMove* list, int count);
   int Pvs(const Node& node, int alpha, int beta);
   // Null window: above `alpha` or not.
   int Nws(const Node& node, int alpha);

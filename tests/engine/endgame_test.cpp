@@ -41,6 +41,7 @@ class EndgameTest : public QObject {
   void knownEndgames();
   void valuesAreMinimax_data();
   void valuesAreMinimax();
+  void rootFromAnyGuess();
   void narrowWindowsGiveTrueBounds();
   void lastSquaresGiveTrueBounds();
   void lastFlipCountIsTheFlips();
@@ -95,6 +96,31 @@ void EndgameTest::valuesAreMinimax() {
       QVERIFY(engine::LegalMoves(p) & engine::Bit(result.move));
       QCOMPARE(-Minimax(engine::Play(p, result.move)), value);
     }
+  }
+}
+
+// The root's first window is round the guess and moves until it holds the
+// value: from a guess on either side, far or near, odd or even, the value
+// and a move that reaches it.
+void EndgameTest::rootFromAnyGuess() {
+  std::mt19937 random(40);
+  engine::TranspositionTable table(12);
+  for (int i = 0; i < 40; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, 7 + i % 4);
+    const int value = Minimax(p);
+    for (int guess : {-64, -63, -1, 0, 1, 63, 64, value - 3, value, value + 2}) {
+      engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
+      engine::EndgameSolver solver(table, control);
+      const engine::SolvedMove solved = solver.SolveRoot(p, guess);
+      QCOMPARE(solved.value, value);
+      if (solved.move == engine::kPass) {
+        QCOMPARE(engine::LegalMoves(p), engine::Bitboard{0});
+      } else {
+        QVERIFY(engine::LegalMoves(p) & engine::Bit(solved.move));
+        QCOMPARE(-Minimax(engine::Play(p, solved.move)), value);
+      }
+    }
+    table.Clear();
   }
 }
 
