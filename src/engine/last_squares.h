@@ -110,8 +110,9 @@ ENGINE_INLINE int SolveThreeByParity(Bitboard player, Bitboard opponent, int alp
 inline int SolveFour(Bitboard player, Bitboard opponent, int alpha, int a, int b, int c, int d,
                      SearchControl& control, bool passed = false) {
   int best = kNoScore;
-  // Each square in turn, the other three left in their order.
-  auto Try = [&](int square, int x, int y, int z) {
+  // Each square in turn, the other three left in their order; inlined, as
+  // the compiler would otherwise call it four times a node.
+  auto Try = [&](int square, int x, int y, int z) __attribute__((always_inline)) {
     const Bitboard flips = FlipsNear(player, opponent, square);
     if (!flips) return false;
     const int value = -SolveThreeByParity(opponent ^ flips, player | flips | Bit(square),
