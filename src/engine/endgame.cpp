@@ -131,19 +131,21 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
   std::stable_sort(list, list + count,
                    [](const OrderedMove& a, const OrderedMove& b) { return a.cost < b.cost; });
   // Every final margin is even (the empty squares go to the winner), so the
-  // window (g - 1, g + 1) settles whether the value is g. A window that
-  // misses is moved past the bound it gave, twice as far each time.
+  // window (g - 3, g + 3) decides between g - 2, g and g + 2. The estimate
+  // is often further off than that; then the window is opened all the way
+  // on the side it missed, past the bound it gave: narrower steps would
+  // refute every root move again at each step of a miss to the low side.
   const int even_guess = std::clamp(guess + (guess & 1), -64, 64);
-  int lo = std::max(even_guess - 1, -64), hi = std::min(even_guess + 1, 64);
-  for (int widen = 2;; widen *= 2) {
+  int lo = std::max(even_guess - 3, -64), hi = std::min(even_guess + 3, 64);
+  for (;;) {
     const SolvedMove best = SearchRoot(root, lo, hi, list, count);
     if (control_.Stopped()) return best;
     if (best.value <= lo && lo > -64) {
+      lo = -64;
       hi = best.value + 1;
-      lo = std::max(best.value - widen - 1, -64);
     } else if (best.value >= hi && hi < 64) {
       lo = best.value - 1;
-      hi = std::min(best.value + widen + 1, 64);
+      hi = 64;
     } else {
       table_.Store(p, root.empties, best.value, best.value, best.move);
       return best;
