@@ -7,6 +7,7 @@
 // no key used, nothing here touches the picture.
 #include <QSettings>
 
+#include "game/search_position.h"
 #include "mainwindow/form1.h"
 
 namespace mainwindow {
@@ -23,6 +24,7 @@ void Form1::ConnectViewMenu() {
   follow(mnuCounts, &ViewOptions::counts);
   follow(mnuLastMove, &ViewOptions::lastMove);
   follow(mnuSound, &ViewOptions::sound);
+  follow(mnuBestMove, &ViewOptions::bestMove);
 }
 
 void Form1::SaveView() {
@@ -37,6 +39,10 @@ BoardMarks Form1::WantedMarks() const {
   }
   if (View.lastMove) marks.lastMove = LastMove;
   if (CursorShown) marks.cursor = CursorCell;
+  if (View.bestMove && BestMoveAllowed() && bestFor_ && bestCell_ && s.MyTurn && s.BanReady &&
+      !s.GameOver && *bestFor_ == game::SearchPosition(game_->Ban(), s.MyKoma.toStdString())) {
+    marks.bestMove = bestCell_;
+  }
   return marks;
 }
 
@@ -52,10 +58,12 @@ bool Form1::UpdateMarks() {
     return false;
   }
   bool changed = false;
+  FollowBestMove();
   const BoardMarks wanted = WantedMarks();
   if (wanted != marksDrawn_) {
     if (!marksDrawn_.Empty()) RedrawBoardFromCells();
     for (const board::CellPoint& cell : wanted.hints) Render.DrawHintDot(Back(), cell);
+    if (wanted.bestMove) Render.DrawBestMoveMark(Back(), *wanted.bestMove);
     if (wanted.lastMove) Render.DrawLastMoveMark(Back(), *wanted.lastMove);
     if (wanted.cursor) Render.DrawCellCursor(Back(), *wanted.cursor);
     marksDrawn_ = wanted;

@@ -63,6 +63,14 @@ void Form1::ConnectMenus() {
   on(mnuServer, [this] { game_->Serve(); });
   on(mnuClient, [this] { game_->Join(Combo1->currentText()); });
   on(mnuClose, [this] { game_->Disconnect(); });
+  ConnectArray(mnuLevel, this, [this](int i) {
+    game_->PlayComputer(i + 1, mnuFirst->isChecked());
+    if (UpdateMarks()) PresentBackSurface();
+  });
+  on(mnuUndo, [this] {
+    game_->TakeBack();
+    if (UpdateMarks()) PresentBackSurface();
+  });
   // 投了
   on(mnuToryou, [this] { game_->Resign(); });
   // メッセージ
