@@ -148,7 +148,11 @@ void ComputerOpponent::Think() {
   c_.view.SetStatusText(QString::fromUtf8(kThinking));
   search_.Start(SearchPosition(board_, mine),
                 fixedLimit_ ? *fixedLimit_ : engine::LevelLimit(level_),
-                [this](const engine::Result& result) { Answer(result.move); });
+                [this](const engine::Result& result) {
+                  // The player resigned while it thought: the resignation
+                  // is on its way to it, and the game is over.
+                  if (!c_.state.GameOver) Answer(result.move);
+                });
 }
 
 void ComputerOpponent::Answer(int move) {
