@@ -280,6 +280,27 @@ class ComputerGameTest : public QObject {
     QCOMPARE(s.game.Ban().BanCells, Read(board::kInitialPosition).BanCells);
   }
 
+  // The player's pass reaches the computer as a peer's does: the position
+  // under the next number, then the pass; the computer answers it, and its
+  // answer ends the game here.
+  void playersPassIsAnsweredAndEndsTheGame() {
+    VsComputer s(Reproducible(1));
+    s.game.PlayComputer(1, true);
+    board_test::Draw(s.parts.Ban, {"WB......", "........", "........", "........",
+                                   "........", "........", "........", "........"});
+    s.game.Pass();
+    QCOMPARE(s.host.questions, QStringList());  // black has no stone to play
+    QCOMPARE(s.State().OutMsg, QString("SYOUGI_MSG7:PASS"));
+    QVERIFY(s.WaitForTurn());
+    QCOMPARE(board_test::Picture(s.parts.Ban).first(), QString("WWW....."));
+    QCOMPARE(s.State().TeCount, 2);
+    QVERIFY(s.State().GameOver);
+    QCOMPARE(s.view.messageLine,
+             QString::fromUtf8("終局　黒0　白3　あなたの負けです。"));
+    QCOMPARE(s.view.statusText, QString::fromUtf8("対局終了"));
+    QVERIFY(s.host.boxes.isEmpty());
+  }
+
   // Whatever ends the computer's thinking, nothing of it arrives after.
   void thinkingIsCancelled_data() {
     QTest::addColumn<QString>("how");
