@@ -295,8 +295,11 @@ class Form1 : public QMainWindow,
   // being waited for.
   bool BestMoveAllowed() const;
   void AllowBestMove(bool allowed);
-  // Starts the search of the best move for the board shown when the mark
-  // is wanted there and not known yet, and cancels one no longer wanted.
+  // The board, as the engine sees it, whose best move the mark is wanted
+  // for: the player's to move, with a stone to play, the item on.
+  std::optional<engine::Position> BestMoveBoard() const;
+  // Starts the search of the best move for that board when it is not known
+  // yet, and cancels one no longer wanted.
   void FollowBestMove();
   void RedrawBoardFromCells();
   // The drop of the local stone on a cell, by drag, click or key: checked,

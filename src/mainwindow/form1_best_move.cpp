@@ -35,17 +35,24 @@ void Form1::AllowBestMove(bool allowed) {
   mnuBestMove->setEnabled(allowed);
 }
 
-void Form1::FollowBestMove() {
+std::optional<engine::Position> Form1::BestMoveBoard() const {
   const game::GameState& s = game_->State();
   const std::string mine = s.MyKoma.toStdString();
-  const bool wanted = View.bestMove && BestMoveAllowed() && s.MyTurn && s.BanReady &&
-                      !s.GameOver && board::HasLegalMove(game_->Ban(), mine);
+  if (!View.bestMove || !BestMoveAllowed() || !s.MyTurn || !s.BanReady || s.GameOver ||
+      !board::HasLegalMove(game_->Ban(), mine)) {
+    return std::nullopt;
+  }
+  return game::SearchPosition(game_->Ban(), mine);
+}
+
+void Form1::FollowBestMove() {
+  const std::optional<engine::Position> wanted = BestMoveBoard();
   if (!wanted) {
     bestSearch_.Cancel();
     bestAsked_.reset();
     return;
   }
-  const engine::Position position = game::SearchPosition(game_->Ban(), mine);
+  const engine::Position position = *wanted;
   if (bestFor_ == position || (bestAsked_ == position && bestSearch_.Running())) return;
   bestAsked_ = position;
   bestSearch_.Start(position, BestMoveLimit(), [this, position](const engine::Result& result) {

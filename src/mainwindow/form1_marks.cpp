@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 表示 menu and what it draws over the picture: the cells where the
-// local stone may go, the last stone placed, the stone counts; and the cell
-// cursor of the keyboard. Each is drawn over the board as the game stands
+// local stone may go, the engine's best move, the last stone placed, the
+// stone counts; and the cell cursor of the keyboard. Each is drawn over the board as the game stands
 // whenever the picture is about to reach the window, so that whatever
 // changed the board or the turn, the marks follow; with all of them off and
 // no key used, nothing here touches the picture.
 #include <QSettings>
 
-#include "game/search_position.h"
 #include "mainwindow/form1.h"
 
 namespace mainwindow {
@@ -39,8 +38,7 @@ BoardMarks Form1::WantedMarks() const {
   }
   if (View.lastMove) marks.lastMove = LastMove;
   if (CursorShown) marks.cursor = CursorCell;
-  if (View.bestMove && BestMoveAllowed() && bestFor_ && bestCell_ && s.MyTurn && s.BanReady &&
-      !s.GameOver && *bestFor_ == game::SearchPosition(game_->Ban(), s.MyKoma.toStdString())) {
+  if (const std::optional<engine::Position> board = BestMoveBoard(); board && bestFor_ == *board) {
     marks.bestMove = bestCell_;
   }
   return marks;
