@@ -32,7 +32,8 @@ class ComputerOpponent : public LocalOpponent {
 
   // A game against the computer at `level` (engine::LevelLimit), on a
   // fresh board; the player moves first, as black, or second, as white.
-  // Nothing while a peer is connected or being waited for.
+  // Nothing while a peer is connected; the window offers it only while no
+  // connection is being made either.
   void Play(int level, bool playerFirst);
   // The game against the computer is over (切断): nothing it thinks arrives.
   void End();
