@@ -19,7 +19,7 @@ RecordAnalyser::~RecordAnalyser() {
 // A fresh searcher for every record, used in the record's order, so that
 // the same record always gets the same answers.
 void RecordAnalyser::Run() {
-  engine::Searcher searcher;
+  engine::Searcher searcher(kTableBits);
   const int total = static_cast<int>(positions_.size());
   int done = 0;
   for (const RecordPosition& p : positions_) {

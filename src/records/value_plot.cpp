@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/twips.h"
+
 namespace records {
 
 namespace {
@@ -70,6 +72,11 @@ void ValuePlot::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double zero = PointOf(0, 0).y();
   painter.drawLine(QPointF(0, zero), QPointF(width(), zero));
+  // Which side of the zero line is whose lead, and by how much at the edge.
+  painter.setFont(platform::MinchoFont(8));
+  const QRectF inside = QRectF(rect()).adjusted(kMargin + 1, 1, -kMargin - 1, -1);
+  painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("黒 +%1").arg(Scale()));
+  painter.drawText(inside, Qt::AlignLeft | Qt::AlignBottom, QStringLiteral("白 +%1").arg(Scale()));
 
   painter.setPen(QPen(QColor(0, 120, 215), 1.5));
   QPainterPath path;

@@ -93,7 +93,7 @@ class RecordAnalyserTest : public QObject {
     QVERIFY(reports.complete);
     QCOMPARE(reports.progress.size(), positions.size());
     // The same answers as the same searches made here, in the same order.
-    engine::Searcher searcher;
+    engine::Searcher searcher(analysis::kTableBits);
     for (size_t i = 0; i < positions.size(); ++i) {
       const RecordAnalyser::Progress& p = reports.progress[i];
       QCOMPARE(p.line, int(i));

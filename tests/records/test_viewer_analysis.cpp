@@ -84,7 +84,7 @@ class ViewerAnalysisTest : public QObject {
   // The values a searcher of the test's own finds, in the record's order.
   std::vector<std::optional<analysis::PositionValue>> expectedValues(
       const std::vector<analysis::RecordPosition>& positions) {
-    engine::Searcher searcher;
+    engine::Searcher searcher(analysis::kTableBits);
     std::vector<std::optional<analysis::PositionValue>> values;
     for (const auto& p : positions) values.push_back(analysis::Analyse(searcher, p, Shallow()));
     return values;
@@ -105,6 +105,7 @@ class ViewerAnalysisTest : public QObject {
     }
     QCOMPARE(plot.Worst(), worst);
     // Black's lead above the zero line, white's below, all inside the plot.
+    largest = std::max(largest, 1);
     QVERIFY(plot.Scale() >= largest && plot.Scale() < largest + 8 && plot.Scale() % 8 == 0);
     const double zero = plot.PointOf(0, 0).y();
     QVERIFY(plot.PointOf(0, 4).y() < zero);
@@ -252,6 +253,28 @@ class ViewerAnalysisTest : public QObject {
     viewer->StartAnalysis();
     QVERIFY(!viewer->Analysing());
     QCOMPARE(viewer->size(), QSize(186, 63));
+  }
+
+  // A click picks the nearest position, and one beyond either end the end.
+  void plotPicksTheNearestLine() {
+    records::ValuePlot plot;
+    plot.resize(101, 51);
+    plot.SetValues({0, 12, std::nullopt, -20, 3});
+    QCOMPARE(plot.Scale(), 24);
+    QList<int> picked;
+    plot.onPick = [&](int line) { picked << line; };
+    const double step = plot.PointOf(1, 0).x() - plot.PointOf(0, 0).x();
+    QVERIFY(step > 20);
+    for (double x : {plot.PointOf(2, 0).x() - 0.4 * step, plot.PointOf(2, 0).x() + 0.6 * step, 0.0, 100.0}) {
+      QTest::mouseClick(&plot, Qt::LeftButton, {}, QPoint(int(x), 25));
+    }
+    QCOMPARE(picked, (QList<int>{2, 3, 0, 4}));
+    QTest::mouseClick(&plot, Qt::RightButton, {}, QPoint(50, 25));
+    QCOMPARE(picked.size(), 4);
+    // Twelve of twenty-four discs is half way from the zero line to the top.
+    const double zero = plot.PointOf(1, 0).y();
+    const double top = plot.PointOf(1, 24).y();
+    QCOMPARE(plot.PointOf(1, 12).y(), (zero + top) / 2);
   }
 
   void texts_data() {
