@@ -55,11 +55,17 @@ void Form2::ShowAnalysisPanel(bool shown) {
     w->setVisible(shown);
   }
   AnalysisProgress->setVisible(shown && Analysing());
+  const int before = width();
+  // Placed left of the main window, the viewer grows leftwards, so that it
+  // still covers none of the board.
+  const QWidget* main = parentWidget();
+  const bool leftOfMain = main != nullptr && frameGeometry().right() < main->frameGeometry().left();
   if (shown) {
     setFixedSize(platform::Px(kWideTwips), platform::Px(kTallTwips));
   } else {
     setFixedSize(platform::Px(kSmallWidthTwips), platform::Px(kSmallHeightTwips));
   }
+  if (leftOfMain) move(x() + before - width(), y());
 }
 
 void Form2::StartAnalysis() {

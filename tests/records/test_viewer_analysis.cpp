@@ -151,6 +151,31 @@ class ViewerAnalysisTest : public QObject {
     QVERIFY(!viewer->AnalyseButton->isEnabled());
   }
 
+  // Beside the main window, the viewer grows away from it.
+  void growsAwayFromTheMainWindow_data() {
+    QTest::addColumn<bool>("left");
+    QTest::newRow("right of it") << false;
+    QTest::newRow("left of it") << true;
+  }
+  void growsAwayFromTheMainWindow() {
+    QFETCH(bool, left);
+    QWidget main;
+    main.setGeometry(400, 100, 300, 300);
+    main.show();
+    state_.ExFile = write(lines_, "game.chs");
+    Form2 viewer(state_, host_, &main);
+    viewer.analysisLimit = Shallow();
+    viewer.move(left ? 400 - 8 - viewer.frameGeometry().width() : 708, 100);
+    viewer.show();
+    const QRect before = viewer.frameGeometry();
+    viewer.StartAnalysis();
+    const QRect after = viewer.frameGeometry();
+    QVERIFY(after.width() > before.width());
+    QVERIFY(!after.intersects(main.frameGeometry()));
+    QCOMPARE(left ? after.right() : after.left(), left ? before.right() : before.left());
+    QTRY_VERIFY_WITH_TIMEOUT(viewer.AnalysisComplete(), kWait);
+  }
+
   void textsFollowThePositionShown() {
     auto viewer = open(write(lines_, "game.chs"), Shallow());
     viewer->StartAnalysis();
