@@ -3,7 +3,9 @@
 // that follow the position shown, the plot's values, marks and clicks, and
 // the analysis stopped by closing the viewer or loading another record.
 #include <QFile>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include "analysis/record_lines.h"
@@ -229,6 +231,34 @@ class ViewerAnalysisTest : public QObject {
       QCOMPARE(host_.drawn.last().toStdString(), lines_[static_cast<size_t>(line)]);
       QCOMPARE(viewer->Plot->Current(), line);
     }
+  }
+
+  // Shown modally, as the main window shows it: the reports arrive through
+  // the modal loop, across the steps that hide the viewer and enter it again.
+  void analysesInTheModalViewer() {
+    state_.ExFile = write(lines_, "game.chs");
+    Form2 viewer(state_, host_);
+    viewer.analysisLimit = Shallow();
+    QElapsedTimer waited;
+    QTimer poll;
+    QTimer::singleShot(0, &viewer, [&] {
+      viewer.AnalyseButton->click();
+      viewer.Command3->click();
+      waited.start();
+      poll.start(10);
+    });
+    QObject::connect(&poll, &QTimer::timeout, &viewer, [&] {
+      if (viewer.AnalysisComplete() || waited.elapsed() > kWait) {
+        poll.stop();
+        viewer.close();
+      }
+    });
+    viewer.exec();
+    QVERIFY(viewer.AnalysisComplete());
+    QCOMPARE(viewer.Label1->text(), QString("2"));
+    for (const auto& v : viewer.Values()) QVERIFY(v);
+    QVERIFY(viewer.ValueLabel->text().startsWith("評価："));
+    QVERIFY(!viewer.ValueLabel->text().contains("解析中"));
   }
 
   void stepsWhileAnalysing() {
