@@ -97,7 +97,9 @@ void Form1::ConnectMenus() {
   connect(Text2, &QLineEdit::returnPressed, this, [this] {
     if (Command5->isEnabled()) Command5->click();
   });
-  connect(mnuHistory, &QAction::triggered, this, [this] { History.Show(this); });
+  connect(mnuHistory, &QAction::triggered, this, [this] {
+    if (History.Show(this, Text2->font())) PlaceBeside(*History.Window());
+  });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }
