@@ -5,7 +5,7 @@ leaves a second, and each known endgame's exact solve with its move, value,
 the known value, time and nodes; medians of the repetitions.
 
     bench/engine_table.py build/bench_results/engine.json
-    bench/engine_table.py --readme docs/performance.md --repetitions N --load-before L JSON
+    bench/engine_table.py [--readme PAGE ...] --repetitions N --load-before L JSON
 
 With --readme, the table also goes into the page between its engine markers,
 with when, where and on what load it ran, so that the engine can be measured
@@ -109,13 +109,15 @@ def write_into(page, text):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("json")
-    parser.add_argument("--readme", help="the page whose engine tables are replaced")
+    parser.add_argument("--readme", action="append", default=[],
+                        help="a page whose engine tables are replaced (may be given again)")
     parser.add_argument("--repetitions", default="?")
     parser.add_argument("--load-before", default="?")
     args = parser.parse_args()
     lines, met = table(medians(args.json))
     print("\n".join(lines))
-    if args.readme and not write_into(args.readme, section(lines, args)):
+    text = section(lines, args)
+    if not all([write_into(page, text) for page in args.readme]):
         return 2
     return 0 if met else 1
 

@@ -39,7 +39,7 @@ load_engine=$(cut -d' ' -f1 /proc/loadavg)
 build/bin/bench_engine --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/engine.json" --benchmark_out_format=json
 engine_met=0
-python3 bench/engine_table.py --readme docs/performance.md --repetitions "$reps" \
+python3 bench/engine_table.py --readme docs/performance.md --readme README.md --repetitions "$reps" \
   --load-before "$load_engine" "$out/engine.json" >"$out/engine.md" || engine_met=$?
 [ "$met" -ne 0 ] || met=$engine_met
 exit "$met"
