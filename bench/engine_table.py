@@ -5,12 +5,28 @@ leaves a second, and each known endgame's exact solve with its move, value,
 the known value, time and nodes; medians of the repetitions.
 
     bench/engine_table.py build/bench_results/engine.json
+    bench/engine_table.py [--readme PAGE ...] --repetitions N --load-before L JSON
+
+With --readme, the table also goes into the page between its engine markers,
+with when, where and on what load it ran, so that the engine can be measured
+on its own, without the window's benchmarks.
 
 Exit status 1 when a target is missed: perft below 200 million leaves a
 second, or an endgame solved wrong or in a second or more.
 """
+import argparse
+import datetime
 import json
+import os
+import platform
+import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import report  # noqa: E402  (the machine, the commit and the load, as the other tables give them)
+
+BEGIN = "<!-- engine tables: written by bench/engine_table.py from its last run -->"
+END = "<!-- end of the engine tables -->"
 
 PERFT = "PerftDepth10/real_time"
 PERFT_TARGET = 200e6
@@ -67,12 +83,42 @@ def table(rows):
     return lines, met
 
 
+def section(lines, args):
+    when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
+    head = [BEGIN, "",
+            f"Last run: {when}, commit `{report.commit()}`, on {report.cpu_model()} "
+            f"({os.cpu_count()} cores, Linux {platform.release()}), one thread; load average "
+            f"{args.load_before} when it started and {report.load_now()} when it ended; "
+            f"medians of {args.repetitions} repetitions.", ""]
+    return "\n".join(head + lines + ["", END]) + "\n"
+
+
+def write_into(page, text):
+    with open(page) as f:
+        old = f.read()
+    block = re.compile(re.escape(BEGIN) + ".*?" + re.escape(END) + "\n", re.S)
+    if not block.search(old):
+        print(f"{page} has no place for the engine tables ({BEGIN})", file=sys.stderr)
+        return False
+    with open(page + ".new", "w") as f:
+        f.write(block.sub(lambda _: text, old, count=1))
+    os.replace(page + ".new", page)
+    return True
+
+
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
-        return 2
-    lines, met = table(medians(sys.argv[1]))
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("json")
+    parser.add_argument("--readme", action="append", default=[],
+                        help="a page whose engine tables are replaced (may be given again)")
+    parser.add_argument("--repetitions", default="?")
+    parser.add_argument("--load-before", default="?")
+    args = parser.parse_args()
+    lines, met = table(medians(args.json))
     print("\n".join(lines))
+    text = section(lines, args)
+    if not all([write_into(page, text) for page in args.readme]):
+        return 2
     return 0 if met else 1
 
 

@@ -30,13 +30,16 @@ python3 bench/ratios.py offscreen="$out/drag_offscreen.json" xvfb="$out/drag_xvf
   >"$out/ratios.md" || met=$?
 build/bin/bench_server_list --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 RUNS=${RUNS:-10} python3 bench/startup_memory.py build/bin | tee "$out/startup.md"
-# One thread, with nothing else of this script running beside it.
+python3 bench/report.py --readme docs/performance.md --out "$out/report.md" \
+  --load-before "$load_before" --repetitions "$reps" "$out/ratios.md" "$out/startup.md"
+# One thread, with nothing else of this script running beside it. Its table
+# has a block of its own on the page, so that it can be run alone (the same
+# two commands) as the engine changes.
+load_engine=$(cut -d' ' -f1 /proc/loadavg)
 build/bin/bench_engine --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out/engine.json" --benchmark_out_format=json
 engine_met=0
-python3 bench/engine_table.py "$out/engine.json" >"$out/engine.md" || engine_met=$?
+python3 bench/engine_table.py --readme docs/performance.md --readme README.md --repetitions "$reps" \
+  --load-before "$load_engine" "$out/engine.json" >"$out/engine.md" || engine_met=$?
 [ "$met" -ne 0 ] || met=$engine_met
-python3 bench/report.py --readme docs/performance.md --out "$out/report.md" \
-  --load-before "$load_before" --repetitions "$reps" "$out/ratios.md" "$out/startup.md" \
-  "$out/engine.md"
 exit "$met"

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The exact solver above the last three empty squares: up to six by parity
-// order alone, and above that with the table, the stability cutoff and
-// sorted moves.
+// The exact solver's layers: the root and the principal variation; sorted
+// moves with the table far from the end, sorted moves without it nearer;
+// the parity order of the empty list for the last few; the last four.
 #include "engine/endgame.h"
 
 #include <algorithm>
 #include <array>
 
-#include "engine/evaluation.h"
 #include "engine/last_squares.h"
 #include "engine/stability.h"
 
@@ -15,227 +14,357 @@ namespace engine {
 
 using namespace last_squares;
 
+struct EndgameSolver::Node {
+  Position position;
+  Bitboard moves;  // of the side to move
+  int empties;
+  int parity;
+};
+
 namespace {
 
-// Below this many empty squares, the search goes without the table and
-// without sorting: there the bookkeeping would cost more than it saves.
+// Up to this many empty squares, the moves come from the empty list in
+// parity order, with no move generation and no sort: there the bookkeeping
+// would cost more than it saves.
 constexpr int kShallowEmpties = 6;
-// Below this many, the table costs more (a miss in memory) than it saves.
+// From this many on, the table: below, a lookup (a miss in memory) costs
+// more than it saves. Its slot is read ahead when the parent lists the
+// moves, so that the miss is under way while the siblings before it are
+// searched.
 constexpr int kTableEmpties = 8;
-// From this many on, the moves are ordered by a shallow search of the
+// From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
-// saves far more than the search costs. Deeper still from the next marks.
+// saves far more than the search costs. The evaluation alone up to the
+// second mark, and one ply more for each empty square past it.
 constexpr int kSketchEmpties = 14;
-constexpr int kSketchTwoPlies = 17;
-constexpr int kSketchThreePlies = 21;
+constexpr int kSketchDeeper = 16;
 // From this many on, the children are looked up in the table before any is
 // searched: a cutoff found there saves the whole search.
 constexpr int kLookAheadEmpties = 13;
 
-
 constexpr int kInfinity = 30000;
 
-// The evaluation searched a few plies, plain alpha-beta: a guess at which
-// moves are best, for the order alone.
-int Sketch(const Position& p, int depth, int alpha, int beta) {
-  if (depth == 0) return Evaluate(p);
-  const Bitboard moves = LegalMoves(p);
-  if (moves == 0) {
-    if (LegalMoves(Pass(p)) == 0) return FinalScore(p) * kDisc;
-    return -Sketch(Pass(p), depth - 1, -beta, -alpha);
-  }
-  int best = -kInfinity;
-  for (Bitboard rest = moves; rest; rest &= rest - 1) {
-    const int v = -Sketch(Play(p, FirstSquare(rest)), depth - 1, -beta, -alpha);
-    if (v > best) {
-      best = v;
-      alpha = std::max(alpha, v);
-      if (alpha >= beta) break;
-    }
-  }
-  return best;
-}
-
-struct OrderedMove {
-  int square;
-  int cost;
-  Position child;
-};
+// A small table for a solver that is given none: a few thousand positions
+// near the root are all it sees.
+constexpr int kOwnSketchTableBits = 12;
 
 }  // namespace
 
-SolvedMove EndgameSolver::SolveRoot(const Position& p) {
-  const Bitboard moves = LegalMoves(p);
-  if (moves == 0) {
-    if (LegalMoves(Pass(p)) == 0) return {kPass, FinalScore(p)};
-    return {kPass, -Solve(Pass(p), -64, 64)};
+struct EndgameSolver::OrderedMove {
+  int square;
+  int cost;
+  Position child;
+  Bitboard replies;
+};
+
+namespace {
+
+// The cheapest of the moves from `i` on, brought to `i` when it is needed:
+// most nodes cut off on their first move, and a sort of all would be wasted
+// on them.
+template <typename Move>
+void PickNext(Move* list, int i, int count) {
+  int cheapest = i;
+  for (int j = i + 1; j < count; ++j) {
+    if (list[j].cost < list[cheapest].cost) cheapest = j;
   }
-  SolvedMove best{kPass, kNoScore};
-  int alpha = -64;
-  // The table's move from an earlier search first, then fewest replies.
-  OrderedMove list[kMaxMoves];
+  std::swap(list[i], list[cheapest]);
+}
+
+// The opponent's stable stones are theirs at the end: the margin can be no
+// more than 64 less twice their number. Every stone of theirs would have to
+// be stable for that to reach `alpha` when their count is short of it, and
+// then the stable stones are not worth finding.
+bool StabilityCeiling(const Position& p, int alpha, int* ceiling) {
+  if (64 - 2 * Popcount(p.opponent) > alpha) return false;
+  *ceiling = 64 - 2 * Popcount(StableStones(p.opponent, p.player | p.opponent));
+  return *ceiling <= alpha;
+}
+
+}  // namespace
+
+EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control,
+                             TranspositionTable& sketch_table, std::array<int, 64>& history)
+    : table_(table), control_(control), sketch_(sketch_table, control, history) {}
+
+EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control)
+    : table_(table),
+      control_(control),
+      own_sketch_table_(std::make_unique<TranspositionTable>(kOwnSketchTableBits)),
+      sketch_(*own_sketch_table_, control, own_history_) {}
+
+int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list) {
   int count = 0;
-  const TableEntry* entry = table_.Find(p);
-  for (Bitboard rest = moves; rest; rest &= rest - 1) {
+  for (Bitboard rest = node.moves; rest; rest &= rest - 1) {
     const int square = FirstSquare(rest);
-    const Position child = Play(p, square);
-    const int cost = entry && entry->move == square ? -1 : Popcount(LegalMoves(child));
-    list[count++] = {square, cost, child};
+    const Position child = Play(node.position, square);
+    if (node.empties > kTableEmpties) table_.Prefetch(child);
+    const Bitboard replies = LegalMoves(child);
+    int cost;
+    if (square == first_move) {
+      cost = -(1 << 20);
+    } else {
+      const bool odd = node.parity & empty_list::QuadrantBit(square);
+      cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - (odd ? 4 : 0);
+      if (node.empties >= kSketchEmpties) {
+        const int plies = std::max(0, node.empties - kSketchDeeper);
+        cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
+      }
+    }
+    list[count++] = {square, cost, child, replies};
   }
+  return count;
+}
+
+SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
+  const Bitboard empty = Empties(p);
+  empty_.Reset(empty);
+  const Node root{p, LegalMoves(p), EmptyCount(p), ParityOf(empty)};
+  if (root.moves == 0) {
+    const Bitboard replies = LegalMoves(Pass(p));
+    if (replies == 0) return {kPass, FinalScore(p)};
+    return {kPass, -Pvs({Pass(p), replies, root.empties, root.parity}, -64, 64)};
+  }
+  const TableEntry* entry = table_.Find(p);
+  OrderedMove list[kMaxMoves];
+  const int count = ListMoves(root, entry ? entry->move : kPass, list);
   std::stable_sort(list, list + count,
                    [](const OrderedMove& a, const OrderedMove& b) { return a.cost < b.cost; });
+  // Every final margin is even (the empty squares go to the winner), so the
+  // window (g - 3, g + 3) decides between g - 2, g and g + 2. The estimate
+  // is often further off than that; then the window is opened all the way
+  // on the side it missed, past the bound it gave: narrower steps would
+  // refute every root move again at each step of a miss to the low side.
+  const int even_guess = std::clamp(guess + (guess & 1), -64, 64);
+  int lo = std::max(even_guess - 3, -64), hi = std::min(even_guess + 3, 64);
+  for (;;) {
+    const SolvedMove best = SearchRoot(root, lo, hi, list, count);
+    if (control_.Stopped()) return best;
+    if (best.value <= lo && lo > -64) {
+      lo = -64;
+      hi = best.value + 1;
+    } else if (best.value >= hi && hi < 64) {
+      lo = best.value - 1;
+      hi = 64;
+    } else {
+      table_.Store(p, root.empties, best.value, best.value, best.move);
+      return best;
+    }
+  }
+}
+
+SolvedMove EndgameSolver::SearchRoot(const Node& root, int lo, int hi, OrderedMove* list,
+                                     int count) {
+  SolvedMove best{kPass, kNoScore};
+  int alpha = lo;
   for (int i = 0; i < count; ++i) {
+    const int square = list[i].square;
+    const Node child{list[i].child, list[i].replies, root.empties - 1,
+                     root.parity ^ empty_list::QuadrantBit(square)};
+    empty_.Remove(square);
     int value;
     if (i == 0) {
-      value = -Solve(list[i].child, -64, 64);
+      value = -Pvs(child, -hi, -alpha);
     } else {
-      value = -Solve(list[i].child, -alpha - 1, -alpha);
-      if (value > alpha) value = -Solve(list[i].child, -64, -alpha);
+      value = -Nws(child, -alpha - 1);
+      if (value > alpha && value < hi) value = -Pvs(child, -hi, -alpha);
     }
+    empty_.Restore(square);
     if (control_.Stopped()) return best;
-    if (value > best.value) best = {list[i].square, value};
-    alpha = std::max(alpha, value);
+    if (value > best.value) {
+      best = {square, value};
+      // The next window starts from the best move found so far.
+      std::rotate(list, list + i, list + i + 1);
+      if (value > alpha) {
+        alpha = value;
+        if (alpha >= hi) break;
+      }
+    }
   }
-  table_.Store(p, EmptyCount(p), best.value, best.value, best.move);
   return best;
 }
 
 int EndgameSolver::Solve(const Position& p, int alpha, int beta) {
-  const int empties = EmptyCount(p);
-  if (empties <= kShallowEmpties) {
-    const Bitboard empty = Empties(p);
-    if (empties == 1) return SolveLast(p.player, p.opponent, FirstSquare(empty));
-    if (empties == 2) {
-      const int a = FirstSquare(empty);
-      return SolveTwo(p.player, p.opponent, alpha, beta, a, FirstSquare(empty & (empty - 1)));
-    }
-    return SolveShallow(p.player, p.opponent, alpha, beta, empties, ParityOf(empty), false);
-  }
-  return SolveWithTable(p, alpha, beta, empties);
+  const Bitboard empty = Empties(p);
+  empty_.Reset(empty);
+  return Pvs({p, LegalMoves(p), EmptyCount(p), ParityOf(empty)}, alpha, beta);
 }
 
-int EndgameSolver::SolveWithTable(const Position& p, int alpha, int beta, int empties) {
+int EndgameSolver::Pvs(const Node& node, int alpha, int beta) {
   if (control_.Visit()) return 0;
-  const Bitboard occupied = p.player | p.opponent;
-
-  // The opponent's stable stones are theirs at the end: the margin can be no
-  // more than 64 less twice their number.
-  // Only worth its cost where the side to move is winning, which is where
-  // the opponent has stable stones enough to matter.
+  const Position& p = node.position;
+  if (node.moves == 0) {
+    const Bitboard replies = LegalMoves(Pass(p));
+    if (replies == 0) return FinalScore(p);
+    return -Pvs({Pass(p), replies, node.empties, node.parity}, -beta, -alpha);
+  }
   if (alpha >= 0) {
-    const int ceiling = 64 - 2 * Popcount(StableStones(p.opponent, occupied));
-    if (ceiling <= alpha) return ceiling;
-    beta = std::min(beta, ceiling);
+    int ceiling;
+    if (StabilityCeiling(p, alpha, &ceiling)) return ceiling;
   }
-
   int first_move = kPass;
-  const TableEntry* entry = empties >= kTableEmpties ? table_.Find(p) : nullptr;
-  if (entry) {
-    if (entry->lower >= beta) return entry->lower;
-    if (entry->upper <= alpha) return entry->upper;
-    alpha = std::max<int>(alpha, entry->lower);
-    beta = std::min<int>(beta, entry->upper);
-    if (alpha >= beta) return alpha;
-    first_move = entry->move;
+  const bool with_table = node.empties >= kTableEmpties;
+  if (with_table) {
+    if (const TableEntry* entry = table_.Find(p)) {
+      if (entry->lower >= beta) return entry->lower;
+      if (entry->upper <= alpha) return entry->upper;
+      alpha = std::max<int>(alpha, entry->lower);
+      beta = std::min<int>(beta, entry->upper);
+      if (alpha >= beta) return alpha;
+      first_move = entry->move;
+    }
   }
-
-  const Bitboard moves = LegalMoves(p);
-  if (moves == 0) {
-    const Position passed = Pass(p);
-    if (LegalMoves(passed) == 0) return FinalScore(p);
-    return -SolveWithTable(passed, -beta, -alpha, empties);
-  }
-
   OrderedMove list[kMaxMoves];
-  int count = 0;
-  const Bitboard odd = OddQuadrants(~occupied);
-  for (Bitboard rest = moves; rest; rest &= rest - 1) {
-    const int square = FirstSquare(rest);
-    const Position child = Play(p, square);
-    if (empties > kTableEmpties) table_.Prefetch(child);
-    int cost;
-    if (square == first_move) {
-      cost = -1000;
-    } else {
-      const Bitboard replies = LegalMoves(child);
-      cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - ((odd >> square) & 1) * 4;
-      if (empties >= kSketchEmpties) {
-        const int plies = empties >= kSketchThreePlies ? 3 : empties >= kSketchTwoPlies ? 2 : 1;
-        cost = 8 * cost + Sketch(child, plies, -kInfinity, kInfinity);
-      }
-    }
-    list[count++] = {square, cost, child};
-  }
-  // A child the table already knows to be lost for the opponent by enough
-  // settles this position before any search.
-  if (empties >= kLookAheadEmpties) {
-    for (int i = 0; i < count; ++i) {
-      if (const TableEntry* known = table_.Find(list[i].child)) {
-        if (-known->upper >= beta) return -known->upper;
-      }
-    }
-  }
+  const int count = ListMoves(node, first_move, list);
   const int alpha_in = alpha;
   int best = kNoScore;
   int best_move = kPass;
   for (int i = 0; i < count; ++i) {
-    // The cheapest of the rest, picked when it is needed: most nodes here cut
-    // off on their first move, and a sort of all would be wasted on them.
-    int cheapest = i;
-    for (int j = i + 1; j < count; ++j) {
-      if (list[j].cost < list[cheapest].cost) cheapest = j;
-    }
-    std::swap(list[i], list[cheapest]);
+    PickNext(list, i, count);
+    const int square = list[i].square;
+    const Node child{list[i].child, list[i].replies, node.empties - 1,
+                     node.parity ^ empty_list::QuadrantBit(square)};
+    empty_.Remove(square);
     int value;
     if (i == 0) {
-      value = -Solve(list[i].child, -beta, -alpha);
+      value = -Pvs(child, -beta, -alpha);
     } else {
-      value = -Solve(list[i].child, -alpha - 1, -alpha);
-      if (value > alpha && value < beta) value = -Solve(list[i].child, -beta, -alpha);
+      value = -Nws(child, -alpha - 1);
+      if (value > alpha && value < beta) value = -Pvs(child, -beta, -alpha);
     }
+    empty_.Restore(square);
     if (control_.Stopped()) return 0;
     if (value > best) {
       best = value;
-      best_move = list[i].square;
+      best_move = square;
       if (value > alpha) {
         alpha = value;
         if (alpha >= beta) break;
       }
     }
   }
-  const int lower = best > alpha_in ? best : -64;
-  const int upper = best < beta ? best : 64;
-  if (empties >= kTableEmpties) table_.Store(p, empties, lower, upper, best_move);
+  if (with_table) {
+    table_.Store(p, node.empties, best > alpha_in ? best : -64, best < beta ? best : 64,
+                 best_move);
+  }
   return best;
 }
 
-int EndgameSolver::SolveShallow(Bitboard player, Bitboard opponent, int alpha, int beta,
-                                int empties, int parity, bool passed) {
+int EndgameSolver::Nws(const Node& node, int alpha) {
+  if (node.empties > kShallowEmpties) {
+    return NwsSorted(node, alpha, node.empties >= kTableEmpties);
+  }
+  if (node.empties > 4) {
+    return NwsShallow(node.position.player, node.position.opponent, alpha, node.empties,
+                      node.parity, false);
+  }
+  return NwsLastFour(node.position.player, node.position.opponent, alpha, node.empties,
+                     node.parity);
+}
+
+int EndgameSolver::NwsSorted(const Node& node, int alpha, bool with_table) {
   if (control_.Visit()) return 0;
-  if (empties == 3) return SolveThree(player, opponent, alpha, beta, parity, passed);
-  const Bitboard empty = ~(player | opponent);
-  const Bitboard odd = kOddSquares[parity];
+  const Position& p = node.position;
+  if (node.moves == 0) {
+    const Bitboard replies = LegalMoves(Pass(p));
+    if (replies == 0) return FinalScore(p);
+    return -NwsSorted({Pass(p), replies, node.empties, node.parity}, -alpha - 1, with_table);
+  }
+  if (alpha >= 0) {
+    int ceiling;
+    if (StabilityCeiling(p, alpha, &ceiling)) return ceiling;
+  }
+  int first_move = kPass;
+  if (with_table) {
+    if (const TableEntry* entry = table_.Find(p)) {
+      if (entry->lower > alpha) return entry->lower;
+      if (entry->upper <= alpha) return entry->upper;
+      first_move = entry->move;
+    }
+  }
+  OrderedMove list[kMaxMoves];
+  const int count = ListMoves(node, first_move, list);
+  // A child the table already knows to be lost for the opponent by enough
+  // settles this position before any search.
+  if (node.empties >= kLookAheadEmpties) {
+    for (int i = 0; i < count; ++i) {
+      if (const TableEntry* known = table_.Find(list[i].child)) {
+        if (-known->upper > alpha) return -known->upper;
+      }
+    }
+  }
   int best = kNoScore;
-  for (Bitboard group : {empty & odd, empty & ~odd}) {
-    for (; group; group &= group - 1) {
-      const int square = FirstSquare(group);
+  int best_move = kPass;
+  for (int i = 0; i < count; ++i) {
+    PickNext(list, i, count);
+    const int square = list[i].square;
+    const Node child{list[i].child, list[i].replies, node.empties - 1,
+                     node.parity ^ empty_list::QuadrantBit(square)};
+    empty_.Remove(square);
+    const int value = -Nws(child, -alpha - 1);
+    empty_.Restore(square);
+    if (control_.Stopped()) return 0;
+    if (value > best) {
+      best = value;
+      best_move = square;
+      if (value > alpha) break;
+    }
+  }
+  if (with_table) {
+    table_.Store(p, node.empties, best > alpha ? best : -64, best > alpha ? 64 : best,
+                 best_move);
+  }
+  return best;
+}
+
+int EndgameSolver::NwsShallow(Bitboard player, Bitboard opponent, int alpha, int empties,
+                              int parity, bool passed) {
+  if (control_.Visit()) return 0;
+  int best = kNoScore;
+  // Odd quadrants first, then the rest: each a walk of the list.
+  for (int odd = 1; odd >= 0; --odd) {
+    for (int square = empty_.First(); square != EmptyList::kEnd; square = empty_.Next(square)) {
+      const int quadrant = empty_list::QuadrantBit(square);
+      if (((parity & quadrant) != 0) != (odd != 0)) continue;
       const Bitboard flips = FlipsNear(player, opponent, square);
       if (flips == 0) continue;
-      const int value = -SolveShallow(opponent ^ flips, player | flips | Bit(square), -beta,
-                                      -alpha, empties - 1, parity ^ (1 << QuadrantOf(square)),
-                                      false);
+      empty_.Remove(square);
+      const Bitboard next_player = opponent ^ flips;
+      const Bitboard next_opponent = player | flips | Bit(square);
+      const int value =
+          empties - 1 > 4
+              ? -NwsShallow(next_player, next_opponent, -alpha - 1, empties - 1, parity ^ quadrant,
+                            false)
+              : -NwsLastFour(next_player, next_opponent, -alpha - 1, empties - 1,
+                             parity ^ quadrant);
+      empty_.Restore(square);
       if (value > best) {
         best = value;
-        if (value > alpha) {
-          alpha = value;
-          if (alpha >= beta) return best;
-        }
+        if (value > alpha) return best;
       }
     }
   }
   if (best != kNoScore) return best;
   if (passed) return FinalScore({player, opponent});
-  return -SolveShallow(opponent, player, -beta, -alpha, empties, parity, true);
+  return -NwsShallow(opponent, player, -alpha - 1, empties, parity, true);
+}
+
+int EndgameSolver::NwsLastFour(Bitboard player, Bitboard opponent, int alpha, int empties,
+                               int parity) {
+  int squares[4];
+  int n = 0;
+  for (int square = empty_.First(); n < empties; square = empty_.Next(square)) {
+    squares[n++] = square;
+  }
+  switch (empties) {
+    case 4: return SolveFourByParity(player, opponent, alpha, parity, squares, control_);
+    case 3:
+      return SolveThreeByParity(player, opponent, alpha, squares[0], squares[1], squares[2],
+                                control_);
+    case 2: return SolveTwo(player, opponent, alpha, squares[0], squares[1]);
+    case 1: return SolveLast(player, opponent, squares[0]);
+    default: return FinalScore({player, opponent});
+  }
 }
 
 }  // namespace engine

@@ -3,14 +3,20 @@
 // The exact solver: the final disc difference under perfect play from both
 // sides, for the side to move.
 //
-// Principal variation search on the disc margin. Far from the end the moves
-// are tried fastest first (the move that leaves the opponent fewest replies,
-// corners counting double), with the transposition table's move before them
-// and a cutoff when the opponent's stable stones already decide; the last
-// few empty squares are played straight from the empty set, odd regions
-// first (a region of the board with an odd number of empty squares is where
-// the last move falls), and the very last with no move generation at all.
+// Principal variation search on the disc margin, almost all of it by null
+// window. Far from the end the moves are tried fastest first (the move that
+// leaves the opponent fewest replies, corners counting double), with the
+// transposition table's move before them and a cutoff when the opponent's
+// stable stones already decide; the last few empty squares are played
+// straight from a list of the empty squares, odd regions first (a region of
+// the board with an odd number of empty squares is where the last move
+// falls), and the last four by code of their own.
 
+#include <array>
+#include <memory>
+
+#include "engine/empty_list.h"
+#include "engine/midgame.h"
 #include "engine/search_control.h"
 #include "engine/transposition_table.h"
 
@@ -23,23 +29,46 @@ struct SolvedMove {
 
 class EndgameSolver {
  public:
-  EndgameSolver(TranspositionTable& table, SearchControl& control)
-      : table_(table), control_(control) {}
+  // Far from the end the moves are ordered by a depth-limited search of the
+  // evaluation, which keeps what it learns in `sketch_table` and `history`
+  // (the searcher's memory of its midgame searches); without them, the
+  // solver makes small ones of its own.
+  EndgameSolver(TranspositionTable& table, SearchControl& control,
+                TranspositionTable& sketch_table, std::array<int, 64>& history);
+  EndgameSolver(TranspositionTable& table, SearchControl& control);
 
-  // The best move and its exact value; when the control stops the search,
-  // the result is not to be used.
-  SolvedMove SolveRoot(const Position& p);
+  // The best move and its exact value, searched first in a narrow window
+  // round `guess` (an estimate of the value); when the control stops the
+  // search, the result is not to be used.
+  SolvedMove SolveRoot(const Position& p, int guess = 0);
   // The exact value when it lies strictly between alpha and beta, else a
   // bound on the side it fell.
   int Solve(const Position& p, int alpha, int beta);
 
  private:
-  int SolveWithTable(const Position& p, int alpha, int beta, int empties);
-  int SolveShallow(Bitboard player, Bitboard opponent, int alpha, int beta, int empties,
-                   int parity, bool passed);
+  struct Node;  // a position with what the search knows of it
+  struct OrderedMove;
+
+  // The moves of `node` with their costs, the lowest to be tried first.
+  int ListMoves(const Node& node, int first_move, OrderedMove* list);
+
+  // The root's moves in the window (lo, hi); the best of them and its value,
+  // a bound when outside the window. The best found is moved to the front.
+  SolvedMove SearchRoot(const Node& root, int lo, int hi, OrderedMove* list, int count);
+  int Pvs(const Node& node, int alpha, int beta);
+  // Null window: above `alpha` or not.
+  int Nws(const Node& node, int alpha);
+  int NwsSorted(const Node& node, int alpha, bool with_table);
+  int NwsShallow(Bitboard player, Bitboard opponent, int alpha, int empties, int parity,
+                 bool passed);
+  int NwsLastFour(Bitboard player, Bitboard opponent, int alpha, int empties, int parity);
 
   TranspositionTable& table_;
   SearchControl& control_;
+  std::unique_ptr<TranspositionTable> own_sketch_table_;
+  std::array<int, 64> own_history_{};
+  MidgameSearch sketch_;
+  EmptyList empty_;
 };
 
 }  // namespace engine

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "engine/bits.h"
-#include "engine/moves.h"
+#include "engine/lines.h"
 
 namespace engine {
 
@@ -44,37 +44,6 @@ constexpr std::array<std::array<uint8_t, 256>, 8> MakeCounts() {
 
 inline constexpr std::array<std::array<uint8_t, 256>, 8> kCounts = MakeCounts();
 
-struct Lines {
-  Bitboard diagonal = 0;      // a1-h8 direction (bit + 9)
-  Bitboard antidiagonal = 0;  // h1-a8 direction (bit + 7)
-  uint8_t diagonal_columns = 0;
-  uint8_t antidiagonal_columns = 0;
-};
-
-constexpr std::array<Lines, 64> MakeLines() {
-  std::array<Lines, 64> lines{};
-  for (int square = 0; square < 64; ++square) {
-    const int x = square % 8, y = square / 8;
-    for (int i = 0; i < 8; ++i) {
-      const int dy = i - x;
-      if (y + dy >= 0 && y + dy < 8) {
-        lines[square].diagonal |= Bit(8 * (y + dy) + i);
-        lines[square].diagonal_columns |= 1 << i;
-      }
-      if (y - dy >= 0 && y - dy < 8) {
-        lines[square].antidiagonal |= Bit(8 * (y - dy) + i);
-        lines[square].antidiagonal_columns |= 1 << i;
-      }
-    }
-  }
-  return lines;
-}
-
-inline constexpr std::array<Lines, 64> kLines = MakeLines();
-
-// One bit to a column: the byte sums gather it into the top byte.
-constexpr int Gather(Bitboard b) { return static_cast<int>((b * 0x0101010101010101ULL) >> 56); }
-
 }  // namespace last_flips
 
 // How many stones `player` turns by moving on `square`, the only empty one;
@@ -82,10 +51,10 @@ constexpr int Gather(Bitboard b) { return static_cast<int>((b * 0x01010101010101
 ENGINE_INLINE int LastFlipCount(Bitboard player, int square) {
   using namespace last_flips;
   const int x = square % 8, y = square / 8;
-  const Lines& lines = kLines[square];
+  const lines::Diagonals& d = lines::kDiagonals[square];
   return kCounts[x][(player >> (8 * y)) & 0xff] + kCounts[y][ColumnByte(player, x)] +
-         kCounts[x][Gather(player & lines.diagonal)] +
-         kCounts[x][Gather(player & lines.antidiagonal)];
+         kCounts[x][lines::GatherDiagonal(player & d.diagonal)] +
+         kCounts[x][lines::GatherDiagonal(player & d.antidiagonal)];
 }
 
 }  // namespace engine

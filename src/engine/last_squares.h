@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The exact solver's last three empty squares, and the parity of the board's
-// quadrants that orders the squares up to six. No move generation and no
-// table here: at this depth each would cost more than the search it orders.
-// Inline, for the solver alone.
+// The exact solver's last four empty squares, by null window: each function
+// answers whether the value is above `alpha` (then a lower bound, else an
+// upper bound), given the empty squares themselves. No move generation, no
+// list and no table here: at this depth each would cost more than the
+// search it saves. The squares in an odd quadrant are tried first, since
+// there the last move falls to whoever takes it. Inline, for the solver
+// alone.
 
 #include <algorithm>
 #include <array>
 
+#include "engine/empty_list.h"
 #include "engine/last_flips.h"
 #include "engine/position.h"
+#include "engine/search_control.h"
 
 namespace engine {
 
@@ -17,32 +22,6 @@ namespace last_squares {
 
 // Below every value: no move found yet.
 inline constexpr int kNoScore = -65;
-
-// The board's four quadrants, numbered by ((x >= 4) | (y >= 4) << 1); the
-// parity of a position is a bit per quadrant with an odd number of empties.
-constexpr int QuadrantOf(int square) { return ((square >> 2) & 1) | ((square >> 4) & 2); }
-
-constexpr std::array<Bitboard, 16> MakeQuadrantSquares() {
-  constexpr Bitboard kQuadrants[4] = {0x000000000f0f0f0fULL, 0x00000000f0f0f0f0ULL,
-                                      0x0f0f0f0f00000000ULL, 0xf0f0f0f000000000ULL};
-  std::array<Bitboard, 16> squares{};
-  for (int parity = 0; parity < 16; ++parity) {
-    for (int q = 0; q < 4; ++q) {
-      if (parity & (1 << q)) squares[parity] |= kQuadrants[q];
-    }
-  }
-  return squares;
-}
-
-inline constexpr std::array<Bitboard, 16> kOddSquares = MakeQuadrantSquares();
-
-inline int ParityOf(Bitboard empty) {
-  int parity = 0;
-  for (; empty; empty &= empty - 1) parity ^= 1 << QuadrantOf(FirstSquare(empty));
-  return parity;
-}
-
-inline Bitboard OddQuadrants(Bitboard empty) { return kOddSquares[ParityOf(empty)]; }
 
 constexpr std::array<Bitboard, 64> MakeNeighbourhoods() {
   std::array<Bitboard, 64> around{};
@@ -69,14 +48,14 @@ ENGINE_INLINE int SolveLast(Bitboard player, Bitboard opponent, int square) {
 }
 
 // Two empty squares, `a` and `b`: each side's two tries, no bookkeeping.
-inline int SolveTwo(Bitboard player, Bitboard opponent, int alpha, int beta, int a, int b) {
+ENGINE_INLINE int SolveTwo(Bitboard player, Bitboard opponent, int alpha, int a, int b) {
   int best = kNoScore;
   if (const Bitboard flips = FlipsNear(player, opponent, a)) {
     best = -SolveLast(opponent ^ flips, player | flips | Bit(a), b);
-    if (best >= beta) return best;
+    if (best > alpha) return best;
   }
   if (const Bitboard flips = FlipsNear(player, opponent, b)) {
-    best = std::max(best, -SolveLast(opponent ^ flips, player | flips | Bit(b), a));
+    return std::max(best, -SolveLast(opponent ^ flips, player | flips | Bit(b), a));
   }
   if (best != kNoScore) return best;
   // The side to move passes.
@@ -86,40 +65,86 @@ inline int SolveTwo(Bitboard player, Bitboard opponent, int alpha, int beta, int
   }
   if (const Bitboard flips = FlipsNear(opponent, player, b)) {
     const int value = SolveLast(player ^ flips, opponent | flips | Bit(b), a);
-    best = best == kNoScore ? value : std::min(best, value);
+    return best == kNoScore ? value : std::min(best, value);
   }
   if (best != kNoScore) return best;
   return FinalScore({player, opponent});
 }
 
-// Three empty squares; the one alone in its quadrant first, since there the
-// last move falls to whoever takes it.
-inline int SolveThree(Bitboard player, Bitboard opponent, int alpha, int beta, int parity,
-               bool passed) {
-  const Bitboard empty = ~(player | opponent);
-  int squares[3];
-  int n = 0;
-  for (Bitboard group : {empty & kOddSquares[parity], empty & ~kOddSquares[parity]}) {
-    for (; group; group &= group - 1) squares[n++] = FirstSquare(group);
-  }
+// Three empty squares, in the order to try them.
+inline int SolveThree(Bitboard player, Bitboard opponent, int alpha, int a, int b, int c,
+                      bool passed) {
   int best = kNoScore;
-  for (int i = 0; i < 3; ++i) {
-    const int square = squares[i];
-    const Bitboard flips = FlipsNear(player, opponent, square);
-    if (flips == 0) continue;
-    const int value = -SolveTwo(opponent ^ flips, player | flips | Bit(square), -beta, -alpha,
-                                squares[i == 0 ? 1 : 0], squares[i == 2 ? 1 : 2]);
-    if (value > best) {
-      best = value;
-      if (value > alpha) {
-        alpha = value;
-        if (alpha >= beta) return best;
-      }
-    }
+  if (const Bitboard flips = FlipsNear(player, opponent, a)) {
+    best = -SolveTwo(opponent ^ flips, player | flips | Bit(a), -alpha - 1, b, c);
+    if (best > alpha) return best;
+  }
+  if (const Bitboard flips = FlipsNear(player, opponent, b)) {
+    best = std::max(best, -SolveTwo(opponent ^ flips, player | flips | Bit(b), -alpha - 1, a, c));
+    if (best > alpha) return best;
+  }
+  if (const Bitboard flips = FlipsNear(player, opponent, c)) {
+    return std::max(best, -SolveTwo(opponent ^ flips, player | flips | Bit(c), -alpha - 1, a, b));
   }
   if (best != kNoScore) return best;
   if (passed) return FinalScore({player, opponent});
-  return -SolveThree(opponent, player, -beta, -alpha, parity, true);
+  return -SolveThree(opponent, player, -alpha - 1, a, b, c, true);
+}
+
+// Three empty squares, the one alone in its quadrant first when two share
+// one: there the last move falls to whoever takes it.
+ENGINE_INLINE int SolveThreeByParity(Bitboard player, Bitboard opponent, int alpha, int a, int b,
+                                     int c, SearchControl& control) {
+  control.Count();
+  using empty_list::QuadrantBit;
+  const int qa = QuadrantBit(a), qb = QuadrantBit(b), qc = QuadrantBit(c);
+  if (qa == qb) {
+    if (qa != qc) return SolveThree(player, opponent, alpha, c, a, b, false);
+  } else if (qa == qc) {
+    return SolveThree(player, opponent, alpha, b, a, c, false);
+  }
+  return SolveThree(player, opponent, alpha, a, b, c, false);
+}
+
+// Four empty squares, in the order to try them.
+inline int SolveFour(Bitboard player, Bitboard opponent, int alpha, int a, int b, int c, int d,
+                     SearchControl& control, bool passed = false) {
+  int best = kNoScore;
+  // Each square in turn, the other three left in their order; inlined, as
+  // the compiler would otherwise call it four times a node.
+  auto Try = [&](int square, int x, int y, int z) __attribute__((always_inline)) {
+    const Bitboard flips = FlipsNear(player, opponent, square);
+    if (!flips) return false;
+    const int value = -SolveThreeByParity(opponent ^ flips, player | flips | Bit(square),
+                                          -alpha - 1, x, y, z, control);
+    best = std::max(best, value);
+    return value > alpha;
+  };
+  if (Try(a, b, c, d) || Try(b, a, c, d) || Try(c, a, b, d) || Try(d, a, b, c)) return best;
+  if (best != kNoScore) return best;
+  if (passed) return FinalScore({player, opponent});
+  return -SolveFour(opponent, player, -alpha - 1, a, b, c, d, control, true);
+}
+
+// Four empty squares, in their list's order: those in an odd quadrant
+// first, which with four empty squares is the two alone in theirs when the
+// other two share one, else no change.
+inline int SolveFourByParity(Bitboard player, Bitboard opponent, int alpha, int parity,
+                             const int (&empty)[4], SearchControl& control) {
+  control.Count();
+  int squares[4];
+  int n = 0;
+  for (int square : empty) {
+    if (parity & empty_list::QuadrantBit(square)) squares[n++] = square;
+  }
+  if (n == 2) {
+    for (int square : empty) {
+      if (!(parity & empty_list::QuadrantBit(square))) squares[n++] = square;
+    }
+    return SolveFour(player, opponent, alpha, squares[0], squares[1], squares[2], squares[3],
+                     control);
+  }
+  return SolveFour(player, opponent, alpha, empty[0], empty[1], empty[2], empty[3], control);
 }
 
 }  // namespace last_squares

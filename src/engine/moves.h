@@ -3,16 +3,17 @@
 // Move generation on bitboards, with no loop over squares. The legal moves
 // flood each of the eight directions from the mover's stones through the
 // opponent's in doubling steps (a run is at most six stones long, so three
-// steps reach its end); the flips of one move take, in each direction, the
-// first square of the ray that is not the opponent's and keep the run before
-// it when that square is the mover's.
+// steps reach its end); the flips of one move are read line by line from
+// tables.
 //
 // Defined here, and always inlined, because the searches spend most of their
 // time here and a call costs as much as the work.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/bits.h"
+#include "engine/lines.h"
 
 #define ENGINE_INLINE inline __attribute__((always_inline))
 
@@ -52,59 +53,70 @@ ENGINE_INLINE Bitboard LegalMoves(Bitboard player, Bitboard opponent) {
 
 namespace detail {
 
-// The squares beyond `square` in each direction, nearest first: directions
-// 0 to 3 (east, south-west, south, south-east) run to higher bits, 4 to 7
-// (their opposites) to lower bits.
-constexpr std::array<std::array<Bitboard, 64>, 8> MakeRays() {
-  constexpr int kDx[8] = {1, -1, 0, 1, -1, 1, 0, -1};
-  constexpr int kDy[8] = {0, 1, 1, 1, 0, -1, -1, -1};
-  std::array<std::array<Bitboard, 64>, 8> rays{};
-  for (int d = 0; d < 8; ++d) {
-    for (int square = 0; square < 64; ++square) {
-      int x = square % 8 + kDx[d];
-      int y = square / 8 + kDy[d];
-      Bitboard ray = 0;
-      for (; x >= 0 && x < 8 && y >= 0 && y < 8; x += kDx[d], y += kDy[d]) {
-        ray |= Bitboard{1} << (8 * y + x);
-      }
-      rays[d][square] = ray;
+// On a line of eight with the mover to play at `at`: the squares that
+// would close a run of the opponent's stones (`theirs`) begun next to `at`,
+// one each way at most.
+constexpr int Outflanks(int at, int theirs) {
+  int squares = 0;
+  for (int step : {-1, 1}) {
+    int i = at + step;
+    while (i >= 0 && i < 8 && ((theirs >> i) & 1)) i += step;
+    if (i != at + step && i >= 0 && i < 8) squares |= 1 << i;
+  }
+  return squares;
+}
+
+// The squares strictly between `at` and each of the closing squares.
+constexpr int Between(int at, int closing) {
+  int squares = 0;
+  for (int j = 0; j < 8; ++j) {
+    if (!((closing >> j) & 1)) continue;
+    for (int i = (j > at ? at : j) + 1; i < (j > at ? j : at); ++i) squares |= 1 << i;
+  }
+  return squares;
+}
+
+struct LineTables {
+  uint8_t outflanks[8][256];  // by the opponent's stones on the line
+  uint8_t between[8][256];    // by the closing squares that are the mover's
+};
+
+constexpr LineTables MakeLineTables() {
+  LineTables t{};
+  for (int at = 0; at < 8; ++at) {
+    for (int line = 0; line < 256; ++line) {
+      t.outflanks[at][line] = static_cast<uint8_t>(Outflanks(at, line & ~(1 << at)));
+      t.between[at][line] = static_cast<uint8_t>(Between(at, line));
     }
   }
-  return rays;
+  return t;
 }
 
-inline constexpr std::array<std::array<Bitboard, 64>, 8> kRays = MakeRays();
+inline constexpr LineTables kLineTables = MakeLineTables();
 
-ENGINE_INLINE Bitboard FlipsUp(Bitboard player, Bitboard opponent, Bitboard ray) {
-  const Bitboard stop = ray & ~opponent;
-  const Bitboard first = stop & (0 - stop);
-  const Bitboard closed = 0 - static_cast<Bitboard>((first & player) != 0);
-  return (first - 1) & ray & closed;
-}
-
-ENGINE_INLINE Bitboard FlipsDown(Bitboard player, Bitboard opponent, Bitboard ray) {
-  const Bitboard stop = ray & ~opponent;
-  // With no stop, `first` becomes a1: then either a1 is off the ray, or it is
-  // on it and the opponent's, and in neither case does the run close.
-  const Bitboard first = Bitboard{1} << (63 - __builtin_clzll(stop | 1));
-  const Bitboard closed = 0 - static_cast<Bitboard>((first & player & ray) != 0);
-  return ray & (0 - (first << 1)) & closed;
+// The stones turned on one line, as a byte of that line.
+ENGINE_INLINE int FlipsOnLine(int at, int mine, int theirs) {
+  return kLineTables.between[at][kLineTables.outflanks[at][theirs] & mine];
 }
 
 }  // namespace detail
 
 // The opponent stones that a move of `player` on the empty `square` turns;
-// none when the move is not legal.
+// none when the move is not legal. Line by line: each line read as a byte
+// for both sides, its flips from two small tables, written back.
 ENGINE_INLINE Bitboard Flips(Bitboard player, Bitboard opponent, int square) {
-  const auto& r = detail::kRays;
-  return detail::FlipsUp(player, opponent, r[0][square]) |
-         detail::FlipsUp(player, opponent, r[1][square]) |
-         detail::FlipsUp(player, opponent, r[2][square]) |
-         detail::FlipsUp(player, opponent, r[3][square]) |
-         detail::FlipsDown(player, opponent, r[4][square]) |
-         detail::FlipsDown(player, opponent, r[5][square]) |
-         detail::FlipsDown(player, opponent, r[6][square]) |
-         detail::FlipsDown(player, opponent, r[7][square]);
+  using detail::FlipsOnLine;
+  const int x = square & 7, y = square >> 3;
+  const lines::Diagonals& d = lines::kDiagonals[square];
+  const int row = FlipsOnLine(x, (player >> (8 * y)) & 0xff, (opponent >> (8 * y)) & 0xff);
+  const int column = FlipsOnLine(y, ColumnByte(player, x), ColumnByte(opponent, x));
+  const int diagonal = FlipsOnLine(x, lines::GatherDiagonal(player & d.diagonal),
+                                   lines::GatherDiagonal(opponent & d.diagonal));
+  const int antidiagonal = FlipsOnLine(x, lines::GatherDiagonal(player & d.antidiagonal),
+                                       lines::GatherDiagonal(opponent & d.antidiagonal));
+  return (static_cast<Bitboard>(row) << (8 * y)) | lines::ScatterColumn(column, x) |
+         lines::ScatterDiagonal(diagonal, d.diagonal) |
+         lines::ScatterDiagonal(antidiagonal, d.antidiagonal);
 }
 
 }  // namespace engine

@@ -22,9 +22,15 @@ class SearchControl {
 
   // Counts a node; true once the search must stop.
   bool Visit() {
-    if ((++nodes_ & 4095) == 0) Check();
+    if (++nodes_ >= next_check_) {
+      next_check_ = nodes_ + kCheckInterval;
+      Check();
+    }
     return stopped_;
   }
+  // Counts a node without looking: for the solver's last few squares, whose
+  // whole search is over long before anyone would notice.
+  void Count() { ++nodes_; }
   bool Stopped() const { return stopped_; }
   uint64_t Nodes() const { return nodes_; }
   // Looks at once, as between two iterations.
@@ -42,10 +48,13 @@ class SearchControl {
     }
   }
 
+  static constexpr uint64_t kCheckInterval = 4096;
+
   const std::atomic<bool>* stop_;
   Clock::time_point deadline_;
   uint64_t node_budget_;
   uint64_t nodes_ = 0;
+  uint64_t next_check_ = kCheckInterval;
   bool stopped_ = false;
 };
 

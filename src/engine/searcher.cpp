@@ -127,8 +127,8 @@ Result Searcher::Think(const Position& position, const Limit& limit,
   }
 
   if (solving && !result.exact && !control.CheckNow()) {
-    EndgameSolver solver(state_->endgame_table, control);
-    const SolvedMove solved = solver.SolveRoot(position);
+    EndgameSolver solver(state_->endgame_table, control, state_->midgame_table, state_->history);
+    const SolvedMove solved = solver.SolveRoot(position, ToDiscs(value));
     if (!control.Stopped()) {
       result.move = solved.move;
       value = solved.value * kDisc;

@@ -18,7 +18,8 @@ Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
       Shared(Context, Turns),
       ChatSender(Context),
       Received(Context, Turns, Shared),
-      Link(Context, Connection, Turns, Shared) {}
+      Link(Context, Connection, Turns, Shared),
+      Computer(Context, Turns) {}
 
 Parts& PartsOf(Game& game) { return *game.parts_; }
 
@@ -76,13 +77,19 @@ void Game::CountSecond() {
 
 void Game::Serve() { parts_->Link.Serve(); }
 void Game::Join(const QString& address) { parts_->Link.Join(address); }
-void Game::Disconnect() { parts_->Link.Disconnect(); }
+void Game::Disconnect() {
+  parts_->Computer.End();
+  parts_->Link.Disconnect();
+}
 void Game::Pass() {
   if (!parts_->Shared.Waiting()) parts_->Turns.Pass();
 }
 void Game::Resign() { parts_->Turns.Resign(); }
 void Game::NewBoard() {
-  if (!parts_->Shared.RequestNewGame()) parts_->Turns.NewBoard();
+  // With a peer that shares the game, the reset waits for its player's yes.
+  if (parts_->Shared.RequestNewGame()) return;
+  parts_->Turns.NewBoard();
+  parts_->Computer.NewGame();
 }
 void Game::SendChat(const QString& text) { parts_->ChatSender.SendChat(text); }
 void Game::SendCanned(CannedMenu menu, int index) { parts_->ChatSender.SendCanned(menu, index); }
@@ -90,9 +97,12 @@ void Game::DeclareStrength(int level) { parts_->ChatSender.DeclareStrength(level
 void Game::ClearMessageLine() { parts_->Context.view.ClearMessageLine(); }
 void Game::StartRecording() { parts_->Kifu.StartRecording(); }
 void Game::SaveRecordAs(const QString& name) { parts_->Kifu.SaveAs(name); }
+void Game::PlayComputer(int level, bool playerFirst) { parts_->Computer.Play(level, playerFirst); }
+void Game::TakeBack() { parts_->Computer.TakeBack(); }
 
 const board::Position& Game::Ban() const { return parts_->Ban; }
 const GameState& Game::State() const { return parts_->State; }
+bool Game::PlayingComputer() const { return parts_->Computer.Playing(); }
 const platform::PlayerFiles& Game::Files() const { return parts_->Kifu.Files(); }
 
 }  // namespace game

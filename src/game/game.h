@@ -68,10 +68,18 @@ class Game {
   // Copies the record under `name` (".chs" added to a name without a dot);
   // an empty name copies nothing.
   void SaveRecordAs(const QString& name);
+  // The computer at `level` (1 to 6) as the opponent, in place of a peer,
+  // until Disconnect; the player moves first (black) or second (white).
+  void PlayComputer(int level, bool playerFirst);
+  // Against the computer: the player's last move and the computer's answer
+  // taken back.
+  void TakeBack();
 
   // What the window reads to draw and to decide what a press may do.
   const board::Position& Ban() const;
   const GameState& State() const;
+  // The opponent is the computer, not a person.
+  bool PlayingComputer() const;
   // Where the record, the server list and the file chooser are.
   const platform::PlayerFiles& Files() const;
 

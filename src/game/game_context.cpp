@@ -18,14 +18,26 @@ void DrawBoard(GameContext& c) {
   c.state.BanReady = true;
 }
 
+namespace {
+
+void Deliver(GameContext& c, const QString& message) {
+  if (c.opponent != nullptr) {
+    c.opponent->Take(message);
+  } else {
+    c.messaging.SendMsg(message);
+  }
+}
+
+}  // namespace
+
 void Send(GameContext& c, const QString& message) {
   c.state.OutMsg = message;
-  c.messaging.SendMsg(message);
+  Deliver(c, message);
 }
 
 void SendIfConnected(GameContext& c, const QString& message) {
   c.state.OutMsg = message;
-  if (c.state.Connected) c.messaging.SendMsg(message);
+  if (c.state.Connected) Deliver(c, message);
 }
 
 void Record(GameContext& c, const std::string& line) {

@@ -62,6 +62,14 @@ struct GameState {
   int32_t PositionsSent = 0;
 };
 
+// An opponent in this same program, the computer: what would go to the
+// peer goes to it instead, and its answers come back as received messages.
+class LocalOpponent {
+ public:
+  virtual ~LocalOpponent() = default;
+  virtual void Take(const QString& message) = 0;
+};
+
 struct GameContext {
   GameState& state;
   board::Position& position;
@@ -69,13 +77,16 @@ struct GameContext {
   GameHost& host;
   net::Messaging& messaging;
   records::KifuFile& record;
+  // Set while the game is played against it; null against a peer.
+  LocalOpponent* opponent = nullptr;
 };
 
 // Has the board drawn as the position now stands; from then on a stone may
 // be taken from the tray.
 void DrawBoard(GameContext& c);
 
-// Composes `message` into OutMsg and sends it to the peer.
+// Composes `message` into OutMsg and sends it to the peer (or the local
+// opponent).
 void Send(GameContext& c, const QString& message);
 // The same while connected; otherwise it is only composed.
 void SendIfConnected(GameContext& c, const QString& message);

@@ -11,6 +11,7 @@
 #include "board/move_rule.h"
 #include "board/position.h"
 #include "game/chat.h"
+#include "game/computer_opponent.h"
 #include "game/game.h"
 #include "game/game_context.h"
 #include "game/peer_messages.h"
@@ -41,6 +42,7 @@ struct Parts {
   Chat ChatSender;
   PeerMessages Received;
   Session Link;
+  ComputerOpponent Computer;
   bool socketsStarted = false;
 };
 

@@ -50,6 +50,10 @@ class GameView {
   // The one-second clock tick: started afresh, and stopped.
   virtual void StartClock() = 0;
   virtual void StopClock() = 0;
+
+  // 取り消し: whether there is a move of the player's against the computer
+  // to take back.
+  virtual void EnableTakeBack(bool on) = 0;
 };
 
 }  // namespace game

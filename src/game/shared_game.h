@@ -6,7 +6,7 @@
 // Grammar of the payload after "SYOUGI_MSG1:":
 //     payload  = "my1" ";" verb *(";" key "=" value) ";."
 //     verb     = "hello" | "state" | "ask" | "answer" | "reset" | "differ"
-//     key      = 1*lower-case letter      value = *(letter | digit)
+//     key      = 1*lower-case letter      value = *(letter | digit | "-")
 //   hello   g=id n=move b=board t=turn c=clock "-" clock o=over u=move
 //           h=heard, sent by both copies on every new connection
 //   state   the same fields and r=reason, from the server: the
@@ -19,12 +19,12 @@
 //   answer  q=request a=1|0    the player's answer
 //   reset   q=request g=id     both boards reset, the new game's identifier
 //   differ                     the client found a received position wrong
-// id is 1 to 16 lower-case hex digits; board is the 64 cell codes as digits, in the order the receiver reads
-// them (the sender's reversed order, as in a position message); n the
-// sender's TeCount; t 1 when the sender is to move; c the sender's own
-// clock, then its opponent's, in seconds; o 1 when the game has ended
-// there; u the number of the sender's last move that was not acknowledged,
-// 0 when none. No payload holds ":", ",", "SEND_OK" or a kind word, so no
+// id is 1 to 16 lower-case hex digits; board is the 64 cell codes as
+// digits, in the order the receiver reads them (the sender's reversed
+// order, as in a position message); n the sender's TeCount; t 1 when the
+// sender is to move; c the sender's own clock, then its opponent's, in
+// seconds; o 1 when the game has ended there; u the number of the
+// sender's last move that was not acknowledged, 0 when none. No payload holds ":", ",", "SEND_OK" or a kind word, so no
 // dispatcher cuts it and no kind is mistaken; a payload is whole only with
 // its ";.", so one cut by the network waits for its rest.
 //

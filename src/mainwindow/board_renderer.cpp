@@ -284,6 +284,33 @@ void BoardRenderer::DrawCellCursor(Surface& target, board::CellPoint cell) {
   platform::DrawRectangle(target, right - t, top, right, bottom, {0, 0}, kCellCursor);
 }
 
+// A ring three quarters of a stone across, its band an eighth of a stone
+// (at least two pixels): it leaves the hint's dot inside it uncovered.
+void BoardRenderer::DrawBestMoveMark(Surface& target, board::CellPoint cell) {
+  if (!target.HasImage()) return;
+  NoteMark(target, cell);
+  const DeviceGeometry d = Device();
+  const double cx = d.StoneX(cell.x) + d.KomaW / 2.0;
+  const double cy = d.StoneY(cell.y) + d.KomaH / 2.0;
+  const double outer = d.KomaW * 3 / 8.0;
+  const double inner = outer - std::max(2.0, d.KomaW / 8.0);
+  const QRgb colour = platform::ToQRgb(kBestMoveMark);
+  const int top = static_cast<int>(std::floor(cy - outer));
+  const int bottom = static_cast<int>(std::ceil(cy + outer));
+  const int left = static_cast<int>(std::floor(cx - outer));
+  const int right = static_cast<int>(std::ceil(cx + outer));
+  QImage& img = target.UntrackedImage();
+  for (int y = std::max(top, 0); y <= bottom && y < img.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
+    for (int x = std::max(left, 0); x <= right && x < img.width(); ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+      const double r2 = dx * dx + dy * dy;
+      if (r2 <= outer * outer && r2 >= inner * inner) row[x] = colour;
+    }
+  }
+  target.MarkChanged(QRect(QPoint(left, top), QPoint(right, bottom)) & img.rect());
+}
+
 void BoardRenderer::DrawCounts(Surface& target, std::optional<board::StoneCounts> counts) {
   if (!target.HasImage()) return;
   const StoneMetrics& m = Metrics;

@@ -43,6 +43,9 @@ constexpr platform::COLORREF kHintDot = platform::RGB(190, 235, 190);
 // Shows on the black stone, the white one and the board alike.
 constexpr platform::COLORREF kLastMoveMark = platform::RGB(230, 30, 30);
 constexpr platform::COLORREF kCellCursor = platform::RGB(255, 200, 0);
+// The engine's best move: a ring of sky blue, round the hint's dot where
+// both are shown, and unlike the red, the amber and the stones.
+constexpr platform::COLORREF kBestMoveMark = platform::RGB(80, 200, 255);
 
 // Rounds to the nearest integer, halves to the even neighbour.
 int RoundHalfEven(double value);
@@ -126,6 +129,7 @@ class BoardRenderer {
   void DrawHintDot(platform::Surface& target, board::CellPoint cell);
   void DrawLastMoveMark(platform::Surface& target, board::CellPoint cell);
   void DrawCellCursor(platform::Surface& target, board::CellPoint cell);
+  void DrawBestMoveMark(platform::Surface& target, board::CellPoint cell);
   // "黒 NN" and "白 NN" right of the board, above the clocks and in their
   // font; nullopt puts the background back where they stand.
   void DrawCounts(platform::Surface& target, std::optional<board::StoneCounts> counts);

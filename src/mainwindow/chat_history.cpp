@@ -2,6 +2,7 @@
 #include "mainwindow/chat_history.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -14,14 +15,18 @@ void ChatHistory::Add(const QString& text, bool sent, const QTime& at) {
   if (window_ != nullptr) view_->appendPlainText(line);
 }
 
-void ChatHistory::Show(QWidget* parent) {
-  if (window_ == nullptr) {
+bool ChatHistory::Show(QWidget* parent, const QFont& font) {
+  const bool opening = window_ == nullptr;
+  if (opening) {
     window_ = new QDialog(parent);
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->setWindowTitle(QStringLiteral("会話の履歴"));
     window_->resize(420, 300);
     view_ = new QPlainTextEdit(window_);
     view_->setReadOnly(true);
+    // The message line's font, so that a line of Latin letters alone reads
+    // as the Japanese ones do.
+    view_->setFont(font);
     // The peer's words are shown as they are, never as markup.
     view_->setPlainText(lines_.join(u'\n'));
     auto* layout = new QVBoxLayout(window_);
@@ -31,6 +36,7 @@ void ChatHistory::Show(QWidget* parent) {
   window_->show();
   window_->raise();
   window_->activateWindow();
+  return opening;
 }
 
 }  // namespace mainwindow

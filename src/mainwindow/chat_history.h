@@ -12,6 +12,7 @@
 #include <QTime>
 
 class QDialog;
+class QFont;
 class QPlainTextEdit;
 class QWidget;
 
@@ -22,8 +23,9 @@ class ChatHistory {
   // `sent`: the player's own line, marked as such.
   void Add(const QString& text, bool sent, const QTime& at = QTime::currentTime());
   const QStringList& Lines() const { return lines_; }
-  // Opens the window, or brings it to the front.
-  void Show(QWidget* parent);
+  // Opens the window in `font`, or brings it to the front; true when it
+  // opened now.
+  bool Show(QWidget* parent, const QFont& font);
   // The window while it is open; null otherwise.
   QDialog* Window() const { return window_; }
 

@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include "board/position.h"
+#include "engine/position.h"
+#include "game/background_search.h"
 #include "game/game.h"
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/chat_history.h"
@@ -191,10 +193,16 @@ class Form1 : public QMainWindow,
   QMenu* mnuStrong = nullptr;
   std::array<QAction*, game::kStrengthItems> mnuSrtrong{};
   QAction* mnuInit = nullptr;
+  QAction* mnuUndo = nullptr;  // 取り消し: against the computer only
   QAction* mnuEnd = nullptr;
   QAction* mnuServer = nullptr;
   QAction* mnuClient = nullptr;
   QAction* mnuClose = nullptr;
+  // コンピュータと対局: who moves first, then the level that starts the game.
+  QMenu* mnuComputer = nullptr;
+  QAction* mnuFirst = nullptr;
+  QAction* mnuSecond = nullptr;
+  std::array<QAction*, 6> mnuLevel{};
   QMenu* mnuTEnd = nullptr;
   QAction* mnuToryou = nullptr;
   QMenu* mnuM = nullptr;
@@ -210,6 +218,7 @@ class Form1 : public QMainWindow,
   QAction* mnuCounts = nullptr;
   QAction* mnuLastMove = nullptr;
   QAction* mnuSound = nullptr;
+  QAction* mnuBestMove = nullptr;  // 最善手を表示: never against a person
   QAction* mnuHistory = nullptr;  // 会話の履歴: the talk and notices so far
   ChatHistory History;
   QAction* mnuV = nullptr;
@@ -240,6 +249,7 @@ class Form1 : public QMainWindow,
   void ShowRecordingOn() override;
   void StartClock() override;
   void StopClock() override;
+  void EnableTakeBack(bool on) override;
 
   void HookBanWindow(platform::ClientWindow* hwnd);
   void UnhookBanWindow(platform::ClientWindow* hwnd);
@@ -282,6 +292,16 @@ class Form1 : public QMainWindow,
   void ConnectViewMenu();
   void SaveView();
   BoardMarks WantedMarks() const;
+  // The best move may be shown: never while a person is the opponent, or
+  // being waited for.
+  bool BestMoveAllowed() const;
+  void AllowBestMove(bool allowed);
+  // The board, as the engine sees it, whose best move the mark is wanted
+  // for: the player's to move, with a stone to play, the item on.
+  std::optional<engine::Position> BestMoveBoard() const;
+  // Starts the search of the best move for that board when it is not known
+  // yet, and cancels one no longer wanted.
+  void FollowBestMove();
   void RedrawBoardFromCells();
   // The drop of the local stone on a cell, by drag, click or key: checked,
   // sent, shown and heard; false when refused, with nothing changed.
@@ -313,6 +333,12 @@ class Form1 : public QMainWindow,
   std::optional<int32_t> dropHintedIn_;
   // A press on a board cell, not on the tray: a click drops there.
   std::optional<board::CellPoint> pressCell_;
+  // The best move's search, the position it was asked for and, once it has
+  // answered, that position's best move.
+  game::BackgroundSearch bestSearch_{18};
+  std::optional<engine::Position> bestAsked_;
+  std::optional<engine::Position> bestFor_;
+  std::optional<board::CellPoint> bestCell_;
 };
 
 }  // namespace mainwindow

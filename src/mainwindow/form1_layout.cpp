@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The controls and the menu bar of the main window, at the positions of the
 // original's design (given in twips, 15 twips to the pixel).
+#include <QActionGroup>
 #include <QFont>
 #include <QMenuBar>
 
@@ -32,6 +33,13 @@ void NameArray(const std::array<Part*, N>& parts, const char* name) {
   for (size_t i = 0; i < N; ++i)
     parts[i]->setObjectName(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(i));
 }
+
+// The computer's levels, 1 to 6, by the strength words of the declaration;
+// the two strongest think against a clock.
+const char* const kLevelCaptions[] = {
+    "レベル&1　入門",   "レベル&2　初級", "レベル&3　中級", "レベル&4　中上級",
+    "レベル&5　上級（一手一秒まで）", "レベル&6　プロ級（一手三秒まで）",
+};
 
 QAction* AddItem(QMenu* menu, const QString& caption, const QString& shortcut = {}) {
   QAction* action = menu->addAction(caption);
@@ -95,12 +103,27 @@ void Form1::BuildMenus() {
   }
   mnuStrong->menuAction()->setEnabled(false);
   mnuInit = AddItem(mnuFile, QString::fromUtf8("初期化"));
+  mnuUndo = AddItem(mnuFile, QString::fromUtf8("取り消し(&Z)"), "Ctrl+Z");
+  mnuUndo->setEnabled(false);
   mnuFile->addSeparator();
   mnuEnd = AddItem(mnuFile, QString::fromUtf8("将棋終了(&Q)"), "Ctrl+Q");
 
   mnuConnect = bar->addMenu(QString::fromUtf8("接続"));
   mnuServer = AddItem(mnuConnect, QString::fromUtf8("サーバー（&S）"), "Ctrl+S");
   mnuClient = AddItem(mnuConnect, QString::fromUtf8("クライアント（&C）"), "Ctrl+C");
+  mnuComputer = mnuConnect->addMenu(QString::fromUtf8("コンピュータと対局(&P)"));
+  mnuFirst = AddItem(mnuComputer, QString::fromUtf8("先手（黒）で打つ(&F)"));
+  mnuSecond = AddItem(mnuComputer, QString::fromUtf8("後手（白）で打つ(&G)"));
+  auto* sides = new QActionGroup(mnuComputer);
+  for (QAction* side : {mnuFirst, mnuSecond}) {
+    side->setCheckable(true);
+    sides->addAction(side);
+  }
+  mnuFirst->setChecked(true);
+  mnuComputer->addSeparator();
+  for (size_t i = 0; i < mnuLevel.size(); ++i) {
+    mnuLevel[i] = AddItem(mnuComputer, QString::fromUtf8(kLevelCaptions[i]));
+  }
   mnuConnect->addSeparator();
   mnuClose = AddItem(mnuConnect, QString::fromUtf8("切断(&A)"), "Ctrl+A");
   mnuClose->setEnabled(false);
@@ -136,6 +159,7 @@ void Form1::BuildMenus() {
   mnuCounts = checkable("石数を表示(&C)", View.counts);
   mnuLastMove = checkable("最後の手を表示(&L)", View.lastMove);
   mnuSound = checkable("駒音(&S)", View.sound);
+  mnuBestMove = checkable("最善手を表示(&B)", View.bestMove);
   mnuHistory = AddItem(mnuView, QString::fromUtf8("会話の履歴(&T)"), QStringLiteral("Ctrl+H"));
 
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
@@ -146,11 +170,15 @@ void Form1::BuildMenus() {
   Named(mnuVSave, "mnuVSave");
   Named(mnuStrong, "mnuStrong");
   Named(mnuInit, "mnuInit");
+  Named(mnuUndo, "mnuUndo");
   Named(mnuEnd, "mnuEnd");
   Named(mnuConnect, "mnuConnect");
   Named(mnuServer, "mnuServer");
   Named(mnuClient, "mnuClient");
   Named(mnuClose, "mnuClose");
+  Named(mnuComputer, "mnuComputer");
+  Named(mnuFirst, "mnuFirst");
+  Named(mnuSecond, "mnuSecond");
   Named(mnuTEnd, "mnuTEnd");
   Named(mnuToryou, "mnuToryou");
   Named(mnuM, "mnuM");
@@ -165,9 +193,11 @@ void Form1::BuildMenus() {
   Named(mnuCounts, "mnuCounts");
   Named(mnuLastMove, "mnuLastMove");
   Named(mnuSound, "mnuSound");
+  Named(mnuBestMove, "mnuBestMove");
   Named(mnuHistory, "mnuHistory");
   Named(mnuV, "mnuV");
   NameArray(mnuSrtrong, "mnuSrtrong");
+  NameArray(mnuLevel, "mnuLevel");
   NameArray(mnuAis, "mnuAis");
   NameArray(mnuCom, "mnuCom");
   NameArray(mnuKaomoji, "mnuKaomoji");

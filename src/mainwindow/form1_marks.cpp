@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 表示 menu and what it draws over the picture: the cells where the
-// local stone may go, the last stone placed, the stone counts; and the cell
-// cursor of the keyboard. Each is drawn over the board as the game stands
+// local stone may go, the engine's best move, the last stone placed, the
+// stone counts; and the cell cursor of the keyboard. Each is drawn over the board as the game stands
 // whenever the picture is about to reach the window, so that whatever
 // changed the board or the turn, the marks follow; with all of them off and
 // no key used, nothing here touches the picture.
@@ -23,6 +23,7 @@ void Form1::ConnectViewMenu() {
   follow(mnuCounts, &ViewOptions::counts);
   follow(mnuLastMove, &ViewOptions::lastMove);
   follow(mnuSound, &ViewOptions::sound);
+  follow(mnuBestMove, &ViewOptions::bestMove);
 }
 
 void Form1::SaveView() {
@@ -37,6 +38,9 @@ BoardMarks Form1::WantedMarks() const {
   }
   if (View.lastMove) marks.lastMove = LastMove;
   if (CursorShown) marks.cursor = CursorCell;
+  if (const std::optional<engine::Position> board = BestMoveBoard(); board && bestFor_ == *board) {
+    marks.bestMove = bestCell_;
+  }
   return marks;
 }
 
@@ -52,10 +56,12 @@ bool Form1::UpdateMarks() {
     return false;
   }
   bool changed = false;
+  FollowBestMove();
   const BoardMarks wanted = WantedMarks();
   if (wanted != marksDrawn_) {
     if (!marksDrawn_.Empty()) RedrawBoardFromCells();
     for (const board::CellPoint& cell : wanted.hints) Render.DrawHintDot(Back(), cell);
+    if (wanted.bestMove) Render.DrawBestMoveMark(Back(), *wanted.bestMove);
     if (wanted.lastMove) Render.DrawLastMoveMark(Back(), *wanted.lastMove);
     if (wanted.cursor) Render.DrawCellCursor(Back(), *wanted.cursor);
     marksDrawn_ = wanted;

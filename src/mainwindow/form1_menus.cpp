@@ -63,6 +63,14 @@ void Form1::ConnectMenus() {
   on(mnuServer, [this] { game_->Serve(); });
   on(mnuClient, [this] { game_->Join(Combo1->currentText()); });
   on(mnuClose, [this] { game_->Disconnect(); });
+  ConnectArray(mnuLevel, this, [this](int i) {
+    game_->PlayComputer(i + 1, mnuFirst->isChecked());
+    if (UpdateMarks()) PresentBackSurface();
+  });
+  on(mnuUndo, [this] {
+    game_->TakeBack();
+    if (UpdateMarks()) PresentBackSurface();
+  });
   // 投了
   on(mnuToryou, [this] { game_->Resign(); });
   // メッセージ
@@ -89,7 +97,9 @@ void Form1::ConnectMenus() {
   connect(Text2, &QLineEdit::returnPressed, this, [this] {
     if (Command5->isEnabled()) Command5->click();
   });
-  connect(mnuHistory, &QAction::triggered, this, [this] { History.Show(this); });
+  connect(mnuHistory, &QAction::triggered, this, [this] {
+    if (History.Show(this, Text2->font())) PlaceBeside(*History.Window());
+  });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }

@@ -45,7 +45,7 @@ void Form1::mnuPlay_Click() {
   InvalidateClient();
 }
 
-// A side window that shows the board's positions goes beside the main
+// A side window (the viewer, the chat history) goes beside the main
 // window, right of it where the screen has room, else left of it, so that
 // it covers none of the board. (A Wayland desktop places windows itself.)
 void Form1::PlaceBeside(QWidget& side) const {

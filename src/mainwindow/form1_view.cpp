@@ -41,7 +41,10 @@ void Form1::EnableSend(bool on) { Command5->setEnabled(on); }
 void Form1::SetConnectionMenus(bool canConnect) {
   mnuServer->setEnabled(canConnect);
   mnuClient->setEnabled(canConnect);
+  mnuComputer->menuAction()->setEnabled(canConnect);
   mnuClose->setEnabled(!canConnect);
+  // Serving or joining leads to a person.
+  AllowBestMove(canConnect || game_->PlayingComputer());
 }
 
 void Form1::EnableMessageMenu() { mnuM->menuAction()->setEnabled(true); }
@@ -76,5 +79,7 @@ void Form1::ShowRecordingOn() {
 void Form1::StartClock() { SetTimerInterval(Timer1, 1000); }
 
 void Form1::StopClock() { SetTimerInterval(Timer1, 0); }
+
+void Form1::EnableTakeBack(bool on) { mnuUndo->setEnabled(on); }
 
 }  // namespace mainwindow

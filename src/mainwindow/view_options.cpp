@@ -49,7 +49,8 @@ bool BoardMarks::operator==(const BoardMarks& o) const {
   for (size_t i = 0; i < hints.size(); ++i) {
     if (!SameCell(hints[i], o.hints[i])) return false;
   }
-  return SameCell(lastMove, o.lastMove) && SameCell(cursor, o.cursor);
+  return SameCell(lastMove, o.lastMove) && SameCell(cursor, o.cursor) &&
+         SameCell(bestMove, o.bestMove);
 }
 
 std::optional<board::CellPoint> PlacedStone(const board::Grid& before, const board::Grid& after,

@@ -19,6 +19,9 @@ struct ViewOptions {
   bool counts = false;    // 石数を表示
   bool lastMove = false;  // 最後の手を表示
   bool sound = true;      // 駒音
+  // 最善手を表示: off at every start, and never kept, so that it is never
+  // on by surprise.
+  bool bestMove = false;
 
   // Empty `file`: the desktop's usual place for the player's settings.
   static std::unique_ptr<QSettings> OpenSettings(const QString& file);
@@ -31,8 +34,9 @@ struct BoardMarks {
   std::vector<board::CellPoint> hints;
   std::optional<board::CellPoint> lastMove;
   std::optional<board::CellPoint> cursor;
+  std::optional<board::CellPoint> bestMove;
 
-  bool Empty() const { return hints.empty() && !lastMove && !cursor; }
+  bool Empty() const { return hints.empty() && !lastMove && !cursor && !bestMove; }
   bool operator==(const BoardMarks& o) const;
   bool operator!=(const BoardMarks& o) const { return !(*this == o); }
 };

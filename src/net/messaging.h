@@ -152,13 +152,13 @@ class Messaging {
   // Queued messages that came while the pass notice was open; a pass among
   // them is covered by that notice.
   size_t coveredAhead_ = 0;
-  bool coveringPass_ = false;
+  bool coveringPass_ = false;  // the pass being dispatched is covered
   // Sent and not yet answered, in order: acknowledgements carry no
   // reference, so each one answers the oldest here.
   std::deque<QString> awaited_;
   // A kind-1 message taken before its end came: its rest goes to the
   // handler, which acts on it once whole.
-  bool extensionOpen_ = false;  // the pass being dispatched is covered
+  bool extensionOpen_ = false;
   bool readPending_ = false;  // a read event whose receive has not been done yet
   int acknowledgements_ = 0;
 };

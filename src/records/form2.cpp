@@ -15,8 +15,11 @@ Form2::Form2(SideWindowState& state, PlaybackHost& host, QWidget* parent)
   setWindowTitle(QStringLiteral("PLAY"));
   setFixedSize(platform::Px(2790), platform::Px(945));
   BuildControls();
+  BuildAnalysisPanel();
   LoadFile(s_.ExFile);
 }
+
+Form2::~Form2() { StopAnalysis(); }
 
 // Created in tab order, ">" first, so that it has the focus when the viewer
 // opens: Qt 6.4's setTabOrder does not reliably reorder them the other way.
@@ -70,7 +73,10 @@ QString Form2::ReadPlayLines(const QString& FNAME) {
 void Form2::LoadFile(const QString& FNAME) {
   setWindowTitle(QStringLiteral("PLAY:") + s_.ExFile);
   s_.PlayPos = 0;
+  ClearAnalysis();
   const QString error = ReadPlayLines(FNAME);
+  loaded_ = error.isEmpty();
+  AnalyseButton->setEnabled(loaded_);
   if (!error.isEmpty()) {
     // The table may hold an earlier record's positions; stepping through
     // them under this file's name would mislead.
@@ -85,6 +91,7 @@ void Form2::LoadFile(const QString& FNAME) {
 
 void Form2::DispLay() {
   Label1->setText(QString::number(s_.PlayPos + 1));
+  ShowAnalysis();
   const std::string line = s_.PlayLines[static_cast<size_t>(s_.PlayPos)].toStdString();
   hide();
   host_.ShowPosition(line);

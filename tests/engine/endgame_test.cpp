@@ -41,7 +41,9 @@ class EndgameTest : public QObject {
   void knownEndgames();
   void valuesAreMinimax_data();
   void valuesAreMinimax();
+  void rootFromAnyGuess();
   void narrowWindowsGiveTrueBounds();
+  void lastSquaresGiveTrueBounds();
   void lastFlipCountIsTheFlips();
   void stableStonesNeverTurn();
 };
@@ -97,6 +99,31 @@ void EndgameTest::valuesAreMinimax() {
   }
 }
 
+// The root's first window is round the guess and moves until it holds the
+// value: from a guess on either side, far or near, odd or even, the value
+// and a move that reaches it.
+void EndgameTest::rootFromAnyGuess() {
+  std::mt19937 random(40);
+  engine::TranspositionTable table(12);
+  for (int i = 0; i < 40; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, 7 + i % 4);
+    const int value = Minimax(p);
+    for (int guess : {-64, -63, -1, 0, 1, 63, 64, value - 3, value, value + 2}) {
+      engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
+      engine::EndgameSolver solver(table, control);
+      const engine::SolvedMove solved = solver.SolveRoot(p, guess);
+      QCOMPARE(solved.value, value);
+      if (solved.move == engine::kPass) {
+        QCOMPARE(engine::LegalMoves(p), engine::Bitboard{0});
+      } else {
+        QVERIFY(engine::LegalMoves(p) & engine::Bit(solved.move));
+        QCOMPARE(-Minimax(engine::Play(p, solved.move)), value);
+      }
+    }
+    table.Clear();
+  }
+}
+
 // A value outside the window is only a bound, but a true one: on its side
 // of the window and no further from the window than the value itself.
 void EndgameTest::narrowWindowsGiveTrueBounds() {
@@ -116,6 +143,28 @@ void EndgameTest::narrowWindowsGiveTrueBounds() {
       QVERIFY(bound >= beta && bound <= value);
     } else {
       QCOMPARE(bound, value);
+    }
+  }
+}
+
+// The last few squares have code of their own, entered only by null
+// windows: around the value, and anywhere, each bound must be true.
+void EndgameTest::lastSquaresGiveTrueBounds() {
+  std::mt19937 random(6);
+  engine::TranspositionTable table(10);
+  for (int i = 0; i < 1200; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, 1 + i % 7);
+    const int value = Minimax(p);
+    const int anywhere = static_cast<int>(random() % 129) - 64;
+    for (int alpha : {value - 2, value - 1, value, value + 1, anywhere}) {
+      engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
+      engine::EndgameSolver solver(table, control);
+      const int bound = solver.Solve(p, alpha, alpha + 1);
+      if (value <= alpha) {
+        QVERIFY(bound <= alpha && bound >= value);
+      } else {
+        QVERIFY(bound > alpha && bound <= value);
+      }
     }
   }
 }

@@ -35,6 +35,7 @@ class FakeView : public game::GameView {
   bool recordingOn = false;
   bool clockRunning = false;
   int clockStarts = 0;
+  bool takeBack = false;
 
   void SetStatusText(const QString& text) override { statusText = text; }
   void SetMessageLine(const QString& text) override {
@@ -77,6 +78,7 @@ class FakeView : public game::GameView {
     ++clockStarts;
   }
   void StopClock() override { clockRunning = false; }
+  void EnableTakeBack(bool on) override { takeBack = on; }
 };
 
 class FakeHost : public game::GameHost {

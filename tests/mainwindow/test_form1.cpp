@@ -157,7 +157,9 @@ class Form1Test : public QObject {
                               Of(form).mnuM->menuAction(),
                               Of(form).mnuTEnd->menuAction(),
                               Of(form).mnuStrong->menuAction(),
-                              Of(form).mnuVSave};
+                              Of(form).mnuVSave,
+                              Of(form).mnuComputer->menuAction(),
+                              Of(form).mnuUndo};
     // Everything off and unmarked, then one intent at a time.
     auto reset = [&] {
       Of(form).Text1->setText("t1");
@@ -177,6 +179,7 @@ class Form1Test : public QObject {
       if (Of(form).Command5->isEnabled()) on << "send";
       if (Of(form).mnuServer->isEnabled()) on << "server";
       if (Of(form).mnuClient->isEnabled()) on << "client";
+      if (Of(form).mnuComputer->menuAction()->isEnabled()) on << "computer";
       if (Of(form).mnuClose->isEnabled()) on << "close";
       if (Of(form).mnuM->menuAction()->isEnabled()) on << "messages";
       if (Of(form).mnuTEnd->menuAction()->isEnabled()) on << "resign";
@@ -187,6 +190,7 @@ class Form1Test : public QObject {
       }
       if (Of(form).mnuVSave->isEnabled()) on << "record";
       if (Of(form).mnuVSave->isChecked()) on << "recording";
+      if (Of(form).mnuUndo->isEnabled()) on << "undo";
       if (mainwindow::TimerInterval(Of(form).Timer1) != 0) on << "clock";
       return on;
     };
@@ -217,13 +221,14 @@ class Form1Test : public QObject {
     const QList<QPair<std::function<void()>, QStringList>> intents = {
         {[&] { view.EnablePass(true); }, {"pass"}},
         {[&] { view.EnableSend(true); }, {"send"}},
-        {[&] { view.SetConnectionMenus(true); }, {"server", "client"}},
+        {[&] { view.SetConnectionMenus(true); }, {"server", "client", "computer"}},
         {[&] { view.SetConnectionMenus(false); }, {"close"}},
         {[&] { view.EnableMessageMenu(); }, {"messages"}},
         {[&] { view.EnableResign(true); }, {"resign"}},
         {[&] { view.EnableStrengthMenu(); }, {"strength"}},
         {[&] { view.ResetStrengthItem(3); }, {"item3"}},
         {[&] { view.ShowRecordingOn(); }, {"recording"}},
+        {[&] { view.EnableTakeBack(true); }, {"undo"}},
         {[&] { view.StartClock(); }, {"clock"}},
     };
     for (const auto& [intent, expected] : intents) {
@@ -258,11 +263,22 @@ class Form1Test : public QObject {
         "..入門||on|check", "..初級||on|check", "..中級||on|check",
         "..中上級||on|check", "..上級||on|check", "..プロ級||on|check",
         ".初期化||on",
+        ".取り消し(&Z)|Ctrl+Z|off",
         ".-",
         ".将棋終了(&Q)|Ctrl+Q|on",
         "接続||on",
         ".サーバー（&S）|Ctrl+S|on",
         ".クライアント（&C）|Ctrl+C|on",
+        ".コンピュータと対局(&P)||on",
+        "..先手（黒）で打つ(&F)||on|check",
+        "..後手（白）で打つ(&G)||on|check",
+        "..-",
+        "..レベル&1　入門||on",
+        "..レベル&2　初級||on",
+        "..レベル&3　中級||on",
+        "..レベル&4　中上級||on",
+        "..レベル&5　上級（一手一秒まで）||on",
+        "..レベル&6　プロ級（一手三秒まで）||on",
         ".-",
         ".切断(&A)|Ctrl+A|off",
         "投了||off",
@@ -292,11 +308,16 @@ class Form1Test : public QObject {
         ".石数を表示(&C)||on|check",
         ".最後の手を表示(&L)||on|check",
         ".駒音(&S)||on|check",
+        ".最善手を表示(&B)||on|check",
         ".会話の履歴(&T)|Ctrl+H|on",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);
     QCOMPARE(Of(form).mnuVSave->isChecked(), false);
+    // The player moves first unless told otherwise; the best move is off.
+    QCOMPARE(Of(form).mnuFirst->isChecked(), true);
+    QCOMPARE(Of(form).mnuSecond->isChecked(), false);
+    QCOMPARE(Of(form).mnuBestMove->isChecked(), false);
     QCOMPARE(Of(form).mnuKaomoji.size(), size_t(7));
     QCOMPARE(Of(form).mnuKao->title(), QString::fromUtf8("顔文字"));
   }
@@ -316,6 +337,13 @@ class Form1Test : public QObject {
     QTest::newRow("server") << "mnuServer" << "サーバー（&S）";
     QTest::newRow("client") << "mnuClient" << "クライアント（&C）";
     QTest::newRow("close") << "mnuClose" << "切断(&A)";
+    QTest::newRow("computer menu") << "mnuComputer" << "コンピュータと対局(&P)";
+    QTest::newRow("first") << "mnuFirst" << "先手（黒）で打つ(&F)";
+    QTest::newRow("second") << "mnuSecond" << "後手（白）で打つ(&G)";
+    QTest::newRow("first level") << "mnuLevel[0]" << "レベル&1　入門";
+    QTest::newRow("last level") << "mnuLevel[5]" << "レベル&6　プロ級（一手三秒まで）";
+    QTest::newRow("undo") << "mnuUndo" << "取り消し(&Z)";
+    QTest::newRow("best move") << "mnuBestMove" << "最善手を表示(&B)";
     QTest::newRow("resign menu") << "mnuTEnd" << "投了";
     QTest::newRow("resign") << "mnuToryou" << "投了";
     QTest::newRow("greetings") << "mnuAis[2]" << "それでは、始めます。";

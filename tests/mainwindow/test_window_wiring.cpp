@@ -173,6 +173,9 @@ class WindowWiringTest : public QObject {
     QVERIFY(window != nullptr && window->isVisible());
     auto* shown = window->findChild<QPlainTextEdit*>();
     QVERIFY(shown != nullptr);
+    // Beside the board, not over it, and in the message line's letters.
+    QVERIFY(!window->frameGeometry().intersects(c.form->frameGeometry()));
+    QCOMPARE(shown->font(), line->font());
     const QStringList lines = shown->toPlainText().split(u'\n');
     const QStringList words{QString::fromUtf8("こんにちは"), QString::fromUtf8("自分：途中まで"),
                             QString::fromUtf8("自分：ありがとうございました。"),

@@ -55,11 +55,16 @@ struct Parts {
         WINDOW_PART(QMenu, mnuStrong),
         mnuSrtrong(FindArray<QAction, game::kStrengthItems>(f, "mnuSrtrong")),
         WINDOW_PART(QAction, mnuInit),
+        WINDOW_PART(QAction, mnuUndo),
         WINDOW_PART(QAction, mnuEnd),
         WINDOW_PART(QMenu, mnuConnect),
         WINDOW_PART(QAction, mnuServer),
         WINDOW_PART(QAction, mnuClient),
         WINDOW_PART(QAction, mnuClose),
+        WINDOW_PART(QMenu, mnuComputer),
+        WINDOW_PART(QAction, mnuFirst),
+        WINDOW_PART(QAction, mnuSecond),
+        mnuLevel(FindArray<QAction, 6>(f, "mnuLevel")),
         WINDOW_PART(QMenu, mnuTEnd),
         WINDOW_PART(QAction, mnuToryou),
         WINDOW_PART(QMenu, mnuM),
@@ -77,6 +82,7 @@ struct Parts {
         WINDOW_PART(QAction, mnuCounts),
         WINDOW_PART(QAction, mnuLastMove),
         WINDOW_PART(QAction, mnuSound),
+        WINDOW_PART(QAction, mnuBestMove),
         WINDOW_PART(QAction, mnuHistory),
         WINDOW_PART(QAction, mnuV) {
   }
@@ -96,11 +102,16 @@ struct Parts {
   QMenu* mnuStrong;
   std::array<QAction*, game::kStrengthItems> mnuSrtrong;
   QAction* mnuInit;
+  QAction* mnuUndo;
   QAction* mnuEnd;
   QMenu* mnuConnect;
   QAction* mnuServer;
   QAction* mnuClient;
   QAction* mnuClose;
+  QMenu* mnuComputer;
+  QAction* mnuFirst;
+  QAction* mnuSecond;
+  std::array<QAction*, 6> mnuLevel;
   QMenu* mnuTEnd;
   QAction* mnuToryou;
   QMenu* mnuM;
@@ -118,6 +129,7 @@ struct Parts {
   QAction* mnuCounts;
   QAction* mnuLastMove;
   QAction* mnuSound;
+  QAction* mnuBestMove;
   QAction* mnuHistory;
   QAction* mnuV;
 };

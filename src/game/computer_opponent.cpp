@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The computer answers a position only once the player's send is over: the
+// send reaches it in the middle of the player's move, before the turn has
+// been handed over and shown, and a peer's answer could not come sooner.
+// Its board is its own, read from what the player sends as a peer reads it,
+// turned through 180 degrees; so what it sends back is the player's board
+// as a peer's would be.
+#include "game/computer_opponent.h"
+
+#include <QStringList>
+#include <algorithm>
+
+#include "board/legal_moves.h"
+#include "board/move_rule.h"
+#include "game/game_end.h"
+#include "game/search_position.h"
+#include "net/message_kinds.h"
+#include "net/messaging.h"
+
+namespace game {
+
+namespace {
+
+const char* const kThinking = "考え中…";
+const char* const kTakenBack = "取り消しました。";
+
+}  // namespace
+
+void ComputerOpponent::Play(int level, bool playerFirst) {
+  if (c_.state.Connected) return;
+  level_ = std::clamp(level, engine::kLowestLevel, engine::kHighestLevel);
+  playerFirst_ = playerFirst;
+  c_.opponent = this;
+  c_.state.Connected = true;
+  c_.state.Served = false;
+  c_.view.SetConnectionMenus(false);
+  c_.view.SetMessageLine(QString::fromUtf8("コンピュータ（レベル%1）と対局します。").arg(level_));
+  turns_.NewBoard();
+  NewGame();
+}
+
+void ComputerOpponent::End() {
+  if (!Playing()) return;
+  Forget();
+  c_.opponent = nullptr;
+}
+
+void ComputerOpponent::NewGame() {
+  if (!Playing()) return;
+  Forget();
+  board_.Read(board::kInitialPosition);
+  move_ = 0;
+  GameState& s = c_.state;
+  s.TeCount = 0;
+  s.MyTurn = playerFirst_;
+  const int32_t playersMove = playerFirst_ ? 1 : 2;
+  if (s.MyKoma != KomaOfMove(playersMove)) {
+    s.MyKoma = KomaOfMove(playersMove);
+    c_.host.DrawTrayKoma(s.MyKoma);
+  }
+  s.SideLabel = SideOfMove(playersMove);
+  // The clocks start with the first move, as against a peer.
+  s.ClockSecs = {0, 0};
+  c_.view.StopClock();
+  c_.host.SetWindowTitle(turns_.Title());
+  ShowTurn(c_);
+  if (!playerFirst_) Think();
+  c_.host.PresentBackSurface();
+}
+
+bool ComputerOpponent::TakeBack() {
+  if (!Playing() || history_.empty()) return false;
+  search_.Cancel();
+  inbox_.clear();
+  const Before back = history_.back();
+  history_.pop_back();
+  board_.Read(back.board);
+  move_ = back.move;
+
+  GameState& s = c_.state;
+  const bool wasOver = s.GameOver;
+  c_.position.Read(board_.BanHexPairs(true));
+  s.TeCount = move_;
+  s.MyTurn = true;
+  s.GameOver = false;
+  if (wasOver) c_.view.EnableResign(true);
+  c_.host.SetWindowTitle(turns_.Title());
+  DrawBoard(c_);
+  // The record only grows: the position taken back to follows the one
+  // taken back, as a move would.
+  Record(c_, c_.position.BanHexPairs(false));
+  if (move_ == 0) {
+    s.ClockSecs = {0, 0};
+    c_.view.StopClock();
+  } else {
+    c_.view.StartClock();
+  }
+  c_.view.SetMessageLine(QString::fromUtf8(kTakenBack));
+  ShowTurn(c_);
+  c_.view.EnableTakeBack(!history_.empty());
+  c_.host.PresentBackSurface();
+  return true;
+}
+
+void ComputerOpponent::Take(const QString& message) {
+  inbox_.push_back(message);
+  QMetaObject::invokeMethod(&mail_, [this] { ReadInbox(); }, Qt::QueuedConnection);
+}
+
+void ComputerOpponent::ReadInbox() {
+  if (inbox_.empty()) return;
+  const QString message = inbox_.front();
+  inbox_.pop_front();
+  Receive(message);
+}
+
+void ComputerOpponent::Receive(const QString& message) {
+  const net::MessageKind kind = net::FindKind(message);
+  if (kind == net::MessageKind::Resign) {
+    search_.Cancel();
+    return;
+  }
+  // A pass comes after its position, which has been answered; chat and
+  // canned texts have no one to read them.
+  if (kind != net::MessageKind::Position) return;
+  const QStringList fields = message.split(QLatin1Char(':'));
+  if (fields.size() < 3) return;
+  const std::optional<int32_t> number = net::ReadMoveNumber(fields[2]);
+  if (!number || *number != move_ + 1) return;
+  Before before{board_.BanString, move_};
+  if (!board_.Read(fields[1].toStdString())) {
+    board_.Read(before.board);
+    return;
+  }
+  history_.push_back(std::move(before));
+  move_ = *number;
+  c_.view.EnableTakeBack(true);
+  if (board::IsGameOver(board_)) return;
+  Think();
+}
+
+void ComputerOpponent::Think() {
+  const std::string mine = KomaOfMove(move_ + 1).toStdString();
+  if (!board::HasLegalMove(board_, mine)) {
+    Answer(engine::kPass);
+    return;
+  }
+  c_.view.SetStatusText(QString::fromUtf8(kThinking));
+  search_.Start(SearchPosition(board_, mine),
+                fixedLimit_ ? *fixedLimit_ : engine::LevelLimit(level_),
+                [this](const engine::Result& result) {
+                  // The player resigned while it thought: the resignation
+                  // is on its way to it, and the game is over.
+                  if (!c_.state.GameOver) Answer(result.move);
+                });
+}
+
+void ComputerOpponent::Answer(int move) {
+  const int32_t number = move_ + 1;
+  const std::optional<board::CellPoint> cell = CellOfMove(move);
+  if (cell) {
+    board::MoveRule rule(board_, nullptr);
+    rule.CheckMove(*cell, KomaOfMove(number).toStdString());
+  }
+  move_ = number;
+  Dispatch(net::KindPrefix(net::MessageKind::Position) +
+           QString::fromStdString(board_.BanHexPairs(true)) + QStringLiteral(": ") +
+           QString::number(number));
+  // A peer's pass is its unchanged board under the next number, then the pass.
+  if (!cell) Dispatch(net::FixedMessage(net::MessageKind::Pass));
+}
+
+// As a received message is handled: dispatched, then shown before the
+// acknowledgement, which the computer does not need.
+void ComputerOpponent::Dispatch(const QString& text) {
+  c_.messaging.MsgDispatch(text);
+  c_.messaging.Handler().ShowHandled();
+}
+
+void ComputerOpponent::Forget() {
+  search_.Cancel();
+  inbox_.clear();
+  history_.clear();
+  c_.view.EnableTakeBack(false);
+}
+
+}  // namespace game
