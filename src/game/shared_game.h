@@ -24,9 +24,10 @@
 // order, as in a position message); n the sender's TeCount; t 1 when the
 // sender is to move; c the sender's own clock, then its opponent's, in
 // seconds; o 1 when the game has ended there; u the number of the
-// sender's last move that was not acknowledged, 0 when none. No payload holds ":", ",", "SEND_OK" or a kind word, so no
-// dispatcher cuts it and no kind is mistaken; a payload is whole only with
-// its ";.", so one cut by the network waits for its rest.
+// sender's last move that was not acknowledged, 0 when none.
+// No payload holds ":", ",", "SEND_OK" or a kind word, so no dispatcher
+// cuts it and no kind is mistaken; a payload is whole only with its ";.",
+// so one cut by the network waits for its rest.
 //
 // Until the peer's greeting has come, and with a peer that never sends one,
 // nothing here changes what the game does, apart from the greeting itself
