@@ -87,6 +87,15 @@ class ConnectionTest : public QObject {
     client->Join();
     QTRY_COMPARE_WITH_TIMEOUT(server->view.messageLine, QString::fromUtf8(kAccepted), kWait);
     QTRY_COMPARE_WITH_TIMEOUT(client->view.messageLine, QString::fromUtf8(kConnected), kWait);
+    // The two copies greet each other and settle the game: until every
+    // message of that is read, a close finds unread bytes and goes out as
+    // a reset, not the orderly close a player's 切断 makes.
+    QVERIFY(QTest::qWaitFor([&] { return Quiet(server) && Quiet(client); }, kWait));
+  }
+
+  static bool Quiet(Player& p) {
+    game::Parts& parts = game::PartsOf(p->game);
+    return parts.Shared.Settled() && parts.Messaging.Awaited().empty();
   }
 
  private slots:
