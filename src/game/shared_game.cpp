@@ -201,15 +201,7 @@ QString SharedGame::StandingFields(const QString& extra) const {
 }
 
 void SharedGame::Connected() {
-  ++connection_;
-  c_.state.PeerShared = false;
-  c_.state.PositionsSent = 0;
-  heard_ = 0;
-  settled_ = false;
-  waiting_ = false;
-  pending_ = 0;
-  answered_ = 0;
-  answerTimer_.stop();
+  ForgetConnection();
   // The greeting tells what the last connection left unanswered; nothing
   // sent before it awaits an answer on this one.
   const QString standing = StandingFields(QString());
@@ -217,7 +209,11 @@ void SharedGame::Connected() {
   if (spoken_) SendExtension(QStringLiteral("hello"), standing);
 }
 
-void SharedGame::Closed() {
+void SharedGame::Closed() { ForgetConnection(); }
+
+// Nothing of the last connection's talk carries over: an answer or a timer
+// from it finds another connection number.
+void SharedGame::ForgetConnection() {
   ++connection_;
   c_.state.PeerShared = false;
   c_.state.PositionsSent = 0;

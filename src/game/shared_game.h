@@ -86,6 +86,7 @@ class SharedGame {
   bool RequestNewGame();
 
  private:
+  void ForgetConnection();
   Standing Own() const;
   // The board of `s` as this copy holds its own: normal order digits.
   std::string LocalDigits() const;

@@ -21,7 +21,6 @@ leaves a screenshot and the game's log in the working directory when a check fai
 import os
 import random
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -32,24 +31,15 @@ sys.dont_write_bytecode = True  # the helpers beside this file live in the sourc
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from game_window import PASS_BUTTON, GameWindow  # noqa: E402
+from play_game import GAME_OVER, Checks, Reported, begin, title  # noqa: E402
 from reversi_model import (BLACK, EMPTY, WHITE, flips, initial_board, legal_moves,  # noqa: E402
                            opponent, picture, play)
 from x11_session import Failure, XDisplay, wait_for  # noqa: E402
 
-INSIDE_MARK = "MYORUTO_E2E_INSIDE_NAMESPACES"
 SEED = 20240602
 LEVELS = range(1, 7)
 ANSWER_TIMEOUT = 45.0  # the strongest level thinks three seconds a move
 THINKING = "考え中…"
-GAME_OVER = "対局終了"
-
-
-class Reported(Failure):
-    """A failure whose details have been printed already."""
-
-
-def title(side, move):
-    return f"通信将棋：あなた={side}:第 {move}手"
 
 
 def game_over(board):
@@ -63,23 +53,6 @@ def end_notice(board, mine):
     result = ("あなたの勝ちです。" if own > other else "あなたの負けです。" if own < other
               else "引き分けです。")
     return f"終局\u3000黒{black}\u3000白{white}\u3000{result}"
-
-
-class Checks:
-    def __init__(self):
-        self.passed = 0
-
-    def expect(self, what, probe, expected, timeout=10.0):
-        ok, got = wait_for(probe, lambda v: v == expected, timeout)
-        if not ok:
-            print(f"FAIL {what}: expected {expected!r}, saw {got!r}", flush=True)
-            raise Reported(what)
-        self.passed += 1
-        print(f"ok   {what}: {expected!r}", flush=True)
-
-    def note(self, what):
-        self.passed += 1
-        print(f"ok   {what}", flush=True)
 
 
 class ComputerGame:
@@ -202,31 +175,10 @@ class ComputerGame:
         c.expect(f"level {self.level}: status after 切断", g.text1, "切断しました")
 
 
-def enter_namespaces():
-    """Re-runs this script inside new user, network and process namespaces."""
-    os.environ[INSIDE_MARK] = "1"
-    args = ["unshare", "-rn", "--pid", "--fork", "--kill-child",
-            sys.executable, os.path.abspath(__file__), *sys.argv[1:]]
-    try:
-        os.execvp(args[0], args)
-    except OSError as e:
-        print(f"FAIL cannot start unshare: {e}", flush=True)
-        sys.exit(1)
-
-
 def main():
-    if len(sys.argv) != 2:
-        print(__doc__)
+    bin_dir = begin(__doc__)
+    if bin_dir is None:
         return 2
-    if os.environ.get(INSIDE_MARK) != "1":
-        enter_namespaces()
-    bin_dir = os.path.abspath(sys.argv[1])
-
-    def stop_on_signal(signum, _frame):
-        raise Failure(f"stopped by signal {signum}")
-    signal.signal(signal.SIGTERM, stop_on_signal)
-    signal.signal(signal.SIGINT, stop_on_signal)
-
     c = Checks()
     work = tempfile.mkdtemp(prefix="run-", dir=os.getcwd())
     home = os.path.join(work, "player-home")

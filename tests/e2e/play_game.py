@@ -269,20 +269,28 @@ def save_evidence(displays, games):
     print(f"--   screenshots and game logs saved in {here}", flush=True)
 
 
-def main(play=play_the_game, doc=__doc__, name="play_game"):
-    """Starts both copies and has `play` play them; another script's `play` may."""
+def begin(doc):
+    """The start of every end-to-end script: its one argument, the build's bin/, as an
+    absolute path once the script runs inside its namespaces; None (after printing
+    `doc`) when the arguments are wrong. A signal ends the run as a failure."""
     if len(sys.argv) != 2:
         print(doc)
-        return 2
+        return None
     if os.environ.get(INSIDE_MARK) != "1":
         enter_namespaces()
-    bin_dir = os.path.abspath(sys.argv[1])
 
     def stop_on_signal(signum, _frame):
         raise Failure(f"stopped by signal {signum}")
     signal.signal(signal.SIGTERM, stop_on_signal)
     signal.signal(signal.SIGINT, stop_on_signal)
+    return os.path.abspath(sys.argv[1])
 
+
+def main(play=play_the_game, doc=__doc__, name="play_game"):
+    """Starts both copies and has `play` play them; another script's `play` may."""
+    bin_dir = begin(doc)
+    if bin_dir is None:
+        return 2
     c = Checks()
     work = tempfile.mkdtemp(prefix="run-", dir=os.getcwd())
     displays = []
