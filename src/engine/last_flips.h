@@ -50,7 +50,7 @@ inline constexpr std::array<std::array<uint8_t, 256>, 8> kCounts = MakeCounts();
 // also how many the opponent would, given the opponent's stones as `player`.
 ENGINE_INLINE int LastFlipCount(Bitboard player, int square) {
   using namespace last_flips;
-  const int x = square % 8, y = square / 8;
+  const int x = square & 7, y = square >> 3;
   const lines::Diagonals& d = lines::kDiagonals[square];
   return kCounts[x][(player >> (8 * y)) & 0xff] + kCounts[y][ColumnByte(player, x)] +
          kCounts[x][lines::GatherDiagonal(player & d.diagonal)] +
