@@ -362,7 +362,7 @@ int EndgameSolver::NwsLastFour(Bitboard player, Bitboard opponent, int alpha, in
       return SolveThreeByParity(player, opponent, alpha, squares[0], squares[1], squares[2],
                                 control_);
     case 2: return SolveTwo(player, opponent, alpha, squares[0], squares[1]);
-    case 1: return SolveLast(player, opponent, squares[0]);
+    case 1: return SolveLast(player, squares[0]);
     default: return FinalScore({player, opponent});
   }
 }
