@@ -53,8 +53,14 @@ constexpr int kOwnSketchTableBits = 12;
 struct EndgameSolver::OrderedMove {
   int square;
   int cost;
-  Position child;
+  // The child's two boards apart, not as a Position, whose members start
+  // at zero: a list of moves would be cleared whole at every node, though
+  // only the first few entries are ever filled.
+  Bitboard child_player;
+  Bitboard child_opponent;
   Bitboard replies;
+
+  Position Child() const { return {child_player, child_opponent}; }
 };
 
 namespace {
@@ -111,7 +117,7 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
         cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
       }
     }
-    list[count++] = {square, cost, child, replies};
+    list[count++] = {square, cost, child.player, child.opponent, replies};
   }
   return count;
 }
@@ -159,7 +165,7 @@ SolvedMove EndgameSolver::SearchRoot(const Node& root, int lo, int hi, OrderedMo
   int alpha = lo;
   for (int i = 0; i < count; ++i) {
     const int square = list[i].square;
-    const Node child{list[i].child, list[i].replies, root.empties - 1,
+    const Node child{list[i].Child(), list[i].replies, root.empties - 1,
                      root.parity ^ empty_list::QuadrantBit(square)};
     empty_.Remove(square);
     int value;
@@ -222,7 +228,7 @@ int EndgameSolver::Pvs(const Node& node, int alpha, int beta) {
   for (int i = 0; i < count; ++i) {
     PickNext(list, i, count);
     const int square = list[i].square;
-    const Node child{list[i].child, list[i].replies, node.empties - 1,
+    const Node child{list[i].Child(), list[i].replies, node.empties - 1,
                      node.parity ^ empty_list::QuadrantBit(square)};
     empty_.Remove(square);
     int value;
@@ -288,7 +294,7 @@ int EndgameSolver::NwsSorted(const Node& node, int alpha, bool with_table) {
   // settles this position before any search.
   if (node.empties >= kLookAheadEmpties) {
     for (int i = 0; i < count; ++i) {
-      if (const TableEntry* known = table_.Find(list[i].child)) {
+      if (const TableEntry* known = table_.Find(list[i].Child())) {
         if (-known->upper > alpha) return -known->upper;
       }
     }
@@ -298,7 +304,7 @@ int EndgameSolver::NwsSorted(const Node& node, int alpha, bool with_table) {
   for (int i = 0; i < count; ++i) {
     PickNext(list, i, count);
     const int square = list[i].square;
-    const Node child{list[i].child, list[i].replies, node.empties - 1,
+    const Node child{list[i].Child(), list[i].replies, node.empties - 1,
                      node.parity ^ empty_list::QuadrantBit(square)};
     empty_.Remove(square);
     const int value = -Nws(child, -alpha - 1);
