@@ -77,7 +77,7 @@ ENGINE_INLINE int LastMoveGain(Bitboard player, int square) {
   const int x = square & 7, y = square >> 3;
   const lines::Diagonals& d = lines::kDiagonals[square];
   const int row = static_cast<int>((player >> (8 * y)) & 0xff);
-  const int column = ColumnByte(player, x);
+  const int column = lines::GatherColumn(player, lines::kColumns[x]);
   const int diagonal = lines::GatherDiagonal(player & d.diagonal);
   const int antidiagonal = lines::GatherDiagonal(player & d.antidiagonal);
   const int mine =
