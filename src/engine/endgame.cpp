@@ -327,28 +327,36 @@ int EndgameSolver::NwsShallow(Bitboard player, Bitboard opponent, int alpha, int
                               int parity, bool passed) {
   if (control_.Visit()) return 0;
   int best = kNoScore;
-  // Odd quadrants first, then the rest: each a walk of the list.
-  for (int odd = 1; odd >= 0; --odd) {
-    for (int square = empty_.First(); square != EmptyList::kEnd; square = empty_.Next(square)) {
-      const int quadrant = empty_list::QuadrantBit(square);
-      if (((parity & quadrant) != 0) != (odd != 0)) continue;
-      const Bitboard flips = FlipsNear(player, opponent, square);
-      if (flips == 0) continue;
-      empty_.Remove(square);
-      const Bitboard next_player = opponent ^ flips;
-      const Bitboard next_opponent = player | flips | Bit(square);
-      const int value =
-          empties - 1 > 4
-              ? -NwsShallow(next_player, next_opponent, -alpha - 1, empties - 1, parity ^ quadrant,
-                            false)
-              : -NwsLastFour(next_player, next_opponent, -alpha - 1, empties - 1,
-                             parity ^ quadrant);
-      empty_.Restore(square);
-      if (value > best) {
-        best = value;
-        if (value > alpha) return best;
-      }
+  // True when the move on `square` refutes the window.
+  auto Try = [&](int square, int quadrant) __attribute__((always_inline)) {
+    const Bitboard flips = FlipsNear(player, opponent, square);
+    if (flips == 0) return false;
+    empty_.Remove(square);
+    const Bitboard next_player = opponent ^ flips;
+    const Bitboard next_opponent = player | flips | Bit(square);
+    const int value =
+        empties - 1 > 4
+            ? -NwsShallow(next_player, next_opponent, -alpha - 1, empties - 1, parity ^ quadrant,
+                          false)
+            : -NwsLastFour(next_player, next_opponent, -alpha - 1, empties - 1, parity ^ quadrant);
+    empty_.Restore(square);
+    best = std::max(best, value);
+    return value > alpha;
+  };
+  // Odd quadrants first, then the rest: one walk of the list, the rest kept
+  // aside in its order on the way.
+  int even[kShallowEmpties];
+  int evens = 0;
+  for (int square = empty_.First(); square != EmptyList::kEnd; square = empty_.Next(square)) {
+    const int quadrant = empty_list::QuadrantBit(square);
+    if (!(parity & quadrant)) {
+      even[evens++] = square;
+    } else if (Try(square, quadrant)) {
+      return best;
     }
+  }
+  for (int i = 0; i < evens; ++i) {
+    if (Try(even[i], empty_list::QuadrantBit(even[i]))) return best;
   }
   if (best != kNoScore) return best;
   if (passed) return FinalScore({player, opponent});
