@@ -111,7 +111,7 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
       cost = -(1 << 20);
     } else {
       const bool odd = node.parity & empty_list::QuadrantBit(square);
-      cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - (odd ? 4 : 0);
+      cost = 16 * (Popcount(replies) + CornerCount(replies)) - (odd ? 4 : 0);
       if (node.empties >= kSketchEmpties) {
         const int plies = std::max(0, node.empties - kSketchDeeper);
         cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
