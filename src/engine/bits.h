@@ -29,6 +29,15 @@ constexpr int Popcount(Bitboard b) {
 #endif
 }
 
+// How many of the four corners `b` holds: the two of the top row added to
+// the two of the bottom one shifted down onto them, each pair's sum in a
+// field of its own. Half the work of the portable Popcount.
+constexpr int CornerCount(Bitboard b) {
+  const Bitboard corners = b & kCorners;
+  const Bitboard sums = (corners & 0x81) + (corners >> 56);
+  return static_cast<int>((sums & 3) + (sums >> 7));
+}
+
 // The lowest set square of a non-empty board.
 inline int FirstSquare(Bitboard b) { return __builtin_ctzll(b); }
 

@@ -22,7 +22,19 @@ namespace engine {
 namespace empty_list {
 
 // The quadrants numbered by ((x >= 4) | (y >= 4) << 1), as a bit each.
-constexpr int QuadrantBit(int square) { return 1 << (((square >> 2) & 1) | ((square >> 4) & 2)); }
+constexpr std::array<uint8_t, 64> MakeQuadrantBits() {
+  std::array<uint8_t, 64> bits{};
+  for (int square = 0; square < 64; ++square) {
+    bits[square] = static_cast<uint8_t>(1 << (((square >> 2) & 1) | ((square >> 4) & 2)));
+  }
+  return bits;
+}
+
+inline constexpr std::array<uint8_t, 64> kQuadrantBits = MakeQuadrantBits();
+
+// From the table: the last squares ask for it a few times a node, and one
+// load is cheaper than the shifts.
+constexpr int QuadrantBit(int square) { return kQuadrantBits[square]; }
 
 // Lower is tried first: corners, then the edge squares two and three from
 // a corner, the squares round the centre, the rest of the inner ring, and

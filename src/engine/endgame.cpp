@@ -53,8 +53,14 @@ constexpr int kOwnSketchTableBits = 12;
 struct EndgameSolver::OrderedMove {
   int square;
   int cost;
-  Position child;
+  // The child's two boards apart, not as a Position, whose members start
+  // at zero: a list of moves would be cleared whole at every node, though
+  // only the first few entries are ever filled.
+  Bitboard child_player;
+  Bitboard child_opponent;
   Bitboard replies;
+
+  Position Child() const { return {child_player, child_opponent}; }
 };
 
 namespace {
@@ -105,13 +111,13 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
       cost = -(1 << 20);
     } else {
       const bool odd = node.parity & empty_list::QuadrantBit(square);
-      cost = 16 * (Popcount(replies) + Popcount(replies & kCorners)) - (odd ? 4 : 0);
+      cost = 16 * (Popcount(replies) + CornerCount(replies)) - (odd ? 4 : 0);
       if (node.empties >= kSketchEmpties) {
         const int plies = std::max(0, node.empties - kSketchDeeper);
         cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
       }
     }
-    list[count++] = {square, cost, child, replies};
+    list[count++] = {square, cost, child.player, child.opponent, replies};
   }
   return count;
 }
@@ -159,7 +165,7 @@ SolvedMove EndgameSolver::SearchRoot(const Node& root, int lo, int hi, OrderedMo
   int alpha = lo;
   for (int i = 0; i < count; ++i) {
     const int square = list[i].square;
-    const Node child{list[i].child, list[i].replies, root.empties - 1,
+    const Node child{list[i].Child(), list[i].replies, root.empties - 1,
                      root.parity ^ empty_list::QuadrantBit(square)};
     empty_.Remove(square);
     int value;
@@ -222,7 +228,7 @@ int EndgameSolver::Pvs(const Node& node, int alpha, int beta) {
   for (int i = 0; i < count; ++i) {
     PickNext(list, i, count);
     const int square = list[i].square;
-    const Node child{list[i].child, list[i].replies, node.empties - 1,
+    const Node child{list[i].Child(), list[i].replies, node.empties - 1,
                      node.parity ^ empty_list::QuadrantBit(square)};
     empty_.Remove(square);
     int value;
@@ -288,7 +294,7 @@ int EndgameSolver::NwsSorted(const Node& node, int alpha, bool with_table) {
   // settles this position before any search.
   if (node.empties >= kLookAheadEmpties) {
     for (int i = 0; i < count; ++i) {
-      if (const TableEntry* known = table_.Find(list[i].child)) {
+      if (const TableEntry* known = table_.Find(list[i].Child())) {
         if (-known->upper > alpha) return -known->upper;
       }
     }
@@ -298,7 +304,7 @@ int EndgameSolver::NwsSorted(const Node& node, int alpha, bool with_table) {
   for (int i = 0; i < count; ++i) {
     PickNext(list, i, count);
     const int square = list[i].square;
-    const Node child{list[i].child, list[i].replies, node.empties - 1,
+    const Node child{list[i].Child(), list[i].replies, node.empties - 1,
                      node.parity ^ empty_list::QuadrantBit(square)};
     empty_.Remove(square);
     const int value = -Nws(child, -alpha - 1);
@@ -321,28 +327,36 @@ int EndgameSolver::NwsShallow(Bitboard player, Bitboard opponent, int alpha, int
                               int parity, bool passed) {
   if (control_.Visit()) return 0;
   int best = kNoScore;
-  // Odd quadrants first, then the rest: each a walk of the list.
-  for (int odd = 1; odd >= 0; --odd) {
-    for (int square = empty_.First(); square != EmptyList::kEnd; square = empty_.Next(square)) {
-      const int quadrant = empty_list::QuadrantBit(square);
-      if (((parity & quadrant) != 0) != (odd != 0)) continue;
-      const Bitboard flips = FlipsNear(player, opponent, square);
-      if (flips == 0) continue;
-      empty_.Remove(square);
-      const Bitboard next_player = opponent ^ flips;
-      const Bitboard next_opponent = player | flips | Bit(square);
-      const int value =
-          empties - 1 > 4
-              ? -NwsShallow(next_player, next_opponent, -alpha - 1, empties - 1, parity ^ quadrant,
-                            false)
-              : -NwsLastFour(next_player, next_opponent, -alpha - 1, empties - 1,
-                             parity ^ quadrant);
-      empty_.Restore(square);
-      if (value > best) {
-        best = value;
-        if (value > alpha) return best;
-      }
+  // True when the move on `square` refutes the window.
+  auto Try = [&](int square, int quadrant) __attribute__((always_inline)) {
+    const Bitboard flips = FlipsNear(player, opponent, square);
+    if (flips == 0) return false;
+    empty_.Remove(square);
+    const Bitboard next_player = opponent ^ flips;
+    const Bitboard next_opponent = player | flips | Bit(square);
+    const int value =
+        empties - 1 > 4
+            ? -NwsShallow(next_player, next_opponent, -alpha - 1, empties - 1, parity ^ quadrant,
+                          false)
+            : -NwsLastFour(next_player, next_opponent, -alpha - 1, empties - 1, parity ^ quadrant);
+    empty_.Restore(square);
+    best = std::max(best, value);
+    return value > alpha;
+  };
+  // Odd quadrants first, then the rest: one walk of the list, the rest kept
+  // aside in its order on the way.
+  int even[kShallowEmpties];
+  int evens = 0;
+  for (int square = empty_.First(); square != EmptyList::kEnd; square = empty_.Next(square)) {
+    const int quadrant = empty_list::QuadrantBit(square);
+    if (!(parity & quadrant)) {
+      even[evens++] = square;
+    } else if (Try(square, quadrant)) {
+      return best;
     }
+  }
+  for (int i = 0; i < evens; ++i) {
+    if (Try(even[i], empty_list::QuadrantBit(even[i]))) return best;
   }
   if (best != kNoScore) return best;
   if (passed) return FinalScore({player, opponent});
@@ -362,7 +376,7 @@ int EndgameSolver::NwsLastFour(Bitboard player, Bitboard opponent, int alpha, in
       return SolveThreeByParity(player, opponent, alpha, squares[0], squares[1], squares[2],
                                 control_);
     case 2: return SolveTwo(player, opponent, alpha, squares[0], squares[1]);
-    case 1: return SolveLast(player, opponent, squares[0]);
+    case 1: return SolveLast(player, squares[0]);
     default: return FinalScore({player, opponent});
   }
 }

@@ -44,17 +44,50 @@ constexpr std::array<std::array<uint8_t, 256>, 8> MakeCounts() {
 
 inline constexpr std::array<std::array<uint8_t, 256>, 8> kCounts = MakeCounts();
 
+// The squares of each diagonal through a square that are on the board, as
+// its byte: the opponent's stones on a full line are the mover's
+// complement, but a short diagonal's missing squares must read as no stone.
+struct DiagonalBytes {
+  uint8_t diagonal;
+  uint8_t antidiagonal;
+};
+
+constexpr std::array<DiagonalBytes, 64> MakeDiagonalBytes() {
+  std::array<DiagonalBytes, 64> bytes{};
+  for (int square = 0; square < 64; ++square) {
+    bytes[square].diagonal =
+        static_cast<uint8_t>(lines::GatherDiagonal(lines::kDiagonals[square].diagonal));
+    bytes[square].antidiagonal =
+        static_cast<uint8_t>(lines::GatherDiagonal(lines::kDiagonals[square].antidiagonal));
+  }
+  return bytes;
+}
+
+inline constexpr std::array<DiagonalBytes, 64> kDiagonalBytes = MakeDiagonalBytes();
+
 }  // namespace last_flips
 
-// How many stones `player` turns by moving on `square`, the only empty one;
-// also how many the opponent would, given the opponent's stones as `player`.
-ENGINE_INLINE int LastFlipCount(Bitboard player, int square) {
+// What the move on `square`, the only empty one, adds to the margin of
+// `player`: the stones `player` turns twice and the square, when it turns
+// any; else, less those the opponent turns twice and the square; else 0,
+// neither side able to move there. The opponent's lines are read from the
+// mover's, which the two counts share.
+ENGINE_INLINE int LastMoveGain(Bitboard player, int square) {
   using namespace last_flips;
-  const int x = square % 8, y = square / 8;
+  const int x = square & 7, y = square >> 3;
   const lines::Diagonals& d = lines::kDiagonals[square];
-  return kCounts[x][(player >> (8 * y)) & 0xff] + kCounts[y][ColumnByte(player, x)] +
-         kCounts[x][lines::GatherDiagonal(player & d.diagonal)] +
-         kCounts[x][lines::GatherDiagonal(player & d.antidiagonal)];
+  const int row = static_cast<int>((player >> (8 * y)) & 0xff);
+  const int column = lines::GatherColumn(player, lines::kColumns[x]);
+  const int diagonal = lines::GatherDiagonal(player & d.diagonal);
+  const int antidiagonal = lines::GatherDiagonal(player & d.antidiagonal);
+  const int mine =
+      kCounts[x][row] + kCounts[y][column] + kCounts[x][diagonal] + kCounts[x][antidiagonal];
+  if (mine) return 2 * mine + 1;
+  const DiagonalBytes& on_board = kDiagonalBytes[square];
+  const int theirs = kCounts[x][~row & 0xff] + kCounts[y][~column & 0xff] +
+                     kCounts[x][~diagonal & on_board.diagonal] +
+                     kCounts[x][~antidiagonal & on_board.antidiagonal];
+  return theirs ? -2 * theirs - 1 : 0;
 }
 
 }  // namespace engine

@@ -39,11 +39,11 @@ ENGINE_INLINE Bitboard FlipsNear(Bitboard player, Bitboard opponent, int square)
 
 // The last empty square: the side to move plays it if it can, else the
 // other side does, else it goes to the winner. `diff` is the disc difference
-// (63 stones on the board, so never zero).
-ENGINE_INLINE int SolveLast(Bitboard player, Bitboard opponent, int square) {
+// (63 stones on the board, so never zero). The opponent's stones are all
+// the others.
+ENGINE_INLINE int SolveLast(Bitboard player, int square) {
   const int diff = 2 * Popcount(player) - 63;
-  if (const int mine = LastFlipCount(player, square)) return diff + 2 * mine + 1;
-  if (const int theirs = LastFlipCount(opponent, square)) return diff - 2 * theirs - 1;
+  if (const int gain = LastMoveGain(player, square)) return diff + gain;
   return diff > 0 ? diff + 1 : diff - 1;
 }
 
@@ -51,20 +51,20 @@ ENGINE_INLINE int SolveLast(Bitboard player, Bitboard opponent, int square) {
 ENGINE_INLINE int SolveTwo(Bitboard player, Bitboard opponent, int alpha, int a, int b) {
   int best = kNoScore;
   if (const Bitboard flips = FlipsNear(player, opponent, a)) {
-    best = -SolveLast(opponent ^ flips, player | flips | Bit(a), b);
+    best = -SolveLast(opponent ^ flips, b);
     if (best > alpha) return best;
   }
   if (const Bitboard flips = FlipsNear(player, opponent, b)) {
-    return std::max(best, -SolveLast(opponent ^ flips, player | flips | Bit(b), a));
+    return std::max(best, -SolveLast(opponent ^ flips, a));
   }
   if (best != kNoScore) return best;
   // The side to move passes.
   if (const Bitboard flips = FlipsNear(opponent, player, a)) {
-    best = SolveLast(player ^ flips, opponent | flips | Bit(a), b);
+    best = SolveLast(player ^ flips, b);
     if (best <= alpha) return best;
   }
   if (const Bitboard flips = FlipsNear(opponent, player, b)) {
-    const int value = SolveLast(player ^ flips, opponent | flips | Bit(b), a);
+    const int value = SolveLast(player ^ flips, a);
     return best == kNoScore ? value : std::min(best, value);
   }
   if (best != kNoScore) return best;

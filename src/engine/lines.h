@@ -49,11 +49,35 @@ constexpr Bitboard ScatterDiagonal(int line, Bitboard mask) {
   return (static_cast<Bitboard>(line) * 0x0101010101010101ULL) & mask;
 }
 
-// A byte of rows back onto column x. Bit i lands on bit 8i by the term
-// 2^(7i); the only other terms that meet are from bits 0 and 7, never both
-// set here (a run that turns never reaches the end squares of its line).
-constexpr Bitboard ScatterColumn(int line, int x) {
-  return ((static_cast<Bitboard>(line) * 0x0002040810204081ULL) & kColumnA) << x;
+// Column x gathered into a byte, row y at bit y, and scattered back, with
+// no shift by x, which the compiler can only do through one register and a
+// move into it: the shift folded into the mask and the multipliers instead.
+// Gathering, a stone at 8i + x times the multiplier's 2^(56 - 7i - x) lands
+// on 56 + i. Scattering, bit i times 2^(7i + x) lands on 8i + x; the only
+// other terms that meet the column are from bits 0 and 7, never both set
+// here (a run that turns never reaches the end squares of its line).
+struct Column {
+  Bitboard mask;
+  Bitboard gather;
+  Bitboard scatter;
+};
+
+constexpr std::array<Column, 8> MakeColumns() {
+  std::array<Column, 8> columns{};
+  for (int x = 0; x < 8; ++x) {
+    columns[x] = {kColumnA << x, 0x0102040810204080ULL >> x, 0x0002040810204081ULL << x};
+  }
+  return columns;
+}
+
+inline constexpr std::array<Column, 8> kColumns = MakeColumns();
+
+constexpr int GatherColumn(Bitboard b, const Column& column) {
+  return static_cast<int>(((b & column.mask) * column.gather) >> 56);
+}
+
+constexpr Bitboard ScatterColumn(int line, const Column& column) {
+  return (static_cast<Bitboard>(line) * column.scatter) & column.mask;
 }
 
 }  // namespace lines

@@ -23,7 +23,12 @@ constexpr int kHistoryCap = 1 << 12;
 struct OrderedMove {
   int square;
   int key;  // higher first
-  Position child;
+  // The child's two boards apart, not as a Position, whose members start
+  // at zero: a list of moves would be cleared whole at every node.
+  Bitboard child_player;
+  Bitboard child_opponent;
+
+  Position Child() const { return {child_player, child_opponent}; }
 };
 
 void SortByKey(OrderedMove* list, int count) {
@@ -48,7 +53,7 @@ void MidgameSearch::RememberCutoff(int square, int depth) {
 int MidgameSearch::OrderKey(const Position& child, int square, int depth, int table_move) const {
   if (square == table_move) return 1 << 30;
   const Bitboard replies = LegalMoves(child);
-  int key = history_[square] - 200 * Popcount(replies) - 400 * Popcount(replies & kCorners);
+  int key = history_[square] - 200 * Popcount(replies) - 400 * CornerCount(replies);
   if (depth >= kEvaluatedOrderDepth) key -= 2 * Evaluate(child);
   return key;
 }
@@ -105,7 +110,7 @@ int MidgameSearch::Search(const Position& p, int depth, int alpha, int beta, boo
   for (Bitboard rest = moves; rest; rest &= rest - 1) {
     const int square = FirstSquare(rest);
     const Position child = Play(p, square);
-    list[count++] = {square, OrderKey(child, square, depth, table_move), child};
+    list[count++] = {square, OrderKey(child, square, depth, table_move), child.player, child.opponent};
   }
   SortByKey(list, count);
 
@@ -115,11 +120,11 @@ int MidgameSearch::Search(const Position& p, int depth, int alpha, int beta, boo
   for (int i = 0; i < count; ++i) {
     int value;
     if (i == 0) {
-      value = -Search(list[i].child, depth - 1, -beta, -alpha, false);
+      value = -Search(list[i].Child(), depth - 1, -beta, -alpha, false);
     } else {
-      value = -Search(list[i].child, depth - 1, -alpha - 1, -alpha, false);
+      value = -Search(list[i].Child(), depth - 1, -alpha - 1, -alpha, false);
       if (value > alpha && value < beta) {
-        value = -Search(list[i].child, depth - 1, -beta, -alpha, false);
+        value = -Search(list[i].Child(), depth - 1, -beta, -alpha, false);
       }
     }
     if (control_.Stopped()) return 0;

@@ -108,13 +108,15 @@ ENGINE_INLINE Bitboard Flips(Bitboard player, Bitboard opponent, int square) {
   using detail::FlipsOnLine;
   const int x = square & 7, y = square >> 3;
   const lines::Diagonals& d = lines::kDiagonals[square];
+  const lines::Column& c = lines::kColumns[x];
   const int row = FlipsOnLine(x, (player >> (8 * y)) & 0xff, (opponent >> (8 * y)) & 0xff);
-  const int column = FlipsOnLine(y, ColumnByte(player, x), ColumnByte(opponent, x));
+  const int column =
+      FlipsOnLine(y, lines::GatherColumn(player, c), lines::GatherColumn(opponent, c));
   const int diagonal = FlipsOnLine(x, lines::GatherDiagonal(player & d.diagonal),
                                    lines::GatherDiagonal(opponent & d.diagonal));
   const int antidiagonal = FlipsOnLine(x, lines::GatherDiagonal(player & d.antidiagonal),
                                        lines::GatherDiagonal(opponent & d.antidiagonal));
-  return (static_cast<Bitboard>(row) << (8 * y)) | lines::ScatterColumn(column, x) |
+  return (static_cast<Bitboard>(row) << (8 * y)) | lines::ScatterColumn(column, c) |
          lines::ScatterDiagonal(diagonal, d.diagonal) |
          lines::ScatterDiagonal(antidiagonal, d.antidiagonal);
 }

@@ -44,7 +44,7 @@ class EndgameTest : public QObject {
   void rootFromAnyGuess();
   void narrowWindowsGiveTrueBounds();
   void lastSquaresGiveTrueBounds();
-  void lastFlipCountIsTheFlips();
+  void lastMoveGainIsTheFlips();
   void stableStonesNeverTurn();
 };
 
@@ -169,18 +169,20 @@ void EndgameTest::lastSquaresGiveTrueBounds() {
   }
 }
 
-// On boards with one empty square, the tables count what the flips turn,
-// for both sides.
-void EndgameTest::lastFlipCountIsTheFlips() {
+// On boards with one empty square, the tables count what the flips turn:
+// the mover's when there are any, else the opponent's.
+void EndgameTest::lastMoveGainIsTheFlips() {
   std::mt19937_64 random(63);
   for (int i = 0; i < 200000; ++i) {
     const int square = static_cast<int>(random() % 64);
     const engine::Bitboard mine = random() & ~engine::Bit(square);
     const engine::Bitboard theirs = ~mine & ~engine::Bit(square);
-    QCOMPARE(engine::LastFlipCount(mine, square),
-             engine::Popcount(engine::Flips(mine, theirs, square)));
-    QCOMPARE(engine::LastFlipCount(theirs, square),
-             engine::Popcount(engine::Flips(theirs, mine, square)));
+    const int mine_turned = engine::Popcount(engine::Flips(mine, theirs, square));
+    const int theirs_turned = engine::Popcount(engine::Flips(theirs, mine, square));
+    const int gain = mine_turned    ? 2 * mine_turned + 1
+                     : theirs_turned ? -2 * theirs_turned - 1
+                                     : 0;
+    QCOMPARE(engine::LastMoveGain(mine, square), gain);
   }
 }
 

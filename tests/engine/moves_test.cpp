@@ -43,6 +43,7 @@ class MovesTest : public QObject {
   void perftFromTheStart();
   void movesAndFlipsAreTheGameRule();
   void playTurnsTheFlipsAndHandsOver();
+  void cornerCountIsThePopcount();
 };
 
 void MovesTest::perftFromTheStart_data() {
@@ -102,6 +103,22 @@ void MovesTest::playTurnsTheFlipsAndHandsOver() {
       QCOMPARE(next.player, p.opponent & ~flips);
       QCOMPARE(engine::Popcount(next.player | next.opponent),
                engine::Popcount(p.player | p.opponent) + 1);
+    }
+  }
+}
+
+// Every set of corners, with random stones elsewhere.
+void MovesTest::cornerCountIsThePopcount() {
+  constexpr int kCornerSquares[4] = {0, 7, 56, 63};
+  std::mt19937_64 random(4);
+  for (int corners = 0; corners < 16; ++corners) {
+    engine::Bitboard set = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (corners & (1 << i)) set |= engine::Bit(kCornerSquares[i]);
+    }
+    for (int i = 0; i < 1000; ++i) {
+      const engine::Bitboard b = (random() & ~engine::kCorners) | set;
+      QCOMPARE(engine::CornerCount(b), engine::Popcount(set));
     }
   }
 }
