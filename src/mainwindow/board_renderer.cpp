@@ -235,30 +235,36 @@ int HintSize(int komaW) { return std::max(3, RoundHalfEven(komaW * 2 / 5.0)); }
 
 }  // namespace
 
-// The marks are drawn in device pixels like the stones, so that at any
-// ratio they sit where the stones do.
-void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
+// The pixels of `target` whose centres lie between the radii `inner` and
+// `outer` round the stone's centre on `cell`, in `colour`: a disc when
+// `inner` is 0. Drawn in device pixels like the stones, so that at any ratio
+// the marks sit where the stones do.
+void BoardRenderer::FillRing(Surface& target, board::CellPoint cell, double outer, double inner,
+                             platform::COLORREF colour) {
   if (!target.HasImage()) return;
   NoteMark(target, cell);
   const DeviceGeometry d = Device();
-  // Centred on the stone's square, one line in from the cell's corner.
   const double cx = d.StoneX(cell.x) + d.KomaW / 2.0;
   const double cy = d.StoneY(cell.y) + d.KomaH / 2.0;
-  const double r = HintSize(d.KomaW) / 2.0;
-  const QRgb colour = platform::ToQRgb(kHintDot);
-  const int top = static_cast<int>(std::floor(cy - r)), bottom = static_cast<int>(std::ceil(cy + r));
-  const int left = static_cast<int>(std::floor(cx - r)), right = static_cast<int>(std::ceil(cx + r));
+  const QRgb rgb = platform::ToQRgb(colour);
+  const int top = static_cast<int>(std::floor(cy - outer));
+  const int bottom = static_cast<int>(std::ceil(cy + outer));
+  const int left = static_cast<int>(std::floor(cx - outer));
+  const int right = static_cast<int>(std::ceil(cx + outer));
   QImage& img = target.UntrackedImage();
-  const QRect inside = img.rect();
-  for (int y = top; y <= bottom; ++y) {
-    if (y < 0 || y >= img.height()) continue;
+  for (int y = std::max(top, 0); y <= bottom && y < img.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = left; x <= right; ++x) {
+    for (int x = std::max(left, 0); x <= right && x < img.width(); ++x) {
       const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-      if (dx * dx + dy * dy <= r * r && x >= 0 && x < img.width()) row[x] = colour;
+      const double r2 = dx * dx + dy * dy;
+      if (r2 <= outer * outer && r2 >= inner * inner) row[x] = rgb;
     }
   }
-  target.MarkChanged(QRect(QPoint(left, top), QPoint(right, bottom)) & inside);
+  target.MarkChanged(QRect(QPoint(left, top), QPoint(right, bottom)) & img.rect());
+}
+
+void BoardRenderer::DrawHintDot(Surface& target, board::CellPoint cell) {
+  FillRing(target, cell, HintSize(Device().KomaW) / 2.0, 0, kHintDot);
 }
 
 void BoardRenderer::DrawLastMoveMark(Surface& target, board::CellPoint cell) {
@@ -287,28 +293,9 @@ void BoardRenderer::DrawCellCursor(Surface& target, board::CellPoint cell) {
 // A ring three quarters of a stone across, its band an eighth of a stone
 // (at least two pixels): it leaves the hint's dot inside it uncovered.
 void BoardRenderer::DrawBestMoveMark(Surface& target, board::CellPoint cell) {
-  if (!target.HasImage()) return;
-  NoteMark(target, cell);
-  const DeviceGeometry d = Device();
-  const double cx = d.StoneX(cell.x) + d.KomaW / 2.0;
-  const double cy = d.StoneY(cell.y) + d.KomaH / 2.0;
-  const double outer = d.KomaW * 3 / 8.0;
-  const double inner = outer - std::max(2.0, d.KomaW / 8.0);
-  const QRgb colour = platform::ToQRgb(kBestMoveMark);
-  const int top = static_cast<int>(std::floor(cy - outer));
-  const int bottom = static_cast<int>(std::ceil(cy + outer));
-  const int left = static_cast<int>(std::floor(cx - outer));
-  const int right = static_cast<int>(std::ceil(cx + outer));
-  QImage& img = target.UntrackedImage();
-  for (int y = std::max(top, 0); y <= bottom && y < img.height(); ++y) {
-    auto* row = reinterpret_cast<QRgb*>(img.scanLine(y));
-    for (int x = std::max(left, 0); x <= right && x < img.width(); ++x) {
-      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
-      const double r2 = dx * dx + dy * dy;
-      if (r2 <= outer * outer && r2 >= inner * inner) row[x] = colour;
-    }
-  }
-  target.MarkChanged(QRect(QPoint(left, top), QPoint(right, bottom)) & img.rect());
+  const int komaW = Device().KomaW;
+  const double outer = komaW * 3 / 8.0;
+  FillRing(target, cell, outer, outer - std::max(2.0, komaW / 8.0), kBestMoveMark);
 }
 
 void BoardRenderer::DrawCounts(Surface& target, std::optional<board::StoneCounts> counts) {

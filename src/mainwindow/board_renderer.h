@@ -145,6 +145,8 @@ class BoardRenderer {
   void DrawGridLines(platform::Surface& target, const QRect& clip);
   QRect CellSquare(int element) const;
   void NoteMark(const platform::Surface& target, board::CellPoint cell);
+  void FillRing(platform::Surface& target, board::CellPoint cell, double outer, double inner,
+                platform::COLORREF colour);
 
   double ratio_ = 1.0;
   // What DrawBoard left on drawnOn_, and the cells marked since.

@@ -291,7 +291,8 @@ class Form1 : public QMainWindow,
   void OnStateRequested(Qt::WindowState state);
   void ConnectViewMenu();
   void SaveView();
-  BoardMarks WantedMarks() const;
+  // `bestBoard`: what FollowBestMove gave for the board as it stands.
+  BoardMarks WantedMarks(const std::optional<engine::Position>& bestBoard) const;
   // The best move may be shown: never while a person is the opponent, or
   // being waited for.
   bool BestMoveAllowed() const;
@@ -300,8 +301,8 @@ class Form1 : public QMainWindow,
   // for: the player's to move, with a stone to play, the item on.
   std::optional<engine::Position> BestMoveBoard() const;
   // Starts the search of the best move for that board when it is not known
-  // yet, and cancels one no longer wanted.
-  void FollowBestMove();
+  // yet, and cancels one no longer wanted; the board, as BestMoveBoard.
+  std::optional<engine::Position> FollowBestMove();
   void RedrawBoardFromCells();
   // The drop of the local stone on a cell, by drag, click or key: checked,
   // sent, shown and heard; false when refused, with nothing changed.

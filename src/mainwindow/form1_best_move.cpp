@@ -45,21 +45,22 @@ std::optional<engine::Position> Form1::BestMoveBoard() const {
   return game::SearchPosition(game_->Ban(), mine);
 }
 
-void Form1::FollowBestMove() {
+std::optional<engine::Position> Form1::FollowBestMove() {
   const std::optional<engine::Position> wanted = BestMoveBoard();
   if (!wanted) {
     bestSearch_.Cancel();
     bestAsked_.reset();
-    return;
+    return wanted;
   }
   const engine::Position position = *wanted;
-  if (bestFor_ == position || (bestAsked_ == position && bestSearch_.Running())) return;
+  if (bestFor_ == position || (bestAsked_ == position && bestSearch_.Running())) return wanted;
   bestAsked_ = position;
   bestSearch_.Start(position, BestMoveLimit(), [this, position](const engine::Result& result) {
     bestFor_ = position;
     bestCell_ = game::CellOfMove(result.move);
     if (UpdateMarks()) PresentBackSurface();
   });
+  return wanted;
 }
 
 }  // namespace mainwindow

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The 表示 menu and what it draws over the picture: the cells where the
 // local stone may go, the engine's best move, the last stone placed, the
-// stone counts; and the cell cursor of the keyboard. Each is drawn over the board as the game stands
-// whenever the picture is about to reach the window, so that whatever
-// changed the board or the turn, the marks follow; with all of them off and
-// no key used, nothing here touches the picture.
+// stone counts; and the cell cursor of the keyboard. Each is drawn over the
+// board as the game stands whenever the picture is about to reach the
+// window, so that whatever changed the board or the turn, the marks follow;
+// with all of them off and no key used, nothing here touches the picture.
 #include <QSettings>
 
 #include "mainwindow/form1.h"
@@ -30,7 +30,7 @@ void Form1::SaveView() {
   if (settings_) View.Save(*settings_);
 }
 
-BoardMarks Form1::WantedMarks() const {
+BoardMarks Form1::WantedMarks(const std::optional<engine::Position>& bestBoard) const {
   BoardMarks marks;
   const game::GameState& s = game_->State();
   if (View.hints && s.MyTurn && s.BanReady) {
@@ -38,9 +38,7 @@ BoardMarks Form1::WantedMarks() const {
   }
   if (View.lastMove) marks.lastMove = LastMove;
   if (CursorShown) marks.cursor = CursorCell;
-  if (const std::optional<engine::Position> board = BestMoveBoard(); board && bestFor_ == *board) {
-    marks.bestMove = bestCell_;
-  }
+  if (bestBoard && bestFor_ == *bestBoard) marks.bestMove = bestCell_;
   return marks;
 }
 
@@ -56,8 +54,7 @@ bool Form1::UpdateMarks() {
     return false;
   }
   bool changed = false;
-  FollowBestMove();
-  const BoardMarks wanted = WantedMarks();
+  const BoardMarks wanted = WantedMarks(FollowBestMove());
   if (wanted != marksDrawn_) {
     if (!marksDrawn_.Empty()) RedrawBoardFromCells();
     for (const board::CellPoint& cell : wanted.hints) Render.DrawHintDot(Back(), cell);
