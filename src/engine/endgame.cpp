@@ -31,7 +31,7 @@ constexpr int kShallowEmpties = 6;
 // more than it saves. Its slot is read ahead when the parent lists the
 // moves, so that the miss is under way while the siblings before it are
 // searched.
-constexpr int kTableEmpties = 8;
+constexpr int kTableEmpties = 7;
 // From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
 // saves far more than the search costs. The evaluation alone up to the
@@ -40,7 +40,7 @@ constexpr int kSketchEmpties = 14;
 constexpr int kSketchDeeper = 16;
 // From this many on, the children are looked up in the table before any is
 // searched: a cutoff found there saves the whole search.
-constexpr int kLookAheadEmpties = 13;
+constexpr int kLookAheadEmpties = 10;
 
 constexpr int kInfinity = 30000;
 
