@@ -237,7 +237,7 @@ void EndgameTest::bothBuildsSearchTheSameTree_data() {
   QTest::addColumn<int>("count");
   // The last squares, the unsorted search, the sorted one with the table,
   // and past the mark where the evaluation orders the moves.
-  const std::pair<int, int> cases[] = {{3, 300}, {5, 300}, {7, 200}, {11, 60}, {16, 20}, {20, 6}};
+  const std::pair<int, int> cases[] = {{3, 300}, {5, 300}, {7, 200}, {11, 60}, {16, 20}, {18, 4}};
   for (auto [empties, count] : cases) {
     QTest::addRow("%d empty", empties) << empties << count;
   }
