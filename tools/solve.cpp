@@ -16,6 +16,7 @@
 
 #include "engine/engine.h"
 #include "engine/notation.h"
+#include "engine/solver_variant.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ std::string Upper(std::string name) {
 
 int main() {
   engine::Searcher searcher(22);
+  // On standard error, so that the table below stays as it was.
+  std::fprintf(stderr, "solver build: %s\n", engine::Avx2SolverEnabled() ? "AVX2" : "portable");
   bool all_agree = true;
   std::string text;
   std::printf("%-10s %-5s %6s %10s %14s  %s\n", "name", "move", "value", "seconds", "nodes",

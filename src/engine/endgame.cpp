@@ -2,17 +2,69 @@
 // The exact solver's layers: the root and the principal variation; sorted
 // moves with the table far from the end, sorted moves without it nearer;
 // the parity order of the empty list for the last few; the last four.
+//
+// Compiled twice: as it stands, for any x86-64, and by endgame_avx2.cpp for
+// processors with AVX2, each build in a namespace of its own
+// (ENGINE_ENDGAME_BUILD) whose move generation the code finds by name
+// before the engine's.
 #include "engine/endgame.h"
 
 #include <algorithm>
 #include <array>
 
-#include "engine/last_squares.h"
 #include "engine/stability.h"
+
+#ifndef ENGINE_ENDGAME_BUILD
+#define ENGINE_ENDGAME_BUILD endgame_portable
+namespace engine::endgame_portable {
+// None of its own: the engine's move generation.
+struct Moves {};
+}  // namespace engine::endgame_portable
+#endif
+
+#include "engine/last_squares.h"
 
 namespace engine {
 
+namespace ENGINE_ENDGAME_BUILD {
+
 using namespace last_squares;
+
+// The solver proper, one in each build: engine::EndgameSolver keeps what
+// outlives a solve and hands each solve to one of these. The move
+// generation is members (Moves), so that a call finds it before the
+// engine's functions that a Position argument brings in.
+class EndgameSolver : Moves {
+ public:
+  EndgameSolver(TranspositionTable& table, SearchControl& control, MidgameSearch& sketch)
+      : table_(table), control_(control), sketch_(sketch) {}
+
+  SolvedMove SolveRoot(const Position& p, int guess);
+  int Solve(const Position& p, int alpha, int beta);
+
+ private:
+  struct Node;  // a position with what the search knows of it
+  struct OrderedMove;
+
+  // The moves of `node` with their costs, the lowest to be tried first.
+  int ListMoves(const Node& node, int first_move, OrderedMove* list);
+
+  // The root's moves in the window (lo, hi); the best of them and its value,
+  // a bound when outside the window. The best found is moved to the front.
+  SolvedMove SearchRoot(const Node& root, int lo, int hi, OrderedMove* list, int count);
+  int Pvs(const Node& node, int alpha, int beta);
+  // Null window: above `alpha` or not.
+  int Nws(const Node& node, int alpha);
+  int NwsSorted(const Node& node, int alpha, bool with_table);
+  int NwsShallow(Bitboard player, Bitboard opponent, int alpha, int empties, int parity,
+                 bool passed);
+  int NwsLastFour(Bitboard player, Bitboard opponent, int alpha, int empties, int parity);
+
+  TranspositionTable& table_;
+  SearchControl& control_;
+  MidgameSearch& sketch_;
+  EmptyList empty_;
+};
 
 struct EndgameSolver::Node {
   Position position;
@@ -43,10 +95,6 @@ constexpr int kSketchDeeper = 16;
 constexpr int kLookAheadEmpties = 10;
 
 constexpr int kInfinity = 30000;
-
-// A small table for a solver that is given none: a few thousand positions
-// near the root are all it sees.
-constexpr int kOwnSketchTableBits = 12;
 
 }  // namespace
 
@@ -88,16 +136,6 @@ bool StabilityCeiling(const Position& p, int alpha, int* ceiling) {
 }
 
 }  // namespace
-
-EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control,
-                             TranspositionTable& sketch_table, std::array<int, 64>& history)
-    : table_(table), control_(control), sketch_(sketch_table, control, history) {}
-
-EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control)
-    : table_(table),
-      control_(control),
-      own_sketch_table_(std::make_unique<TranspositionTable>(kOwnSketchTableBits)),
-      sketch_(*own_sketch_table_, control, own_history_) {}
 
 int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list) {
   int count = 0;
@@ -380,5 +418,17 @@ int EndgameSolver::NwsLastFour(Bitboard player, Bitboard opponent, int alpha, in
     default: return FinalScore({player, opponent});
   }
 }
+
+SolvedMove SolveRoot(TranspositionTable& table, SearchControl& control, MidgameSearch& sketch,
+                     const Position& p, int guess) {
+  return EndgameSolver(table, control, sketch).SolveRoot(p, guess);
+}
+
+int Solve(TranspositionTable& table, SearchControl& control, MidgameSearch& sketch,
+          const Position& p, int alpha, int beta) {
+  return EndgameSolver(table, control, sketch).Solve(p, alpha, beta);
+}
+
+}  // namespace ENGINE_ENDGAME_BUILD
 
 }  // namespace engine

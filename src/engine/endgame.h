@@ -46,29 +46,27 @@ class EndgameSolver {
   int Solve(const Position& p, int alpha, int beta);
 
  private:
-  struct Node;  // a position with what the search knows of it
-  struct OrderedMove;
-
-  // The moves of `node` with their costs, the lowest to be tried first.
-  int ListMoves(const Node& node, int first_move, OrderedMove* list);
-
-  // The root's moves in the window (lo, hi); the best of them and its value,
-  // a bound when outside the window. The best found is moved to the front.
-  SolvedMove SearchRoot(const Node& root, int lo, int hi, OrderedMove* list, int count);
-  int Pvs(const Node& node, int alpha, int beta);
-  // Null window: above `alpha` or not.
-  int Nws(const Node& node, int alpha);
-  int NwsSorted(const Node& node, int alpha, bool with_table);
-  int NwsShallow(Bitboard player, Bitboard opponent, int alpha, int empties, int parity,
-                 bool passed);
-  int NwsLastFour(Bitboard player, Bitboard opponent, int alpha, int empties, int parity);
-
   TranspositionTable& table_;
   SearchControl& control_;
   std::unique_ptr<TranspositionTable> own_sketch_table_;
   std::array<int, 64> own_history_{};
   MidgameSearch sketch_;
-  EmptyList empty_;
 };
+
+// The solver's two builds, the same code (endgame.cpp) in a namespace each:
+// for any x86-64, and for processors with AVX2 (see solver_variant.h).
+// EndgameSolver hands each solve to one of them.
+namespace endgame_portable {
+SolvedMove SolveRoot(TranspositionTable& table, SearchControl& control, MidgameSearch& sketch,
+                     const Position& p, int guess);
+int Solve(TranspositionTable& table, SearchControl& control, MidgameSearch& sketch,
+          const Position& p, int alpha, int beta);
+}  // namespace endgame_portable
+namespace endgame_avx2 {
+SolvedMove SolveRoot(TranspositionTable& table, SearchControl& control, MidgameSearch& sketch,
+                     const Position& p, int guess);
+int Solve(TranspositionTable& table, SearchControl& control, MidgameSearch& sketch,
+          const Position& p, int alpha, int beta);
+}  // namespace endgame_avx2
 
 }  // namespace engine

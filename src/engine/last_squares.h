@@ -6,7 +6,8 @@
 // list and no table here: at this depth each would cost more than the
 // search it saves. The squares in an odd quadrant are tried first, since
 // there the last move falls to whoever takes it. Inline, for the solver
-// alone.
+// alone, and in the namespace of the solver's build that includes it
+// (endgame.cpp), whose Flips and Popcount it calls.
 
 #include <algorithm>
 #include <array>
@@ -16,7 +17,13 @@
 #include "engine/position.h"
 #include "engine/search_control.h"
 
+#ifndef ENGINE_ENDGAME_BUILD
+#error "for endgame.cpp alone, which names the solver's build"
+#endif
+
 namespace engine {
+
+namespace ENGINE_ENDGAME_BUILD {
 
 namespace last_squares {
 
@@ -148,5 +155,7 @@ inline int SolveFourByParity(Bitboard player, Bitboard opponent, int alpha, int 
 }
 
 }  // namespace last_squares
+
+}  // namespace ENGINE_ENDGAME_BUILD
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The exact solver: the five known endgames, a plain minimax on random
 // endings (values and the bounds a narrow window gives), and the stable
-// stones it cuts off with, which must never turn.
+// stones it cuts off with, which must never turn; its two builds, for any
+// x86-64 and for AVX2, against each other.
 
 #include <QtTest>
 
@@ -12,6 +13,7 @@
 #include "engine/last_flips.h"
 #include "engine/engine.h"
 #include "engine/notation.h"
+#include "engine/solver_variant.h"
 #include "engine/stability.h"
 #include "random_positions.h"
 
@@ -31,12 +33,23 @@ int Minimax(const engine::Position& p, bool passed = false) {
   return best;
 }
 
+// Puts the solver's build back as it was, however the test ends.
+class BuildChoice {
+ public:
+  explicit BuildChoice(bool avx2) : was_(engine::EnableAvx2Solver(avx2)) {}
+  ~BuildChoice() { engine::EnableAvx2Solver(was_); }
+
+ private:
+  bool was_;
+};
+
 }  // namespace
 
 class EndgameTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void environmentKeepsThePortableBuild();
   void knownEndgames_data();
   void knownEndgames();
   void valuesAreMinimax_data();
@@ -46,7 +59,16 @@ class EndgameTest : public QObject {
   void lastSquaresGiveTrueBounds();
   void lastMoveGainIsTheFlips();
   void stableStonesNeverTurn();
+  void bothBuildsSearchTheSameTree_data();
+  void bothBuildsSearchTheSameTree();
 };
+
+// The whole test runs a second time with the variable set (CMakeLists.txt),
+// so that everything here checks the portable build as well.
+void EndgameTest::environmentKeepsThePortableBuild() {
+  if (!qEnvironmentVariableIsSet("MYORUTO_PORTABLE_SOLVER")) QSKIP("variable not set");
+  QVERIFY(!engine::Avx2SolverEnabled());
+}
 
 void EndgameTest::knownEndgames_data() {
   QTest::addColumn<QString>("line");
@@ -208,6 +230,45 @@ void EndgameTest::stableStonesNeverTurn() {
     QCOMPARE(stable_theirs & p.opponent, stable_theirs);
   }
   QVERIFY(found > 200 * 20);
+}
+
+void EndgameTest::bothBuildsSearchTheSameTree_data() {
+  QTest::addColumn<int>("empties");
+  QTest::addColumn<int>("count");
+  // The last squares, the unsorted search, the sorted one with the table,
+  // and past the mark where the evaluation orders the moves.
+  const std::pair<int, int> cases[] = {{3, 300}, {5, 300}, {7, 200}, {11, 60}, {16, 20}, {18, 4}};
+  for (auto [empties, count] : cases) {
+    QTest::addRow("%d empty", empties) << empties << count;
+  }
+}
+
+// The same search in both: the same value, move and node count from the
+// searcher, and the same bound from the solver in a random null window.
+void EndgameTest::bothBuildsSearchTheSameTree() {
+  if (!engine::Avx2SolverAvailable()) QSKIP("no AVX2 build on this processor");
+  QFETCH(int, empties);
+  QFETCH(int, count);
+  std::mt19937 random(empties);
+  for (int i = 0; i < count; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, empties);
+    const int alpha = static_cast<int>(random() % 129) - 64;
+    engine::Result results[2];
+    int bounds[2];
+    for (bool avx2 : {false, true}) {
+      BuildChoice choice(avx2);
+      QCOMPARE(engine::Avx2SolverEnabled(), avx2);
+      engine::Searcher searcher(14);
+      results[avx2] = searcher.Solve(p);
+      engine::TranspositionTable table(12);
+      engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
+      bounds[avx2] = engine::EndgameSolver(table, control).Solve(p, alpha, alpha + 1);
+    }
+    QCOMPARE(results[1].value, results[0].value);
+    QCOMPARE(results[1].move, results[0].move);
+    QCOMPARE(results[1].nodes, results[0].nodes);
+    QCOMPARE(bounds[1], bounds[0]);
+  }
 }
 
 QTEST_APPLESS_MAIN(EndgameTest)

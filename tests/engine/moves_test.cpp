@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's move generation: the published perft counts, and every move
 // and every flip against the game's own rule in src/board (MoveRule, and the
-// board's LegalMoves that now stands on the engine) on random positions.
+// board's LegalMoves that now stands on the engine) on random positions;
+// the AVX2 move generation against the portable one.
 
 #include <QtTest>
 
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
 #include "engine/perft.h"
+#include "engine/solver_variant.h"
 #include "random_positions.h"
+
+#if defined(__x86_64__)
+#include "engine/moves_avx2.h"
+#endif
 
 namespace {
 
@@ -33,6 +39,40 @@ engine::Bitboard Marked(const board::MoveRule& rule) {
   return marked;
 }
 
+#if defined(__x86_64__)
+// For both sides of each position: the moves, the count of the mover's
+// stones, and the flips on every empty square in order. Compiled for AVX2,
+// so called only where the processor has it.
+ENGINE_AVX2_TARGET std::vector<engine::Bitboard> Avx2Answers(
+    const std::vector<engine::Position>& positions) {
+  std::vector<engine::Bitboard> answers;
+  for (const engine::Position& p : positions) {
+    for (const engine::Position& side : {p, engine::Pass(p)}) {
+      answers.push_back(engine::avx2::LegalMoves(side.player, side.opponent));
+      answers.push_back(static_cast<engine::Bitboard>(engine::avx2::Popcount(side.player)));
+      for (engine::Bitboard rest = engine::Empties(side); rest; rest &= rest - 1) {
+        answers.push_back(engine::avx2::Flips(side.player, side.opponent, engine::FirstSquare(rest)));
+      }
+    }
+  }
+  return answers;
+}
+#endif
+
+std::vector<engine::Bitboard> PortableAnswers(const std::vector<engine::Position>& positions) {
+  std::vector<engine::Bitboard> answers;
+  for (const engine::Position& p : positions) {
+    for (const engine::Position& side : {p, engine::Pass(p)}) {
+      answers.push_back(engine::LegalMoves(side.player, side.opponent));
+      answers.push_back(static_cast<engine::Bitboard>(engine::Popcount(side.player)));
+      for (engine::Bitboard rest = engine::Empties(side); rest; rest &= rest - 1) {
+        answers.push_back(engine::Flips(side.player, side.opponent, engine::FirstSquare(rest)));
+      }
+    }
+  }
+  return answers;
+}
+
 }  // namespace
 
 class MovesTest : public QObject {
@@ -44,6 +84,7 @@ class MovesTest : public QObject {
   void movesAndFlipsAreTheGameRule();
   void playTurnsTheFlipsAndHandsOver();
   void cornerCountIsThePopcount();
+  void avx2MovesAreThePortable();
 };
 
 void MovesTest::perftFromTheStart_data() {
@@ -121,6 +162,38 @@ void MovesTest::cornerCountIsThePopcount() {
       QCOMPARE(engine::CornerCount(b), engine::Popcount(set));
     }
   }
+}
+
+// Games and random fills as elsewhere, and boards with only a few empty
+// squares, as the solver sees them: long runs against every edge.
+void MovesTest::avx2MovesAreThePortable() {
+#if defined(__x86_64__)
+  if (!engine::Avx2SolverAvailable()) QSKIP("no AVX2 build on this processor");
+  std::vector<engine::Position> positions = engine_test::MixedPositions(31, 20000);
+  std::mt19937_64 random(32);
+  for (int i = 0; i < 20000; ++i) {
+    const engine::Bitboard empty = random() & random() & random();
+    const engine::Bitboard mine = random() & ~empty;
+    positions.push_back({mine, ~mine & ~empty});
+  }
+  const std::vector<engine::Bitboard> expected = PortableAnswers(positions);
+  const std::vector<engine::Bitboard> answers = Avx2Answers(positions);
+  QCOMPARE(answers.size(), expected.size());
+  int flipping = 0;
+  for (size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i] != expected[i]) {
+      QFAIL(qPrintable(QString("answer %1: %2 where the portable code gives %3")
+                           .arg(i)
+                           .arg(answers[i], 16, 16, QChar('0'))
+                           .arg(expected[i], 16, 16, QChar('0'))));
+    }
+    flipping += answers[i] != 0;
+  }
+  // Most answers are flips, and many of those turn stones.
+  QVERIFY(flipping > 300000);
+#else
+  QSKIP("x86-64 only");
+#endif
 }
 
 QTEST_APPLESS_MAIN(MovesTest)
