@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -60,6 +61,31 @@ int Power3(int n) {
 // older compilers) and the backslash.
 int Digit(char c) { return c - 35 - (c > '?') - (c > '\\'); }
 
+Bitboard Transposed(Bitboard b) {
+  Bitboard t = 0x0f0f0f0f00000000ULL & (b ^ (b << 28));
+  b ^= t ^ (t >> 28);
+  t = 0x3333000033330000ULL & (b ^ (b << 14));
+  b ^= t ^ (t >> 14);
+  t = 0x5500550055005500ULL & (b ^ (b << 7));
+  return b ^ t ^ (t >> 7);
+}
+
+Bitboard Mirrored(Bitboard b) {
+  b = ((b >> 1) & 0x5555555555555555ULL) | ((b & 0x5555555555555555ULL) << 1);
+  b = ((b >> 2) & 0x3333333333333333ULL) | ((b & 0x3333333333333333ULL) << 2);
+  return ((b >> 4) & 0x0f0f0f0f0f0f0f0fULL) | ((b & 0x0f0f0f0f0f0f0f0fULL) << 4);
+}
+
+// The board's images under the eight symmetries, as Transform moves the
+// squares, each from another's with one step.
+void Images(Bitboard b, Bitboard* images) {
+  images[0] = b;
+  images[1] = Mirrored(b);
+  images[4] = Transposed(b);
+  images[5] = Mirrored(images[4]);
+  for (int s : {0, 1, 4, 5}) images[s | 2] = __builtin_bswap64(images[s]);
+}
+
 struct Tables {
   int size[kInstances];
   int squares[kInstances][10];
@@ -67,10 +93,41 @@ struct Tables {
   std::vector<int> canonical;       // full index to canonical index
   std::vector<int16_t> weights;     // by full index
   int canonical_count = 0;
+  // The fast sum reads only each kind's first group, on the images of the
+  // board under the symmetries listed here: one for each of its groups.
+  int kind_offset[kKindCount];
+  int reading_count[kKindCount] = {};
+  int readings[kKindCount][8];
+  // The first n bits of a byte as n ternary digits, bit 0 the most
+  // significant.
+  int ternary[11][256];
 
   Tables() {
+    for (int n = 0; n <= 10; ++n) {
+      for (int bits = 0; bits < 256; ++bits) {
+        ternary[n][bits] = 0;
+        for (int k = 0; k < std::min(n, 8); ++k) ternary[n][bits] = 3 * ternary[n][bits] + ((bits >> k) & 1);
+      }
+    }
     int instance = 0, full_size = 0;
-    for (const Kind& kind : kKinds) {
+    for (int kind_index = 0; kind_index < kKindCount; ++kind_index) {
+      const Kind& kind = kKinds[kind_index];
+      kind_offset[kind_index] = full_size;
+      std::vector<std::vector<int>> read;
+      for (int s = 0; s < 8; ++s) {
+        // Read on the image under s, the first group's squares are those of
+        // the group that s maps onto it.
+        std::vector<int> preimage;
+        for (int k = 0; k < kind.size; ++k) {
+          for (int q = 0; q < 64; ++q) {
+            if (Transform(q, s) == kind.squares[k]) preimage.push_back(q);
+          }
+        }
+        std::sort(preimage.begin(), preimage.end());
+        if (std::find(read.begin(), read.end(), preimage) != read.end()) continue;
+        read.push_back(preimage);
+        readings[kind_index][reading_count[kind_index]++] = s;
+      }
       std::vector<int> base(kind.squares, kind.squares + kind.size);
       std::vector<int> base_set = base;
       std::sort(base_set.begin(), base_set.end());
@@ -121,6 +178,51 @@ struct Tables {
     for (int f = 0; f < full_size; ++f) weights[f] = by_canonical[canonical[f]];
   }
 
+  // The first group of kind `k`'s configuration on the board (player,
+  // opponent), from bytes of it; the shapes are those of kKinds.
+  template <int K>
+  int Read(Bitboard player, Bitboard opponent) const {
+    const auto row = [&](int n, int y) {
+      return ternary[n][(player >> (8 * y)) & 255] + 2 * ternary[n][(opponent >> (8 * y)) & 255];
+    };
+    const auto square = [&](int q) {
+      return static_cast<int>((player >> q) & 1) + 2 * static_cast<int>((opponent >> q) & 1);
+    };
+    // A diagonal's squares, each in a column of its own, gathered into the
+    // top byte by the multiplication, column x at bit x.
+    const auto diagonal = [&](int n, Bitboard mask) {
+      constexpr Bitboard kColumns = 0x0101010101010101ULL;
+      const int shift = 56 + 8 - n;
+      return ternary[n][((player & mask) * kColumns) >> shift] +
+             2 * ternary[n][((opponent & mask) * kColumns) >> shift];
+    };
+    if constexpr (K == 0) return 9 * row(8, 0) + 3 * square(9) + square(14);
+    if constexpr (K == 1) return 243 * row(5, 0) + row(5, 1);
+    if constexpr (K == 2) return 729 * row(3, 0) + 27 * row(3, 1) + row(3, 2);
+    if constexpr (K >= 3 && K <= 5) return row(8, K - 2);
+    if constexpr (K == 6) return diagonal(8, 0x8040201008040201ULL);
+    if constexpr (K == 7) return diagonal(7, 0x0080402010080402ULL);
+    if constexpr (K == 8) return diagonal(6, 0x0000804020100804ULL);
+    if constexpr (K == 9) return diagonal(5, 0x0000008040201008ULL);
+    if constexpr (K == 10) return diagonal(4, 0x0000000080402010ULL);
+  }
+
+  template <int K>
+  int SumOfKind(const Bitboard* player, const Bitboard* opponent) const {
+    const int16_t* table = &weights[kind_offset[K]];
+    int sum = 0;
+    for (int r = 0; r < reading_count[K]; ++r) {
+      const int s = readings[K][r];
+      sum += table[Read<K>(player[s], opponent[s])];
+    }
+    return sum;
+  }
+
+  template <size_t... K>
+  int Sum(const Bitboard* player, const Bitboard* opponent, std::index_sequence<K...>) const {
+    return (SumOfKind<static_cast<int>(K)>(player, opponent) + ...);
+  }
+
   int Index(const Position& p, int instance) const {
     int index = 0;
     for (int k = 0; k < size[instance]; ++k) {
@@ -167,12 +269,24 @@ void EncodeWeight(int weight, char* two) {
   two[1] = character(u % 90);
 }
 
+int PatternEvaluateBySquares(const Position& p) {
+  const Tables& t = GetTables();
+  int sum = 0;
+  for (int i = 0; i < kInstances; ++i) sum += t.weights[t.offset[i] + t.Index(p, i)];
+  int scalars[kScalars];
+  Scalars(p, scalars);
+  for (int s = 0; s < kScalars; ++s) sum += kScalarWeights[s] * scalars[s];
+  return sum;
+}
+
 }  // namespace patterns
 
 int PatternEvaluate(const Position& p) {
   const patterns::Tables& t = patterns::GetTables();
-  int sum = 0;
-  for (int i = 0; i < patterns::kInstances; ++i) sum += t.weights[t.offset[i] + t.Index(p, i)];
+  Bitboard player[8], opponent[8];
+  patterns::Images(p.player, player);
+  patterns::Images(p.opponent, opponent);
+  int sum = t.Sum(player, opponent, std::make_index_sequence<patterns::kKindCount>());
   int scalars[patterns::kScalars];
   patterns::Scalars(p, scalars);
   for (int s = 0; s < patterns::kScalars; ++s) sum += patterns::kScalarWeights[s] * scalars[s];

@@ -34,6 +34,9 @@ void CanonicalFeatures(const Position& p, int* features);  // kInstances of them
 // the most significant. The groups come kind by kind, in the order above,
 // the first on the top edge (a1 to h1, b2, g2), its squares from a1.
 int Configuration(const Position& p, int instance);
+// PatternEvaluate by its plain definition, group by group and square by
+// square: what the fast sum must equal.
+int PatternEvaluateBySquares(const Position& p);
 int CanonicalCount();
 void Scalars(const Position& p, int* values);  // kScalars of them
 

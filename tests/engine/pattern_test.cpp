@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The pattern evaluation: the configuration read from known boards, the
 // same features and value for the eight images of a board under the
-// board's symmetries, and weights that judge solved endings better than
+// board's symmetries, the fast sum equal to the plain one, and weights that judge solved endings better than
 // the hand-written evaluation does (which fails if the trainer and the
 // engine number the configurations differently).
 
@@ -45,6 +45,7 @@ class PatternTest : public QObject {
   void configurationOfKnownBoards_data();
   void configurationOfKnownBoards();
   void symmetricBoardsAreAlike();
+  void fastSumIsThePlainOne();
   void betterThanHandWrittenOnSolvedEndings();
 };
 
@@ -86,6 +87,12 @@ void PatternTest::symmetricBoardsAreAlike() {
       QVERIFY(std::equal(base, base + engine::patterns::kInstances, features));
       QCOMPARE(engine::PatternEvaluate(image), engine::PatternEvaluate(p));
     }
+  }
+}
+
+void PatternTest::fastSumIsThePlainOne() {
+  for (const engine::Position& p : engine_test::MixedPositions(9, 2000)) {
+    QCOMPARE(engine::PatternEvaluate(p), engine::patterns::PatternEvaluateBySquares(p));
   }
 }
 
