@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/last_squares.h"
+#include "engine/pattern_evaluation.h"
 #include "engine/stability.h"
 
 namespace engine {
@@ -35,9 +36,15 @@ constexpr int kTableEmpties = 8;
 // From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
 // saves far more than the search costs. The evaluation alone up to the
-// second mark, and one ply more for each empty square past it.
+// second mark, and one ply more for each empty square past it. The search
+// is on the pattern evaluation, which was fitted to solved positions of the
+// size its leaves have: accurate enough to search deeper on than the
+// hand-written one, and to trust more against the count of replies (one
+// reply fewer is worth 16 * kSketchReplyWeight hundredths of a disc of it).
+// Both chosen by node counts on FFO 40-44 and tests/engine/own-endgames.txt.
 constexpr int kSketchEmpties = 14;
-constexpr int kSketchDeeper = 16;
+constexpr int kSketchDeeper = 15;
+constexpr int kSketchReplyWeight = 16;
 // From this many on, the children are looked up in the table before any is
 // searched: a cutoff found there saves the whole search.
 constexpr int kLookAheadEmpties = 13;
@@ -91,13 +98,13 @@ bool StabilityCeiling(const Position& p, int alpha, int* ceiling) {
 
 EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control,
                              TranspositionTable& sketch_table, std::array<int, 64>& history)
-    : table_(table), control_(control), sketch_(sketch_table, control, history) {}
+    : table_(table), control_(control), sketch_(sketch_table, control, history, PatternEvaluate) {}
 
 EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control)
     : table_(table),
       control_(control),
       own_sketch_table_(std::make_unique<TranspositionTable>(kOwnSketchTableBits)),
-      sketch_(*own_sketch_table_, control, own_history_) {}
+      sketch_(*own_sketch_table_, control, own_history_, PatternEvaluate) {}
 
 int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list) {
   int count = 0;
@@ -114,7 +121,7 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
       cost = 16 * (Popcount(replies) + CornerCount(replies)) - (odd ? 4 : 0);
       if (node.empties >= kSketchEmpties) {
         const int plies = std::max(0, node.empties - kSketchDeeper);
-        cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
+        cost = kSketchReplyWeight * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
       }
     }
     list[count++] = {square, cost, child.player, child.opponent, replies};
