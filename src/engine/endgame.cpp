@@ -38,12 +38,14 @@ constexpr int kTableEmpties = 8;
 // saves far more than the search costs. The evaluation alone up to the
 // second mark, and one ply more for each empty square past it. The search
 // is on the pattern evaluation, which was fitted to solved positions of the
-// size its leaves have: accurate enough to search deeper on than the
-// hand-written one, and to trust more against the count of replies (one
-// reply fewer is worth 16 * kSketchReplyWeight hundredths of a disc of it).
-// Both chosen by node counts on FFO 40-44 and tests/engine/own-endgames.txt.
+// size its leaves have, and is trusted more against the count of replies
+// than the hand-written one was (one reply fewer is worth
+// 16 * kSketchReplyWeight hundredths of a disc of it), by node counts on
+// FFO 40-44 and tests/engine/own-endgames.txt. A ply deeper visits 7 %
+// fewer nodes, but more of them are the search's, which cost more than the
+// solver's: it took longer.
 constexpr int kSketchEmpties = 14;
-constexpr int kSketchDeeper = 15;
+constexpr int kSketchDeeper = 16;
 constexpr int kSketchReplyWeight = 16;
 // From this many on, the children are looked up in the table before any is
 // searched: a cutoff found there saves the whole search.
