@@ -89,7 +89,7 @@ void Images(Bitboard b, Bitboard* images) {
 struct Tables {
   int size[kInstances];
   int squares[kInstances][10];
-  int offset[kInstances];           // the instance's kind's table in `full`
+  int offset[kInstances];           // the instance's kind's table in `weights`
   std::vector<int> canonical;       // full index to canonical index
   std::vector<int16_t> weights;     // by full index
   int canonical_count = 0;
@@ -100,13 +100,13 @@ struct Tables {
   int readings[kKindCount][8];
   // The first n bits of a byte as n ternary digits, bit 0 the most
   // significant.
-  int ternary[11][256];
+  int ternary[9][256];
 
   Tables() {
-    for (int n = 0; n <= 10; ++n) {
+    for (int n = 0; n <= 8; ++n) {
       for (int bits = 0; bits < 256; ++bits) {
         ternary[n][bits] = 0;
-        for (int k = 0; k < std::min(n, 8); ++k) ternary[n][bits] = 3 * ternary[n][bits] + ((bits >> k) & 1);
+        for (int k = 0; k < n; ++k) ternary[n][bits] = 3 * ternary[n][bits] + ((bits >> k) & 1);
       }
     }
     int instance = 0, full_size = 0;
