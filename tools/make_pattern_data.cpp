@@ -11,7 +11,9 @@
 //                                  one position a game, in the endgame test
 //                                  format with every best move
 //
-// Deterministic for given arguments, whatever the number of threads.
+// Deterministic for given arguments and a given midgame search, whatever
+// the number of threads. (The committed weights' data came from commit
+// e898258, where one searcher both played and solved.)
 
 #include <atomic>
 #include <cstdio>
@@ -61,7 +63,8 @@ std::string TestLine(engine::Searcher& searcher, const engine::Position& p, bool
 }
 
 // One game's lines.
-std::string PlayGame(engine::Searcher& searcher, const Options& options, int game) {
+std::string PlayGame(engine::Searcher& player, engine::Searcher& solver, const Options& options,
+                     int game) {
   std::mt19937 random(options.seed * 1000003u + static_cast<unsigned>(game));
   engine::Position p = engine::StartPosition();
   bool black = true;
@@ -71,11 +74,11 @@ std::string PlayGame(engine::Searcher& searcher, const Options& options, int gam
     const int empties = engine::EmptyCount(p);
     if (empties < options.min_empties) break;
     if (options.test_lines ? empties == target && engine::LegalMoves(p) : empties <= options.max_empties) {
-      if (options.test_lines) return TestLine(searcher, p, black, game);
+      if (options.test_lines) return TestLine(solver, p, black, game);
       char line[80];
       std::snprintf(line, sizeof line, "%d %016llx %016llx %d\n", game,
                     static_cast<unsigned long long>(p.player),
-                    static_cast<unsigned long long>(p.opponent), searcher.Solve(p).value);
+                    static_cast<unsigned long long>(p.opponent), solver.Solve(p).value);
       out += line;
     }
     if (engine::LegalMoves(p) == 0) {
@@ -87,7 +90,7 @@ std::string PlayGame(engine::Searcher& searcher, const Options& options, int gam
       limit.depth = 1 + static_cast<int>(random() % 3);
       limit.noise = 3;
       limit.seed = random();
-      p = engine::Play(p, searcher.Think(p, limit).move);
+      p = engine::Play(p, player.Think(p, limit).move);
     }
     black = !black;
   }
@@ -123,10 +126,11 @@ int main(int argc, char** argv) {
   for (int t = 0; t < std::max(1, options.threads); ++t) {
     threads.emplace_back([&] {
       for (int game; (game = next_game++) < options.games;) {
-        // A searcher of its own for each game: what one remembers from the
-        // searches before changes its answers.
-        engine::Searcher searcher(16);
-        std::string text = PlayGame(searcher, options, game);
+        // Searchers of their own for each game, and one to play apart from
+        // one to solve: what a searcher remembers from the searches before
+        // changes its answers, and the games would change with the solver.
+        engine::Searcher player(16), solver(16);
+        std::string text = PlayGame(player, solver, options, game);
         std::lock_guard<std::mutex> lock(mutex);
         lines[game] = std::move(text);
         done[game] = 1;
