@@ -87,9 +87,17 @@ constexpr int kTableEmpties = 7;
 // From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
 // saves far more than the search costs. The evaluation alone up to the
-// second mark, and one ply more for each empty square past it.
+// second mark, and one ply more for each empty square past it. The search
+// is on the pattern evaluation, which was fitted to solved positions of the
+// size its leaves have, and is trusted more against the count of replies
+// than the hand-written one was (one reply fewer is worth
+// 16 * kSketchReplyWeight hundredths of a disc of it), by node counts on
+// FFO 40-44 and tests/engine/own-endgames.txt. A ply deeper visits 7 %
+// fewer nodes, but more of them are the search's, which cost more than the
+// solver's: it took longer.
 constexpr int kSketchEmpties = 14;
 constexpr int kSketchDeeper = 16;
+constexpr int kSketchReplyWeight = 16;
 // From this many on, the children are looked up in the table before any is
 // searched: a cutoff found there saves the whole search.
 constexpr int kLookAheadEmpties = 10;
@@ -152,7 +160,7 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
       cost = 16 * (Popcount(replies) + CornerCount(replies)) - (odd ? 4 : 0);
       if (node.empties >= kSketchEmpties) {
         const int plies = std::max(0, node.empties - kSketchDeeper);
-        cost = 4 * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
+        cost = kSketchReplyWeight * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
       }
     }
     list[count++] = {square, cost, child.player, child.opponent, replies};

@@ -2,6 +2,7 @@
 // What outlives one solve, and the choice of the solver's build for each.
 #include "engine/endgame.h"
 
+#include "engine/pattern_evaluation.h"
 #include "engine/solver_variant.h"
 
 namespace engine {
@@ -16,13 +17,13 @@ constexpr int kOwnSketchTableBits = 12;
 
 EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control,
                              TranspositionTable& sketch_table, std::array<int, 64>& history)
-    : table_(table), control_(control), sketch_(sketch_table, control, history) {}
+    : table_(table), control_(control), sketch_(sketch_table, control, history, PatternEvaluate) {}
 
 EndgameSolver::EndgameSolver(TranspositionTable& table, SearchControl& control)
     : table_(table),
       control_(control),
       own_sketch_table_(std::make_unique<TranspositionTable>(kOwnSketchTableBits)),
-      sketch_(*own_sketch_table_, control, own_history_) {}
+      sketch_(*own_sketch_table_, control, own_history_, PatternEvaluate) {}
 
 SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
 #if defined(ENGINE_AVX2_SOLVER)

@@ -54,7 +54,7 @@ int MidgameSearch::OrderKey(const Position& child, int square, int depth, int ta
   if (square == table_move) return 1 << 30;
   const Bitboard replies = LegalMoves(child);
   int key = history_[square] - 200 * Popcount(replies) - 400 * CornerCount(replies);
-  if (depth >= kEvaluatedOrderDepth) key -= 2 * Evaluate(child);
+  if (depth >= kEvaluatedOrderDepth) key -= 2 * evaluate_(child);
   return key;
 }
 
@@ -85,7 +85,7 @@ void MidgameSearch::SearchRoot(const Position& p, int depth, int alpha, int beta
 
 int MidgameSearch::Search(const Position& p, int depth, int alpha, int beta, bool passed) {
   if (control_.Visit()) return 0;
-  if (depth <= 0) return EmptyCount(p) == 0 ? FinalScore(p) * kDisc : Evaluate(p);
+  if (depth <= 0) return EmptyCount(p) == 0 ? FinalScore(p) * kDisc : evaluate_(p);
 
   int table_move = kPass;
   if (const TableEntry* entry = table_.Find(p)) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/evaluation.h"
 #include "engine/search_control.h"
 #include "engine/transposition_table.h"
 
@@ -22,9 +23,12 @@ struct RootMove {
 class MidgameSearch {
  public:
   // `history` counts, by square, the cutoffs of the searches so far; it
-  // outlives one search, as the table does.
-  MidgameSearch(TranspositionTable& table, SearchControl& control, std::array<int, 64>& history)
-      : table_(table), control_(control), history_(history) {}
+  // outlives one search, as the table does. The solver's ordering may
+  // search on an evaluation of its own.
+  using Evaluator = int (*)(const Position&);
+  MidgameSearch(TranspositionTable& table, SearchControl& control, std::array<int, 64>& history,
+                Evaluator evaluate = Evaluate)
+      : table_(table), control_(control), history_(history), evaluate_(evaluate) {}
 
   // Searches every root move to `depth` plies and sorts them best first by
   // value. With `exact_values`, each root move gets its own full window, so
@@ -43,6 +47,7 @@ class MidgameSearch {
   TranspositionTable& table_;
   SearchControl& control_;
   std::array<int, 64>& history_;
+  Evaluator evaluate_;
 };
 
 }  // namespace engine
