@@ -83,7 +83,7 @@ constexpr int kShallowEmpties = 6;
 // more than it saves. Its slot is read ahead when the parent lists the
 // moves, so that the miss is under way while the siblings before it are
 // searched.
-constexpr int kTableEmpties = 7;
+constexpr int kTableEmpties = 8;
 // From this many on, the moves are ordered by a depth-limited search of the
 // evaluation as well as by the opponent's replies: there a better order
 // saves far more than the search costs. The evaluation alone up to the
