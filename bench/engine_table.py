@@ -15,10 +15,8 @@ Exit status 1 when a target is missed: perft below 200 million leaves a
 second, or an endgame solved wrong or in a second or more.
 """
 import argparse
-import datetime
 import json
 import os
-import platform
 import re
 import sys
 
@@ -84,12 +82,7 @@ def table(rows):
 
 
 def section(lines, args):
-    when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    head = [BEGIN, "",
-            f"Last run: {when}, commit `{report.commit()}`, on {report.cpu_model()} "
-            f"({os.cpu_count()} cores, Linux {platform.release()}), one thread; load average "
-            f"{args.load_before} when it started and {report.load_now()} when it ended; "
-            f"medians of {args.repetitions} repetitions.", ""]
+    head = [BEGIN, "", report.last_run(args.load_before, args.repetitions, ", one thread"), ""]
     return "\n".join(head + lines + ["", END]) + "\n"
 
 

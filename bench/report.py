@@ -43,13 +43,17 @@ def load_now():
         return f.read().split()[0]
 
 
-def section(args):
+def last_run(load_before, repetitions, threads=""):
+    """The line above each table: when, which commit, the machine, its load."""
     when = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%d %H:%M UTC")
-    lines = [BEGIN, "",
-             f"Last run: {when}, commit `{commit()}`, on {cpu_model()} "
-             f"({os.cpu_count()} cores, Linux {platform.release()}); load average "
-             f"{args.load_before} when it started and {load_now()} when it ended; "
-             f"medians of {args.repetitions} repetitions.", ""]
+    return (f"Last run: {when}, commit `{commit()}`, on {cpu_model()} "
+            f"({os.cpu_count()} cores, Linux {platform.release()}){threads}; load average "
+            f"{load_before} when it started and {load_now()} when it ended; "
+            f"medians of {repetitions} repetitions.")
+
+
+def section(args):
+    lines = [BEGIN, "", last_run(args.load_before, args.repetitions), ""]
     for path in args.tables:
         with open(path) as f:
             lines += [f.read().rstrip("\n"), ""]
