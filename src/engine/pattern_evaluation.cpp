@@ -269,13 +269,23 @@ void EncodeWeight(int weight, char* two) {
   two[1] = character(u % 90);
 }
 
-int PatternEvaluateBySquares(const Position& p) {
-  const Tables& t = GetTables();
-  int sum = 0;
-  for (int i = 0; i < kInstances; ++i) sum += t.weights[t.offset[i] + t.Index(p, i)];
+namespace {
+
+// The constant, parity and mobility terms.
+int ScalarSum(const Position& p) {
   int scalars[kScalars];
   Scalars(p, scalars);
+  int sum = 0;
   for (int s = 0; s < kScalars; ++s) sum += kScalarWeights[s] * scalars[s];
+  return sum;
+}
+
+}  // namespace
+
+int PatternEvaluateBySquares(const Position& p) {
+  const Tables& t = GetTables();
+  int sum = ScalarSum(p);
+  for (int i = 0; i < kInstances; ++i) sum += t.weights[t.offset[i] + t.Index(p, i)];
   return sum;
 }
 
@@ -286,11 +296,8 @@ int PatternEvaluate(const Position& p) {
   Bitboard player[8], opponent[8];
   patterns::Images(p.player, player);
   patterns::Images(p.opponent, opponent);
-  int sum = t.Sum(player, opponent, std::make_index_sequence<patterns::kKindCount>());
-  int scalars[patterns::kScalars];
-  patterns::Scalars(p, scalars);
-  for (int s = 0; s < patterns::kScalars; ++s) sum += patterns::kScalarWeights[s] * scalars[s];
-  return sum;
+  return t.Sum(player, opponent, std::make_index_sequence<patterns::kKindCount>()) +
+         patterns::ScalarSum(p);
 }
 
 }  // namespace engine
