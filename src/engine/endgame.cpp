@@ -104,6 +104,22 @@ constexpr int kLookAheadEmpties = 10;
 
 constexpr int kInfinity = 30000;
 
+// Nearer the end, the count of the opponent's replies is weighed against
+// what else a move does (hundredths of it): each empty square next to the
+// mover's stones, where the opponent may later move, costs a quarter; each
+// stable stone of the mover's in a corner or on an edge beside its own
+// corner saves half. By node counts on tests/engine/own-endgames.txt.
+constexpr int kFrontierWeight = 4;
+constexpr int kAnchorWeight = 8;
+
+// The first window is below the estimate: a test that fails high needs a
+// proof for one root move, one that fails low for every root move, and
+// the estimate is as often too low as too high. Then each window holds one
+// value (every margin is even), stepping from the bound the last gave;
+// after a few misses the steps widen, for an estimate far off.
+constexpr int kBelowEstimate = 4;
+constexpr int kNarrowSteps = 3;
+
 }  // namespace
 
 struct EndgameSolver::OrderedMove {
@@ -131,6 +147,15 @@ void PickNext(Move* list, int i, int count) {
     if (list[j].cost < list[cheapest].cost) cheapest = j;
   }
   std::swap(list[i], list[cheapest]);
+}
+
+// Stones that no move can turn: corners, and edge stones beside a corner
+// of the same colour (on the edge, the corner closes one side, and the
+// lines across the edge end at the stone).
+int AnchoredStones(Bitboard mine) {
+  constexpr Bitboard kEdges = 0xff818181818181ffULL;
+  const Bitboard corners = mine & kCorners;
+  return Popcount(corners) + Popcount(Neighbours(corners) & mine & kEdges);
 }
 
 // The opponent's stable stones are theirs at the end: the margin can be no
@@ -161,6 +186,9 @@ int EndgameSolver::ListMoves(const Node& node, int first_move, OrderedMove* list
       if (node.empties >= kSketchEmpties) {
         const int plies = std::max(0, node.empties - kSketchDeeper);
         cost = kSketchReplyWeight * cost + sketch_.Search(child, plies, -kInfinity, kInfinity, false);
+      } else {
+        const Bitboard frontier = Neighbours(child.opponent) & ~(child.player | child.opponent);
+        cost += kFrontierWeight * Popcount(frontier) - kAnchorWeight * AnchoredStones(child.opponent);
       }
     }
     list[count++] = {square, cost, child.player, child.opponent, replies};
@@ -183,21 +211,23 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
   std::stable_sort(list, list + count,
                    [](const OrderedMove& a, const OrderedMove& b) { return a.cost < b.cost; });
   // Every final margin is even (the empty squares go to the winner), so the
-  // window (g - 3, g + 3) decides between g - 2, g and g + 2. The estimate
-  // is often further off than that; then the window is opened all the way
-  // on the side it missed, past the bound it gave: narrower steps would
-  // refute every root move again at each step of a miss to the low side.
-  const int even_guess = std::clamp(guess + (guess & 1), -64, 64);
-  int lo = std::max(even_guess - 3, -64), hi = std::min(even_guess + 3, 64);
+  // window (v - 1, v + 1) decides whether the value is v.
+  const int start = std::clamp(guess - kBelowEstimate, -64, 64);
+  const int even_start = start + (start & 1);
+  int lo = std::max(even_start - 1, -64), hi = std::min(even_start + 1, 64);
+  int misses = 0;
   for (;;) {
     const SolvedMove best = SearchRoot(root, lo, hi, list, count);
     if (control_.Stopped()) return best;
+    const int width = misses < kNarrowSteps ? 2 : 2 << (misses - kNarrowSteps + 1);
     if (best.value <= lo && lo > -64) {
-      lo = -64;
       hi = best.value + 1;
+      lo = std::max(hi - width, -64);
+      ++misses;
     } else if (best.value >= hi && hi < 64) {
       lo = best.value - 1;
-      hi = 64;
+      hi = std::min(lo + width, 64);
+      ++misses;
     } else {
       table_.Store(p, root.empties, best.value, best.value, best.move);
       return best;

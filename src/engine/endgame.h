@@ -5,7 +5,9 @@
 //
 // Principal variation search on the disc margin, almost all of it by null
 // window. Far from the end the moves are tried fastest first (the move that
-// leaves the opponent fewest replies, corners counting double), with the
+// leaves the opponent fewest replies, corners counting double, and fewest
+// empty squares beside the mover's stones, most stones that cannot turn),
+// furthest from it by a short search of the evaluation, with the
 // transposition table's move before them and a cutoff when the opponent's
 // stable stones already decide; the last few empty squares are played
 // straight from a list of the empty squares, odd regions first (a region of
@@ -41,6 +43,9 @@ class EndgameSolver {
   // round `guess` (an estimate of the value); when the control stops the
   // search, the result is not to be used.
   SolvedMove SolveRoot(const Position& p, int guess = 0);
+  // An estimate of the value in discs, for `guess`: a short search of the
+  // evaluation that orders the solver's moves.
+  int Estimate(const Position& p);
   // The exact value when it lies strictly between alpha and beta, else a
   // bound on the side it fell.
   int Solve(const Position& p, int alpha, int beta);

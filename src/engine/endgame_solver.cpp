@@ -2,6 +2,8 @@
 // What outlives one solve, and the choice of the solver's build for each.
 #include "engine/endgame.h"
 
+#include <algorithm>
+
 #include "engine/pattern_evaluation.h"
 #include "engine/solver_variant.h"
 
@@ -12,6 +14,11 @@ namespace {
 // A small table for a solver that is given none: a few thousand positions
 // near the root are all it sees.
 constexpr int kOwnSketchTableBits = 12;
+
+// By node counts on FFO 40-44 and tests/engine/own-endgames.txt: at 6 plies
+// the estimate was further off, at 10 it cost more than it saved.
+constexpr int kEstimateDepth = 8;
+constexpr int kInfinity = 30000;
 
 }  // namespace
 
@@ -30,6 +37,12 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
   if (Avx2SolverEnabled()) return endgame_avx2::SolveRoot(table_, control_, sketch_, p, guess);
 #endif
   return endgame_portable::SolveRoot(table_, control_, sketch_, p, guess);
+}
+
+int EndgameSolver::Estimate(const Position& p) {
+  const int value = sketch_.Search(p, kEstimateDepth, -kInfinity, kInfinity, false);
+  const int discs = value >= 0 ? (value + kDisc / 2) / kDisc : -((-value + kDisc / 2) / kDisc);
+  return std::clamp(discs, -64, 64);
 }
 
 int EndgameSolver::Solve(const Position& p, int alpha, int beta) {

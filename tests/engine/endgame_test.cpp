@@ -55,6 +55,7 @@ class EndgameTest : public QObject {
   void valuesAreMinimax_data();
   void valuesAreMinimax();
   void rootFromAnyGuess();
+  void estimateIsExactNearTheEnd();
   void narrowWindowsGiveTrueBounds();
   void lastSquaresGiveTrueBounds();
   void lastMoveGainIsTheFlips();
@@ -143,6 +144,19 @@ void EndgameTest::rootFromAnyGuess() {
       }
     }
     table.Clear();
+  }
+}
+
+// The estimate searches deeper than these endings go: every leaf is the
+// game's end, so it is the value itself, in discs and for the side to move.
+void EndgameTest::estimateIsExactNearTheEnd() {
+  std::mt19937 random(8);
+  engine::TranspositionTable table(12);
+  for (int i = 0; i < 60; ++i) {
+    const engine::Position p = engine_test::RandomEnding(random, 1 + i % 7);
+    engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
+    engine::EndgameSolver solver(table, control);
+    QCOMPARE(solver.Estimate(p), Minimax(p));
   }
 }
 
