@@ -39,12 +39,12 @@ class EndgameSolver {
                 TranspositionTable& sketch_table, std::array<int, 64>& history);
   EndgameSolver(TranspositionTable& table, SearchControl& control);
 
-  // The best move and its exact value, searched first in a narrow window
-  // round `guess` (an estimate of the value); when the control stops the
-  // search, the result is not to be used.
+  // The best move and its exact value, searched first in a window of one
+  // value a little below `guess` (an estimate of the value in discs); when
+  // the control stops the search, the result is not to be used.
   SolvedMove SolveRoot(const Position& p, int guess = 0);
-  // An estimate of the value in discs, for `guess`: a short search of the
-  // evaluation that orders the solver's moves.
+  // An estimate of the value in hundredths of a disc, for `guess`: a short
+  // search of the evaluation that orders the solver's moves.
   int Estimate(const Position& p);
   // The exact value when it lies strictly between alpha and beta, else a
   // bound on the side it fell.

@@ -2,8 +2,6 @@
 // What outlives one solve, and the choice of the solver's build for each.
 #include "engine/endgame.h"
 
-#include <algorithm>
-
 #include "engine/pattern_evaluation.h"
 #include "engine/solver_variant.h"
 
@@ -40,9 +38,7 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
 }
 
 int EndgameSolver::Estimate(const Position& p) {
-  const int value = sketch_.Search(p, kEstimateDepth, -kInfinity, kInfinity, false);
-  const int discs = value >= 0 ? (value + kDisc / 2) / kDisc : -((-value + kDisc / 2) / kDisc);
-  return std::clamp(discs, -64, 64);
+  return sketch_.Search(p, kEstimateDepth, -kInfinity, kInfinity, false);
 }
 
 int EndgameSolver::Solve(const Position& p, int alpha, int beta) {

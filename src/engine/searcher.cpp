@@ -128,7 +128,7 @@ Result Searcher::Think(const Position& position, const Limit& limit,
 
   if (solving && !result.exact && !control.CheckNow()) {
     EndgameSolver solver(state_->endgame_table, control, state_->midgame_table, state_->history);
-    const SolvedMove solved = solver.SolveRoot(position, solver.Estimate(position));
+    const SolvedMove solved = solver.SolveRoot(position, ToDiscs(solver.Estimate(position)));
     if (!control.Stopped()) {
       result.move = solved.move;
       value = solved.value * kDisc;

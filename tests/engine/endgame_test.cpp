@@ -148,7 +148,7 @@ void EndgameTest::rootFromAnyGuess() {
 }
 
 // The estimate searches deeper than these endings go: every leaf is the
-// game's end, so it is the value itself, in discs and for the side to move.
+// game's end, so it is the value itself, for the side to move.
 void EndgameTest::estimateIsExactNearTheEnd() {
   std::mt19937 random(8);
   engine::TranspositionTable table(12);
@@ -156,7 +156,7 @@ void EndgameTest::estimateIsExactNearTheEnd() {
     const engine::Position p = engine_test::RandomEnding(random, 1 + i % 7);
     engine::SearchControl control(nullptr, engine::SearchControl::Clock::time_point::max(), 0);
     engine::EndgameSolver solver(table, control);
-    QCOMPARE(solver.Estimate(p), Minimax(p));
+    QCOMPARE(solver.Estimate(p), Minimax(p) * engine::kDisc);
   }
 }
 
