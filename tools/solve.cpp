@@ -28,7 +28,9 @@ std::string Upper(std::string name) {
 }  // namespace
 
 int main() {
-  engine::Searcher searcher(22);
+  // The benchmark's table, forgotten before each line: each line's time and
+  // nodes are its own, whatever came before it.
+  engine::Searcher searcher(21);
   // On standard error, so that the table below stays as it was.
   std::fprintf(stderr, "solver build: %s\n", engine::Avx2SolverEnabled() ? "AVX2" : "portable");
   bool all_agree = true;
@@ -38,6 +40,7 @@ int main() {
   while (std::getline(std::cin, text)) {
     const auto line = engine::ParseTestLine(text);
     if (!line) continue;
+    searcher.Forget();
     const auto start = std::chrono::steady_clock::now();
     const engine::Result result = searcher.Solve(line->position);
     const double seconds =

@@ -57,6 +57,8 @@ class Searcher {
                const std::atomic<bool>* stop = nullptr);
   // The exact value and a best move, for analysis: no limit but the flag.
   Result Solve(const Position& position, const std::atomic<bool>* stop = nullptr);
+  // Forgets every search made before: the next answers as a new Searcher's.
+  void Forget();
 
  private:
   struct State;

@@ -52,6 +52,12 @@ struct Searcher::State {
 Searcher::Searcher(int table_bits) : state_(std::make_unique<State>(table_bits)) {}
 Searcher::~Searcher() = default;
 
+void Searcher::Forget() {
+  state_->midgame_table.Clear();
+  state_->endgame_table.Clear();
+  state_->history.fill(0);
+}
+
 Limit LevelLimit(int level) {
   switch (std::clamp(level, kLowestLevel, kHighestLevel)) {
     case 1: return {1, 0, 0, 0, 6, 1};

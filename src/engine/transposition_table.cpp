@@ -76,6 +76,7 @@ void TranspositionTable::Store(const Position& p, int depth, int lower, int uppe
 
 void TranspositionTable::Clear() {
   for (size_t i = 0; i < count_; ++i) pairs_[i] = Pair{};
+  age_ = 0;
 }
 
 }  // namespace engine
