@@ -92,12 +92,12 @@ constexpr int kTableEmpties = 8;
 // size its leaves have, and is trusted more against the count of replies
 // than the hand-written one was (one reply fewer is worth
 // 16 * kSketchReplyWeight hundredths of a disc of it), by node counts on
-// FFO 40-44 and tests/engine/own-endgames.txt. With the root's narrow
-// windows, the deeper searches starting one empty square later both cost
-// less and ordered better (8 % fewer nodes on FFO 40-44, 1 % fewer on our
-// own); a second square later ordered worse.
+// FFO 40-44 and tests/engine/own-endgames.txt, each solved from an empty
+// table. Deeper from 17 empty squares instead of 16 visits 2 % fewer nodes
+// on our own set but 10 % more on the five; each position moves by more
+// than that between neighbouring settings.
 constexpr int kSketchEmpties = 14;
-constexpr int kSketchDeeper = 17;
+constexpr int kSketchDeeper = 16;
 constexpr int kSketchReplyWeight = 16;
 // From this many on, the children are looked up in the table before any is
 // searched: a cutoff found there saves the whole search.
