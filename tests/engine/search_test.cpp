@@ -67,6 +67,7 @@ class SearchTest : public QObject {
   void raisedFlagStillGivesAMove();
   void timeLimitIsKept();
   void topLevelBeatsTheLowest();
+  void forgottenSearcherIsNew();
 };
 
 void SearchTest::legalMoveAtEveryLevel_data() {
@@ -122,6 +123,24 @@ void SearchTest::searchedToTheEndIsExact() {
     QCOMPARE(searched.value, solved.value);
     QVERIFY(IsLegal(p, searched.move));
   }
+}
+
+// After Forget, a solve is a new Searcher's node for node, though the same
+// position was just solved and a game searched, whose table and history of
+// cutoffs would otherwise answer most of it.
+void SearchTest::forgottenSearcherIsNew() {
+  std::mt19937 random(16);
+  const engine::Position p = engine_test::RandomEnding(random, 16);
+  engine::Searcher fresh(14), used(14);
+  const engine::Result first = fresh.Solve(p);
+  used.Think(engine_test::RandomGame(random, 24), engine::LevelLimit(4));
+  const engine::Result remembered = used.Solve(p);
+  QVERIFY(remembered.nodes < first.nodes);
+  used.Forget();
+  const engine::Result again = used.Solve(p);
+  QCOMPARE(again.nodes, first.nodes);
+  QCOMPARE(again.value, first.value);
+  QCOMPARE(again.move, first.move);
 }
 
 void SearchTest::stopFlagEndsTheSearch() {
