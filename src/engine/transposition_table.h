@@ -37,6 +37,7 @@ class TranspositionTable {
   // Marks every entry as stale, without the cost of clearing them: stale
   // entries are still found, but give way first.
   void NextSearch() { ++age_; }
+  // Empties every entry: the table is as new.
   void Clear();
 
  private:
