@@ -103,8 +103,6 @@ constexpr int kSketchReplyWeight = 16;
 // searched: a cutoff found there saves the whole search.
 constexpr int kLookAheadEmpties = 10;
 
-constexpr int kInfinity = 30000;
-
 // Nearer the end, the count of the opponent's replies is weighed against
 // what else a move does (hundredths of it): each empty square next to the
 // mover's stones, where the opponent may later move, costs a quarter; each

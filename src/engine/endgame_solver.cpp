@@ -16,7 +16,6 @@ constexpr int kOwnSketchTableBits = 12;
 // By node counts on FFO 40-44 and tests/engine/own-endgames.txt: 7 and 10
 // plies did worse on both, 9 better on our own set and worse on the five.
 constexpr int kEstimateDepth = 8;
-constexpr int kInfinity = 30000;
 
 }  // namespace
 

@@ -11,8 +11,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kInfinity = 30000;
-
 // From this depth on, the evaluation of each child joins the order: its
 // cost is small beside the subtree it orders.
 constexpr int kEvaluatedOrderDepth = 3;

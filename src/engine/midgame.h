@@ -15,6 +15,10 @@
 
 namespace engine {
 
+// Beyond every value a search gives, the exact scores of ended games
+// (kDisc times the margin) included: the bounds of a window open all the way.
+inline constexpr int kInfinity = 30000;
+
 struct RootMove {
   int square = kPass;
   int value = 0;  // hundredths of a disc, from the last search of it

@@ -21,8 +21,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kInfinity = 30000;
-
 // Before solving, a short search finds a move to fall back on if the solve
 // is cut short.
 constexpr int kDepthBeforeSolving = 6;
