@@ -222,15 +222,14 @@ SolvedMove EndgameSolver::SolveRoot(const Position& p, int guess) {
     if (best.value <= lo && lo > -64) {
       hi = best.value + 1;
       lo = std::max(hi - width, -64);
-      ++misses;
     } else if (best.value >= hi && hi < 64) {
       lo = best.value - 1;
       hi = std::min(lo + width, 64);
-      ++misses;
     } else {
       table_.Store(p, root.empties, best.value, best.value, best.move);
       return best;
     }
+    ++misses;
   }
 }
 
