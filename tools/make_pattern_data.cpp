@@ -54,10 +54,7 @@ std::string TestLine(engine::Searcher& searcher, const engine::Position& p, bool
     const int square = engine::FirstSquare(rest);
     const int value = -searcher.Solve(engine::Play(p, square)).value;
     if (value > root.value) std::fprintf(stderr, "game %d: a move beats the solver's\n", game);
-    if (value == root.value) {
-      for (char& c : moves += "; " + engine::SquareName(square) + ":") c = static_cast<char>(std::toupper(c));
-      moves += (value >= 0 ? "+" : "") + std::to_string(value);
-    }
+    if (value == root.value) moves += "; " + engine::BestMoveText(square, value);
   }
   return "G-" + std::to_string(game) + " " + engine::BoardText(p, black) + moves + "\n";
 }

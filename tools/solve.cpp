@@ -18,15 +18,6 @@
 #include "engine/notation.h"
 #include "engine/solver_variant.h"
 
-namespace {
-
-std::string Upper(std::string name) {
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::toupper(c); });
-  return name;
-}
-
-}  // namespace
-
 int main() {
   // The benchmark's table, forgotten before each line: each line's time and
   // nodes are its own, whatever came before it.
@@ -55,7 +46,7 @@ int main() {
       known = (agree ? "agrees with " : "DISAGREES with ") + std::to_string(*line->value);
     }
     std::printf("%-10s %-5s %+6d %10.3f %14llu  %s\n", line->name.empty() ? "-" : line->name.c_str(),
-                Upper(engine::SquareName(result.move)).c_str(), result.value, seconds,
+                engine::TestSquareName(result.move).c_str(), result.value, seconds,
                 static_cast<unsigned long long>(result.nodes), known.c_str());
     std::fflush(stdout);
   }

@@ -41,6 +41,16 @@ std::string SquareName(int square) {
   return {static_cast<char>('a' + square % 8), static_cast<char>('1' + square / 8)};
 }
 
+std::string TestSquareName(int square) {
+  std::string name = SquareName(square);
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+std::string BestMoveText(int square, int value) {
+  return TestSquareName(square) + ":" + (value >= 0 ? "+" : "") + std::to_string(value);
+}
+
 std::optional<int> ParseSquare(std::string_view name) {
   if (name.size() != 2) return std::nullopt;
   const int column = std::tolower(static_cast<unsigned char>(name[0])) - 'a';

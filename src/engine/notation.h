@@ -27,6 +27,11 @@ struct TestLine {
   std::optional<int> value;     // listed with the moves
 };
 
+// A square as the test line names it, "A1" ... "H8" ("PASS"), and a best
+// move with its value as the line lists it, "A2:+38".
+std::string TestSquareName(int square);
+std::string BestMoveText(int square, int value);
+
 // Nullopt for a line with no board in it (blank or a comment).
 std::optional<TestLine> ParseTestLine(std::string_view line);
 

@@ -27,6 +27,8 @@ void NotationTest::squareNames() {
   QCOMPARE(engine::ParseSquare("G2"), std::optional<int>(14));
   QCOMPARE(engine::SquareName(engine::kPass), std::string("pass"));
   QCOMPARE(engine::ParseSquare("i1"), std::nullopt);
+  QCOMPARE(engine::TestSquareName(14), std::string("G2"));
+  QCOMPARE(engine::TestSquareName(engine::kPass), std::string("PASS"));
 }
 
 void NotationTest::readsLines_data() {
@@ -63,6 +65,13 @@ void NotationTest::readsLines() {
       QString::fromStdString(engine::BoardText(read->position, read->black_to_move));
   QVERIFY2(QString(line).replace('.', '-').contains(written.left(64)), qPrintable(written));
   QCOMPARE(written.right(1), blackToMove ? "X" : "O");
+  // And the board with the best moves written back reads as the line.
+  std::string again = engine::BoardText(read->position, read->black_to_move);
+  for (int move : read->best_moves) again += "; " + engine::BestMoveText(move, *read->value);
+  const auto reread = engine::ParseTestLine(again);
+  QVERIFY2(reread, again.c_str());
+  QCOMPARE(reread->best_moves, bestMoves);
+  QCOMPARE(reread->value.value_or(-100), value);
 }
 
 void NotationTest::refusesLines_data() {
