@@ -39,39 +39,48 @@ engine::Bitboard Marked(const board::MoveRule& rule) {
   return marked;
 }
 
-#if defined(__x86_64__)
 // For both sides of each position: the moves, the count of the mover's
-// stones, and the flips on every empty square in order. Compiled for AVX2,
-// so called only where the processor has it.
-ENGINE_AVX2_TARGET std::vector<engine::Bitboard> Avx2Answers(
-    const std::vector<engine::Position>& positions) {
+// stones, and the flips on every empty square in order, by the move
+// generation of `Moves`.
+template <typename Moves>
+std::vector<engine::Bitboard> Answers(const std::vector<engine::Position>& positions) {
   std::vector<engine::Bitboard> answers;
   for (const engine::Position& p : positions) {
     for (const engine::Position& side : {p, engine::Pass(p)}) {
-      answers.push_back(engine::avx2::LegalMoves(side.player, side.opponent));
-      answers.push_back(static_cast<engine::Bitboard>(engine::avx2::Popcount(side.player)));
+      answers.push_back(Moves::LegalMoves(side.player, side.opponent));
+      answers.push_back(static_cast<engine::Bitboard>(Moves::Popcount(side.player)));
       for (engine::Bitboard rest = engine::Empties(side); rest; rest &= rest - 1) {
-        answers.push_back(engine::avx2::Flips(side.player, side.opponent, engine::FirstSquare(rest)));
+        answers.push_back(Moves::Flips(side.player, side.opponent, engine::FirstSquare(rest)));
       }
     }
   }
   return answers;
 }
-#endif
 
-std::vector<engine::Bitboard> PortableAnswers(const std::vector<engine::Position>& positions) {
-  std::vector<engine::Bitboard> answers;
-  for (const engine::Position& p : positions) {
-    for (const engine::Position& side : {p, engine::Pass(p)}) {
-      answers.push_back(engine::LegalMoves(side.player, side.opponent));
-      answers.push_back(static_cast<engine::Bitboard>(engine::Popcount(side.player)));
-      for (engine::Bitboard rest = engine::Empties(side); rest; rest &= rest - 1) {
-        answers.push_back(engine::Flips(side.player, side.opponent, engine::FirstSquare(rest)));
-      }
-    }
+struct PortableMoves {
+  static engine::Bitboard LegalMoves(engine::Bitboard player, engine::Bitboard opponent) {
+    return engine::LegalMoves(player, opponent);
   }
-  return answers;
-}
+  static int Popcount(engine::Bitboard b) { return engine::Popcount(b); }
+  static engine::Bitboard Flips(engine::Bitboard player, engine::Bitboard opponent, int square) {
+    return engine::Flips(player, opponent, square);
+  }
+};
+
+#if defined(__x86_64__)
+// Compiled for AVX2, so called only where the processor has it.
+struct Avx2Moves {
+  ENGINE_AVX2_TARGET static engine::Bitboard LegalMoves(engine::Bitboard player,
+                                                        engine::Bitboard opponent) {
+    return engine::avx2::LegalMoves(player, opponent);
+  }
+  ENGINE_AVX2_TARGET static int Popcount(engine::Bitboard b) { return engine::avx2::Popcount(b); }
+  ENGINE_AVX2_TARGET static engine::Bitboard Flips(engine::Bitboard player,
+                                                   engine::Bitboard opponent, int square) {
+    return engine::avx2::Flips(player, opponent, square);
+  }
+};
+#endif
 
 }  // namespace
 
@@ -176,8 +185,8 @@ void MovesTest::avx2MovesAreThePortable() {
     const engine::Bitboard mine = random() & ~empty;
     positions.push_back({mine, ~mine & ~empty});
   }
-  const std::vector<engine::Bitboard> expected = PortableAnswers(positions);
-  const std::vector<engine::Bitboard> answers = Avx2Answers(positions);
+  const std::vector<engine::Bitboard> expected = Answers<PortableMoves>(positions);
+  const std::vector<engine::Bitboard> answers = Answers<Avx2Moves>(positions);
   QCOMPARE(answers.size(), expected.size());
   int flipping = 0;
   for (size_t i = 0; i < answers.size(); ++i) {
