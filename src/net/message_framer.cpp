@@ -228,15 +228,20 @@ void MessageFramer::Complete(qsizetype at, qsizetype end, Framed& out) {
   if (text.size() > shown_) out.completed = text;
 }
 
+qsizetype MessageFramer::OwnBytes(qsizetype at) const {
+  return KindPrefixFrom(bytes_, at + kKindBytes) - at;
+}
+
 void MessageFramer::TakeFree(qsizetype at, Framed& out) {
-  const qsizetype size = bytes_.size() - at;
-  if (lead_.size() + size / 2 > kMaxMessageUnits) {
+  // Taken as far as it has come, short of a tail that could begin a kind
+  // word and of an odd last byte. That tail is the next message's start, not
+  // this one's: counted in, it would drop a text near the limit whose
+  // receipt ended inside the kind word after it.
+  const qsizetype visible = OwnBytes(at);
+  if (lead_.size() + visible / 2 > kMaxMessageUnits) {
     Close(at + 1);
     return;
   }
-  // Taken as far as it has come, short of a tail that could begin a kind
-  // word and of an odd last byte.
-  const qsizetype visible = KindPrefixFrom(bytes_, at + kKindBytes) - at;
   const QString text = WithLead(lead_, DecodeAt(bytes_, at, visible));
   if (front_ != Front::Open) {
     Deliver(out.messages, text);
@@ -258,7 +263,7 @@ void MessageFramer::TakeLast(qsizetype at, int64_t expected, Framed& out) {
       return;
     case LastForm::Held:
       // Its form is shorter than the limit, so only a lead can make it too long.
-      if (lead_.size() + size / 2 > kMaxMessageUnits) {
+      if (lead_.size() + OwnBytes(at) / 2 > kMaxMessageUnits) {
         Close(at + 1);
       } else {
         Hold(at, Front::Held, expected);

@@ -107,6 +107,9 @@ class MessageFramer {
   // The last message, at `at`, which runs to the end of what has come.
   void TakeLast(qsizetype at, int64_t expected, Framed& out);
   void TakeFree(qsizetype at, Framed& out);
+  // The bytes from the kind word at `at` on that are surely its message's:
+  // all that has come but a tail that could begin the next kind word.
+  qsizetype OwnBytes(qsizetype at) const;
   // The open free text at `at`, now known to run to `end`, as a completion.
   void Complete(qsizetype at, qsizetype end, Framed& out);
   void Hold(qsizetype at, Front front, int64_t expected);

@@ -118,6 +118,12 @@ QStringList Numbered(QStringList messages) {
   return messages;
 }
 
+// Chat line `number` of a flood, `units` long in all, kind word included.
+QString FloodLine(int number, int units, const QString& kind = "SYOUGI_MSG4:") {
+  const QString head = kind + QString::number(number) + ' ';
+  return head + QString(units - head.size(), QChar(0x3042 + number % 80));
+}
+
 // Messages whose end the framer knows without the next kind word.
 bool EndIsKnown(const QString& m) { return m.startsWith("SYOUGI_MSG2") || m == kAck || m == kResign || m == kPass; }
 
@@ -513,6 +519,20 @@ class FramerTest : public QObject {
         }
       }
     }
+    // Free text near the limit: a receipt that ends in the kind word of the
+    // line after it must not count that word as the text's own.
+    QStringList chats;
+    int number = 14939;
+    for (int units : {1000, 999, 995, 991, 990, 989, 985, 980, 1000}) {
+      chats << FloodLine(number++, units);
+    }
+    QTest::newRow("flood of chat lines of 980 to 1000 units") << chats;
+    QStringList mixed;
+    for (int units : {995, 989, 1000, 990}) {
+      mixed << FloodLine(number, units, "SYOUGI_MSG6:") << kAck << FloodLine(number + 1, units);
+      number += 2;
+    }
+    QTest::newRow("flood of long canned and chat lines between acknowledgements") << mixed;
   }
   void everyCutOfJoinedMessages() {
     QFETCH(QStringList, messages);
