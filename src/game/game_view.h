@@ -21,6 +21,10 @@ class GameView {
   virtual void SetStatusText(const QString& text) = 0;
   // The message line: connection texts, received chat, the result.
   virtual void SetMessageLine(const QString& text) = 0;
+  // The received text shown last has grown to `whole`, of which it was the
+  // start: the line stands once, whole, where its start was kept, and the
+  // message line shows it while `inLine`.
+  virtual void GrowMessageLine(const QString& whole, bool inLine) = 0;
   // Empties the message line as the player's own edit would (the disconnect,
   // a double click on it).
   virtual void ClearMessageLine() = 0;

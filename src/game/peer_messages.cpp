@@ -3,7 +3,30 @@
 
 #include "game/game_end.h"
 
+#include <algorithm>
+
 namespace game {
+
+namespace {
+
+bool Shown(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x20 && u != 0x7F) || u == u'\t' || u == u'\n' || u == u'\r';
+}
+
+}  // namespace
+
+QString PeerText(const QString& text) {
+  // Most texts hold none: they are given back without a copy.
+  const auto first = std::find_if_not(text.cbegin(), text.cend(), Shown);
+  if (first == text.cend()) return text;
+  QString shown;
+  shown.reserve(text.size());
+  for (const QChar c : text) {
+    if (Shown(c)) shown += c;
+  }
+  return shown;
+}
 
 int64_t PeerMessages::ExpectedMove() const { return int64_t{c_.state.TeCount} + 1; }
 
@@ -19,24 +42,27 @@ void PeerMessages::OnAcknowledgement() {
   c_.view.EnableSend(true);
 }
 
-void PeerMessages::OnText(const QString& payload) { c_.view.SetMessageLine(payload); }
+void PeerMessages::OnText(const QString& payload) { c_.view.SetMessageLine(PeerText(payload)); }
 
-// What the player typed since the start came stays.
+// The line stands once, whole, where its start stood; in the message line
+// only while that still shows the start: what the player typed since stays.
 bool PeerMessages::OnTextGrown(const QString& shown, const QString& whole) {
-  if (c_.view.MessageLine() != shown) return false;
-  c_.view.SetMessageLine(whole);
-  return true;
+  const QString start = PeerText(shown);
+  const QString grown = PeerText(whole);
+  const bool inLine = c_.view.MessageLine() == start;
+  if (grown != start) c_.view.GrowMessageLine(grown, inLine);
+  return inLine;
 }
 
 void PeerMessages::OnResignation(const QString& payload) {
-  c_.view.SetMessageLine(payload);
+  c_.view.SetMessageLine(PeerText(payload));
   EndGame(c_);
 }
 
-void PeerMessages::OnPass(const QString& payload) { c_.view.SetMessageLine(payload); }
+void PeerMessages::OnPass(const QString& payload) { c_.view.SetMessageLine(PeerText(payload)); }
 
 void PeerMessages::ShowPassNotice(const QString& payload) {
-  c_.host.MessageBox(payload + QString::fromUtf8("です。"));
+  c_.host.MessageBox(PeerText(payload) + QString::fromUtf8("です。"));
 }
 
 void PeerMessages::ShowHandled() { c_.host.PresentBackSurface(); }

@@ -17,6 +17,13 @@
 
 namespace game {
 
+// `text` from the peer as it is shown: without the control characters
+// (U+0000 to U+001F, U+007F) that no sender types and a hostile one pads
+// with, which would stand in the message line and the history as they are.
+// Tab, line feed and carriage return stay: the message line has always
+// shown them, the line ends as spaces.
+QString PeerText(const QString& text);
+
 class PeerMessages : public net::MessageHandler {
  public:
   PeerMessages(GameContext& context, TurnExchange& turns, SharedGame& shared)

@@ -233,6 +233,9 @@ class Form1 : public QMainWindow,
   // game::GameView: the game speaks to the window only through these.
   void SetStatusText(const QString& text) override;
   void SetMessageLine(const QString& text) override;
+  void GrowMessageLine(const QString& whole, bool inLine) override;
+  // The message line's part of showing `text`.
+  void ShowInMessageLine(const QString& text);
   void NoteSent(const QString& text) override;
   void ClearMessageLine() override;
   QString MessageLine() const override;

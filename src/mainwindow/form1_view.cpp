@@ -11,7 +11,17 @@ void Form1::SetStatusText(const QString& text) { Text1->setText(text); }
 // Every line goes to the history; what the player is typing and has not
 // sent yet stays, and the window flashes for the line it did not show.
 void Form1::SetMessageLine(const QString& text) {
-  if (!text.isEmpty()) History.Add(text, false);
+  History.Add(text, false);
+  ShowInMessageLine(text);
+}
+
+// A line the network cut stands once in the history, whole.
+void Form1::GrowMessageLine(const QString& whole, bool inLine) {
+  History.Grow(whole);
+  if (inLine) ShowInMessageLine(whole);
+}
+
+void Form1::ShowInMessageLine(const QString& text) {
   if (Text2->isModified() && !Text2->text().isEmpty()) {
     FlashWindow();
     return;

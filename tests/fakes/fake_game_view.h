@@ -20,6 +20,10 @@ class FakeView : public game::GameView {
   QString statusText;
   QString messageLine;
   QStringList lines;  // every text shown in the message line, in order
+  // Every text shown, as the window's history keeps it: a grown line in
+  // place of its start.
+  QStringList history;
+  int grown = 0;  // texts grown to their whole
   int clears = 0;     // of them, the emptyings as by the player's edit
   QString serverAddress;  // the first of the list, as the window's box chooses it
   QStringList serverList;
@@ -41,6 +45,18 @@ class FakeView : public game::GameView {
   void SetMessageLine(const QString& text) override {
     messageLine = text;
     lines << text;
+    history << text;
+  }
+  void GrowMessageLine(const QString& whole, bool inLine) override {
+    ++grown;
+    if (!history.isEmpty() && whole.startsWith(history.last())) {
+      history.last() = whole;
+    } else {
+      history << whole;
+    }
+    if (!inLine) return;
+    messageLine = whole;
+    lines << whole;
   }
   void ClearMessageLine() override {
     messageLine.clear();
