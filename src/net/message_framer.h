@@ -42,7 +42,8 @@
 //  - A tail that could begin a kind word is always kept for the next
 //    receipt, however long that takes: a kind word is never lost to a cut.
 //  - A message longer than 1000 units is dropped (no sender makes one); the
-//    limit is the message's, not that of the bytes after it.
+//    limit is the message's, not that of the bytes after it, nor of the
+//    start of a kind word that a receipt ends in.
 // Whatever the cuts, and whatever the pauses between them shorter than the
 // wait, the messages taken, each with its last completion, are those of the
 // uncut stream, as long as a position's move number is the expected one.

@@ -23,7 +23,7 @@
 // out only once the queue is empty and the socket has nothing more: until
 // then its rest may be among the bytes not yet looked at, however long the
 // queue took. Free text is shown as far as it has come; its rest, when it
-// comes, completes the message line and is not answered again.
+// comes, completes the line it began and is not answered again.
 #include "net/messaging.h"
 
 #include <QElapsedTimer>
