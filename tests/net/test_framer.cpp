@@ -337,6 +337,10 @@ class FramerTest : public QObject {
     QTest::newRow("oversize only once more of it came")
         << Receipts{U(units1001).left(1500), U(units1001).mid(1500), U(kPass)}
         << QStringList{units1001.left(750), kPass} << none << 0;
+    // Only the kind word begun after it makes it look too long.
+    QTest::newRow("held tail near the limit with its lead, the next kind word begun")
+        << Receipts{U(QString(880, 'x') + pos12.left(112) + "SYOUGI_MS"), U("G3:SEND_OK")}
+        << QStringList{QString(880, 'x') + pos12.left(112), kAck} << none << 0;
     QTest::newRow("held tail grown past 1000 dropped")
         << Receipts{U(pos12.left(100)), U(QString(999, 'a'))} << none << none << 0;
   }
