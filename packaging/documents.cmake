@@ -144,6 +144,35 @@ set(metainfo "${MYORUTO_WORK}/${MYORUTO_APPSTREAM_ID}.metainfo.xml")
 configure_file("${MYORUTO_SOURCE_DIR}/packaging/myoruto.metainfo.xml.in" "${metainfo}" @ONLY)
 file(INSTALL "${metainfo}" DESTINATION "${prefix}/share/metainfo")
 
+# How to play, in Japanese: the same text as the game's own help window,
+# from assets/howto.ja.txt. Its lines: "# " a section, "## " an item, any
+# other line a paragraph (one line each, since Japanese has no spaces for
+# groff to break at; the page's ja.tmac breaks between characters).
+file(STRINGS "${MYORUTO_SOURCE_DIR}/assets/howto.ja.txt" howto ENCODING UTF-8)
+set(MYORUTO_HOWTO_JA "")
+set(fresh ON)  # the next paragraph begins a section or an item's body
+foreach(line IN LISTS howto)
+  string(REPLACE "\\" "\\e" line "${line}")
+  string(REPLACE "→" "\\(->" line "${line}")
+  if(line MATCHES "^## (.*)")
+    string(APPEND MYORUTO_HOWTO_JA ".TP\n${CMAKE_MATCH_1}\n")
+    set(fresh ON)
+  elseif(line MATCHES "^# (.*)")
+    string(APPEND MYORUTO_HOWTO_JA ".SH ${CMAKE_MATCH_1}\n")
+    set(fresh ON)
+  elseif(NOT line STREQUAL "")
+    if(line MATCHES "^[.']")
+      set(line "\\&${line}")
+    endif()
+    if(NOT fresh)
+      string(APPEND MYORUTO_HOWTO_JA ".PP\n")
+    endif()
+    string(APPEND MYORUTO_HOWTO_JA "${line}\n")
+    set(fresh OFF)
+  endif()
+endforeach()
+string(REGEX REPLACE "\n$" "" MYORUTO_HOWTO_JA "${MYORUTO_HOWTO_JA}")
+
 foreach(language en ja)
   set(page "${MYORUTO_WORK}/${language}/myoruto.6")
   configure_file("${MYORUTO_SOURCE_DIR}/packaging/myoruto.${language}.6.in" "${page}" @ONLY)
