@@ -207,9 +207,12 @@ class PositionValuesTest : public QObject {
     constexpr int kPlayed = 10;
     std::vector<RecordPosition> positions(static_cast<size_t>(steps.size() + 1));
     std::vector<std::optional<PositionValue>> found;
+    int game = 0;  // a | ends one
     for (int i = 0; i <= steps.size(); ++i) {
       RecordPosition& p = positions[static_cast<size_t>(i)];
       p.board = true;
+      p.game = game;
+      if (i < steps.size() && steps[i] == '|') ++game;
       if (i < steps.size() && steps[i] != '|') {
         p.next = analysis::Step::Move;
         p.toMove = steps[i] == 'B' ? Side::Black : Side::White;
