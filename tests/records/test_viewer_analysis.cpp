@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "records/analysis_texts.h"
 #include "records/form2.h"
+#include "records/transcript.h"
 
 using records::Form2;
 
@@ -54,6 +55,12 @@ engine::Limit Endless() {
   engine::Limit limit;
   limit.depth = 30;
   return limit;
+}
+
+QStringList Lines(const std::vector<std::string>& lines) {
+  QStringList list;
+  for (const std::string& line : lines) list << QString::fromStdString(line);
+  return list;
 }
 
 constexpr int kWait = 60000;  // ms: far more than a shallow analysis takes
@@ -182,20 +189,35 @@ class ViewerAnalysisTest : public QObject {
     auto viewer = open(write(lines_, "game.chs"), Shallow());
     viewer->StartAnalysis();
     QTRY_VERIFY_WITH_TIMEOUT(viewer->AnalysisComplete(), kWait);
-    const auto positions = analysis::ReadRecord(lines_);
+    const analysis::RecordReading reading = analysis::ReadGames(lines_);
+    const auto& positions = reading.positions;
+    QCOMPARE(int(reading.games.size()), 1);
+    const analysis::Orientation orientation = analysis::GameOrientation(reading.games[0]);
     const auto values = expectedValues(positions);
     const auto losses = analysis::Losses(positions, values);
+    // The moves as the export writes them, one for each line but the last.
+    const QStringList ggf = records::GgfLines(Lines(lines_));
+    QCOMPARE(ggf.size(), 1);
+    QStringList exported;
+    static const QRegularExpression move("[BW]\\[([A-H][1-8]|PA)\\]");
+    for (auto it = move.globalMatch(ggf[0]); it.hasNext();) exported << it.next().captured(1);
+    QCOMPARE(exported.size(), int(lines_.size()) - 1);
     for (size_t i = 0; i < lines_.size(); ++i) {
       if (i > 0) viewer->Command3_Click();
       QCOMPARE(viewer->Label1->text(), QString::number(i + 1));
       QVERIFY(values[i]);
       QCOMPARE(viewer->ValueLabel->text(), records::ValueText(values[i], records::Pending::No));
-      QCOMPARE(viewer->BestLabel->text(), records::BestMoveText(values[i], records::Pending::No));
+      QCOMPARE(viewer->BestLabel->text(),
+               records::BestMoveText(values[i], records::Pending::No, orientation));
       const bool last = i + 1 == lines_.size();
-      const QString played = last ? QString("実戦：―")
-                                  : QString("実戦：") + records::SquareText(positions[i].played);
+      const QString name = last ? QString() : exported[int(i)] == "PA" ? QString("パス") : exported[int(i)];
+      const QString played = last ? QString("実戦：―") : QString("実戦：") + name;
       QVERIFY2(viewer->PlayedLabel->text().startsWith(played), qPrintable(viewer->PlayedLabel->text()));
     }
+    // The export's result is the analysis's count at the end.
+    const QRegularExpressionMatch result = QRegularExpression("RE\\[([-+]?[0-9]+)\\]").match(ggf[0]);
+    QVERIFY(result.hasMatch());
+    QCOMPARE(result.captured(1).toInt(), values.back()->black);
     // The last line is the end of the game: its value is the count.
     const auto& end = positions.back();
     const int margin = engine::Popcount(end.black) - engine::Popcount(end.white);
@@ -339,13 +361,18 @@ class ViewerAnalysisTest : public QObject {
     QTest::addColumn<int>("best");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("move");
-    QTest::newRow("black ahead") << 4 << false << false << 37 << "評価：黒 +4" << "最善手：F5";
+    QTest::addColumn<int>("orientation");
+    // Squares of the board as shown, named on the standard board: f4 as
+    // shown, a first move, is f5 in the game it opens; a1 as shown is h1
+    // turned a quarter.
+    QTest::newRow("black ahead") << 4 << false << false << 29 << "評価：黒 +4" << "最善手：F5"
+                                 << analysis::OrientationOfFirstMove(29);
     QTest::newRow("white ahead, solved") << -2 << true << false << 0 << "評価：白 +2（読み切り）"
-                                         << "最善手：A1";
+                                         << "最善手：H1" << 0;
     QTest::newRow("even, a pass") << 0 << false << false << int(engine::kPass) << "評価：互角"
-                                  << "最善手：パス";
+                                  << "最善手：パス" << 0;
     QTest::newRow("the end") << 10 << true << true << int(engine::kPass) << "評価：黒 +10（終局）"
-                             << "最善手：―";
+                             << "最善手：―" << 0;
   }
   void texts() {
     QFETCH(int, black);
@@ -354,20 +381,25 @@ class ViewerAnalysisTest : public QObject {
     QFETCH(int, best);
     QFETCH(QString, value);
     QFETCH(QString, move);
+    QFETCH(int, orientation);
     analysis::PositionValue v{black, exact, best, over};
     QCOMPARE(records::ValueText(v, records::Pending::No), value);
-    QCOMPARE(records::BestMoveText(v, records::Pending::No), move);
+    QCOMPARE(records::BestMoveText(v, records::Pending::No, orientation), move);
   }
 
   void playedTexts() {
     using records::PlayedText;
-    QCOMPARE(PlayedText(std::nullopt, std::nullopt), QString("実戦：―"));
-    QCOMPARE(PlayedText(19, std::nullopt), QString("実戦：D3"));
-    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 0, false}), QString("実戦：D3（±0）"));
-    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 3, false}), QString("実戦：D3（-3）"));
-    QCOMPARE(PlayedText(int(engine::kPass), analysis::MoveLoss{5, 6, true}), QString("実戦：パス（-6 悪手）"));
+    // d3 as shown is e3 of the standard board mirrored left to right.
+    const analysis::Orientation mirrored = 2;
+    QCOMPARE(PlayedText(std::nullopt, std::nullopt, mirrored), QString("実戦：―"));
+    QCOMPARE(PlayedText(19, std::nullopt, mirrored), QString("実戦：E3"));
+    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 0, false}, mirrored), QString("実戦：E3（±0）"));
+    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 3, false}, mirrored), QString("実戦：E3（-3）"));
+    QCOMPARE(PlayedText(int(engine::kPass), analysis::MoveLoss{5, 6, true}, mirrored),
+             QString("実戦：パス（-6 悪手）"));
+    QCOMPARE(records::TakenBackText(), QString("実戦：取り消し"));
     QCOMPARE(records::ValueText(std::nullopt, records::Pending::No), QString("評価：―"));
-    QCOMPARE(records::BestMoveText(std::nullopt, records::Pending::Yes), QString("最善手：解析中"));
+    QCOMPARE(records::BestMoveText(std::nullopt, records::Pending::Yes, mirrored), QString("最善手：解析中"));
   }
 };
 
