@@ -21,7 +21,9 @@ namespace {
 struct Host : records::PlaybackHost {
   QStringList drawn;
   QStringList boxes;
+  QList<std::optional<int>> names;  // the naming asked for at each step
   void ShowPosition(const std::string& line) override { drawn << QString::fromStdString(line); }
+  void ShowSquareNames(std::optional<analysis::Orientation> orientation) override { names << orientation; }
   void InvalidateClient() override {}
   void MessageBox(const QString& text) override { boxes << text; }
 };
@@ -235,6 +237,49 @@ class ViewerAnalysisTest : public QObject {
       marked += m.worst;
     }
     QVERIFY2(marked > 0, "a game of lowest squares has moves that lose");
+  }
+
+  // A game taken back in the middle and played on is one game: every
+  // position has a value, the plot has no gap, at most the one game's marks,
+  // and the position taken back from says so.
+  void aGameWithATakebackIsOneGame() {
+    std::vector<std::string> lines(lines_.begin(), lines_.begin() + 11);
+    lines.insert(lines.end(), lines_.begin() + 6, lines_.end());
+    auto viewer = open(write(lines, "takeback.chs"), Shallow());
+    viewer->StartAnalysis();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->AnalysisComplete(), kWait);
+    const analysis::RecordReading reading = analysis::ReadGames(lines);
+    QCOMPARE(int(reading.games.size()), 1);
+    for (const auto& v : viewer->Values()) QVERIFY(v);
+    for (const auto& v : viewer->Plot->Values()) QVERIFY(v);
+    int marked = 0;
+    for (const analysis::MoveLoss& m : viewer->Losses()) marked += m.worst;
+    QVERIFY(marked <= analysis::kMarkedPerGame);
+    viewer->Plot->onPick(10);
+    QCOMPARE(viewer->PlayedLabel->text(), records::TakenBackText());
+    // The position gone back to is the one it was, the same side to move.
+    QCOMPARE(reading.positions[11].toMove, reading.positions[6].toMove);
+    QCOMPARE(reading.positions[10].next, analysis::Step::TakeBack);
+  }
+
+  // Each step tells the main window how the game shown names its squares.
+  void stepsNameTheSquaresByTheirGame() {
+    // A second game opened on another square, after a line that is no board.
+    const analysis_test::Board start = analysis_test::Start();
+    const engine::Bitboard openings = engine::LegalMoves(start.black, start.white);
+    const int other = engine::FirstSquare(openings & (openings - 1));
+    const engine::Position opened = engine::Play(engine::Position{start.black, start.white}, other);
+    std::vector<std::string> lines(lines_.begin(), lines_.begin() + 4);
+    lines.push_back("junk");
+    lines.push_back(analysis_test::Line({opened.opponent, opened.player}));
+    const analysis::RecordReading reading = analysis::ReadGames(lines);
+    QCOMPARE(int(reading.games.size()), 2);
+    const int first = analysis::GameOrientation(reading.games[0]);
+    const int second = analysis::GameOrientation(reading.games[1]);
+    QVERIFY(first != second);
+    auto viewer = open(write(lines, "two.chs"), Shallow());
+    for (size_t i = 1; i < lines.size(); ++i) viewer->Command3_Click();
+    QCOMPARE(host_.names, (QList<std::optional<int>>{first, first, first, first, 0, second}));
   }
 
   void plotHoldsTheValues() {
