@@ -126,7 +126,11 @@ class GameCutter {
     backTo_[static_cast<size_t>(line)] = game_.plies[*back].line;
     std::vector<GamePly> kept(game_.plies.begin(), game_.plies.begin() + long(*back) + 1);
     kept.back().line = line;
-    if (engine::IsGameOver(EnginePosition(PlyBoard(game_.plies.back())))) {
+    // What a new game writes first is its first move, or the initial
+    // position; deeper in, a line can only be a takeback, also of the end.
+    const bool couldBeNewGame =
+        IsInitialPosition(p) || StepBetween(InitialPosition(), p).step == Step::Move;
+    if (couldBeNewGame && engine::IsGameOver(EnginePosition(PlyBoard(game_.plies.back())))) {
       const bool fromStart = game_.fromStart;
       End();
       game_.fromStart = fromStart;
@@ -138,10 +142,14 @@ class GameCutter {
     Join(line);
   }
 
-  // The last ply of the game going on whose board is the line's.
+  // The last ply of the game going on whose board is the line's, before
+  // the passes made there: a takeback goes back to before the player's own
+  // pass as to before a move.
   std::optional<size_t> Earlier(const RecordPosition& p) {
     for (size_t k = game_.plies.size(); k-- > 0;) {
-      if (SameBoard(PlyBoard(game_.plies[k]), p)) return k;
+      if (!SameBoard(PlyBoard(game_.plies[k]), p)) continue;
+      while (k > 0 && game_.plies[k].step == Step::Pass) --k;
+      return k;
     }
     return std::nullopt;
   }

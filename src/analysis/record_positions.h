@@ -17,11 +17,13 @@
 // earlier position of the game going on (its initial position included, also
 // when the game's first line is already one move from it: a new game writes
 // nothing until its first move) takes the game back there, and what follows
-// replaces the moves after it. A new game cannot be told from such a line
-// when it opens with the same moves; once neither side can move, the line
-// starts a new game that shares those first moves, so that a finished game is
-// never cut short. Any other line, or a line that is no whole board, starts
-// a new game.
+// replaces the moves after it. A new game writes first its first move (or
+// the initial position, taken over from a peer), and cannot be told from a
+// takeback to there; once neither side can move, such a line starts a new
+// game that shares those first moves, so that a finished game is never cut
+// short. (Deeper positions are takebacks even after the end: nothing else
+// writes them.) Any other line, or a line that is no whole board, starts a
+// new game.
 //
 // The side to move at a line is the colour that moved next from it; at the
 // last line of a game, the colour that did not move last (or the other one

@@ -133,6 +133,8 @@ class RecordPositionsTest : public QObject {
         << "BWSBW" << "WBBWB" << "MTMM." << "00000" << "234";
     QTest::newRow("twice in a row") << "SBWBW20BW" << "BWBWBBBWB" << "MMMMTTMM." << "000000000"
                                     << "678";
+    // Back to where the player passed: to before the pass, as before a move.
+    QTest::newRow("to before a pass") << "SBWPW2B" << "BWBWBBW" << "MMPMTM." << "0000000" << "0156";
     QTest::newRow("the initial position again") << "SS" << "BB" << "T." << "00" << "1";
     QTest::newRow("a board of a game before") << "SBWX1" << "BWB-?" << "MM..." << "000-1" << "s4";
   }
@@ -221,6 +223,25 @@ class RecordPositionsTest : public QObject {
     const int begun = std::max(shared, 1);
     for (int k = 0; k + 1 < begun; ++k) QCOMPARE(second.plies[size_t(k)].line, first.plies[size_t(k)].line);
     if (shared > 0) QCOMPARE(second.plies[size_t(shared - 1)].line, int(finished));
+  }
+
+  // Taken back after the end, deeper than a new game's first line: the game
+  // goes on, the moves taken back no longer its own.
+  void takebackAfterTheEnd() {
+    std::vector<std::string> lines, again;
+    std::vector<int> squares;
+    QVERIFY(Scripted("SBWBE", &lines, &squares));
+    const size_t finished = lines.size();
+    QVERIFY(Scripted("SBWB3E", &again, &squares));
+    lines.insert(lines.end(), again.begin() + 4, again.end());
+    const analysis::RecordReading reading = analysis::ReadGames(lines);
+    QCOMPARE(int(reading.games.size()), 1);
+    QCOMPARE(reading.positions[finished - 1].next, Step::TakeBack);
+    QCOMPARE(reading.positions[finished].toMove, reading.positions[3].toMove);
+    const auto& plies = reading.games[0].plies;
+    QCOMPARE(plies[3].line, int(finished));
+    QCOMPARE(int(plies.size()), 4 + int(lines.size() - finished - 1));
+    QCOMPARE(plies.back().line, int(lines.size()) - 1);
   }
 
   // The board of each line is the line's own, whatever came before.

@@ -116,8 +116,8 @@ class TakebackExportsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // Three games: taken back in the middle and twice running, as white, and
-  // back to the very start; each played to its end.
+  // Three games: taken back in the middle, twice running and after the end,
+  // as white, and back to the very start; each played to its end.
   void threeGamesWithTakebacks() {
     VsComputer s;
     s.game.PlayComputer(1, true);
@@ -127,6 +127,9 @@ class TakebackExportsTest : public QObject {
     QVERIFY(s.Move(2));
     QVERIFY(s.TakeBack());
     QVERIFY(s.TakeBack());
+    QVERIFY(s.PlayToTheEnd());
+    QVERIFY(s.TakeBack());
+    QVERIFY(s.Move(1));
     QVERIFY(s.PlayToTheEnd());
 
     QVERIFY(s.NewGame(false));
@@ -154,7 +157,7 @@ class TakebackExportsTest : public QObject {
     const QStringList ggf = ReadLines(written.ggfPath);
     const QStringList transcript = ReadLines(written.path);
     QCOMPARE(ggf.size(), 3);
-    QCOMPARE(transcript.size(), 3);
+    QVERIFY2(transcript.size() == 3, qPrintable(transcript.join("\n")));
     const QString date =
         QFileInfo(record).lastModified().toUTC().toString("yyyy.MM.dd_HH:mm:ss") + ".UTC";
     for (int i = 0; i < 3; ++i) {
