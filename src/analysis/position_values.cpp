@@ -53,13 +53,16 @@ std::vector<MoveLoss> Losses(const std::vector<RecordPosition>& positions,
                              const std::vector<std::optional<PositionValue>>& values) {
   std::vector<MoveLoss> losses;
   size_t gameStart = 0;
+  int game = -1;
   for (size_t i = 0; i + 1 < positions.size() && i + 1 < values.size(); ++i) {
     const RecordPosition& p = positions[i];
-    if (p.next == Step::None) {
+    if (p.game != game) {
       MarkWorst(losses, gameStart, losses.size());
       gameStart = losses.size();
-      continue;
+      game = p.game;
     }
+    // A move taken back was still played, and may have lost.
+    if (p.next != Step::Move && p.next != Step::Pass) continue;
     if (!values[i] || !values[i + 1]) continue;
     const int before = values[i]->black;
     const int after = values[i + 1]->black;

@@ -50,7 +50,7 @@ constexpr int kMarkedLoss = 4;
 constexpr int kMarkedPerGame = 3;
 
 // One entry for each step of the record whose two positions both have a
-// value, in order; in each game (the lines joined by steps) the moves of the
+// value, in order; in each game of the record (RecordPosition::game) the moves of the
 // kMarkedPerGame largest losses of at least kMarkedLoss are marked, the
 // earlier one first among equals.
 std::vector<MoveLoss> Losses(const std::vector<RecordPosition>& positions,

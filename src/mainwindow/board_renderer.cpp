@@ -3,9 +3,11 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "analysis/square_names.h"
 #include "board/position.h"
 
 namespace mainwindow {
@@ -214,6 +216,7 @@ void BoardRenderer::DrawTrayKoma(const QString& myKoma) {
 
 void BoardRenderer::ClearClient(Surface& target, const QRect& rect, int extraHeight) {
   if (&target == drawnOn_) drawn_.reset();
+  if (&target == namesOn_) namesDrawn_.reset();
   const QRect r =
       target.ToDevice(QRect(rect.left(), rect.top(), rect.width(), rect.height() + extraHeight));
   platform::DrawRectangle(target, r.left(), r.top(), r.left() + r.width(),
@@ -223,6 +226,7 @@ void BoardRenderer::ClearClient(Surface& target, const QRect& rect, int extraHei
 void BoardRenderer::ReleaseSurfaces() {
   for (Surface& s : Surfaces) s.Release();
   drawn_.reset();
+  namesDrawn_.reset();
 }
 
 namespace {
@@ -315,6 +319,54 @@ void BoardRenderer::DrawCounts(Surface& target, std::optional<board::StoneCounts
   if (!counts) return;
   platform::DrawText(target, left, tops[0], QString::fromUtf8("黒 ") + QString::number(counts->black));
   platform::DrawText(target, left, tops[1], QString::fromUtf8("白 ") + QString::number(counts->white));
+}
+
+EdgeNames EdgeNamesOf(int orientation) {
+  const auto name = [orientation](int x, int y) {
+    return QString::fromStdString(analysis::StandardName(orientation, 8 * y + x));
+  };
+  // Along a row as shown either the letter or the digit stays the same.
+  const bool lettersAcross = name(0, 0)[1] == name(1, 0)[1];
+  EdgeNames names;
+  for (int i = 0; i < 8; ++i) {
+    names.rows[static_cast<size_t>(i)] = lettersAcross ? name(0, i)[1] : name(0, i)[0];
+    names.columns[static_cast<size_t>(i)] = lettersAcross ? name(i, 0)[0] : name(i, 0)[1];
+  }
+  return names;
+}
+
+// In the margins the window leaves free: left of the board, and between
+// its lower edge and the message line.
+bool BoardRenderer::DrawSquareNames(Surface& target, std::optional<int> orientation) {
+  if (!target.HasImage()) return false;
+  if (&target == namesOn_ && namesDrawn_ == orientation) return false;
+  if (&target != namesOn_ && !orientation) return false;  // nothing of ours is there
+  const StoneMetrics& m = Metrics;
+  const QRect side = target.ToDevice(QRect(kBoardLeft - 18, kBoardTop, 15, m.BanH));
+  const QRect foot = target.ToDevice(QRect(kBoardLeft, kBoardTop + m.BanH + 3, m.BanW, 16));
+  QImage& image = target.UntrackedImage();
+  QPainter painter(&image);
+  const QColor background(QRgb(platform::ToQRgb(platform::MenuColor())));
+  painter.fillRect(side, background);
+  painter.fillRect(foot, background);
+  if (orientation) {
+    const DeviceGeometry d = Device();
+    const EdgeNames names = EdgeNamesOf(*orientation);
+    painter.setFont(platform::DefaultSurfaceFont(ratio_));
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setPen(Qt::black);
+    for (int i = 0; i < 8; ++i) {
+      const QRect row(side.left(), d.Top + i * d.CellH, side.width(), d.CellH);
+      painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, names.rows[static_cast<size_t>(i)]);
+      const QRect column(d.Left + i * d.CellW, foot.top(), d.CellW, foot.height());
+      painter.drawText(column, Qt::AlignHCenter | Qt::AlignTop, names.columns[static_cast<size_t>(i)]);
+    }
+  }
+  target.MarkChanged(side);
+  target.MarkChanged(foot);
+  namesOn_ = &target;
+  namesDrawn_ = orientation;
+  return true;
 }
 
 }  // namespace mainwindow

@@ -133,6 +133,11 @@ class BoardRenderer {
   // "黒 NN" and "白 NN" right of the board, above the clocks and in their
   // font; nullopt puts the background back where they stand.
   void DrawCounts(platform::Surface& target, std::optional<board::StoneCounts> counts);
+  // The squares' names left of the rows and below the columns, as a game of
+  // `orientation` names them; nullopt puts the background back. Drawn only
+  // when that differs from what the target carries: true then.
+  bool DrawSquareNames(platform::Surface& target, std::optional<int> orientation);
+  std::optional<int> SquareNamesDrawn() const { return namesDrawn_; }
 
   void ReleaseSurfaces();
 
@@ -153,6 +158,19 @@ class BoardRenderer {
   std::optional<BoardCells> drawn_;
   const platform::Surface* drawnOn_ = nullptr;
   std::bitset<64> marked_;
+  // The names DrawSquareNames left on namesOn_.
+  std::optional<int> namesDrawn_;
+  const platform::Surface* namesOn_ = nullptr;
 };
+
+// The names along the edges of the board as shown: rows[y] beside row y
+// from the top, columns[x] under column x from the left. The standard names
+// may run either way across the board as shown: letters down the side and
+// digits along the foot where the game's view is turned a quarter.
+struct EdgeNames {
+  std::array<QChar, 8> rows{};
+  std::array<QChar, 8> columns{};
+};
+EdgeNames EdgeNamesOf(int orientation);
 
 }  // namespace mainwindow

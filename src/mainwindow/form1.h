@@ -148,6 +148,11 @@ class Form1 : public QMainWindow,
   bool AskYesNoWithin(const QString& question, int ms) override;
   // records::PlaybackHost: the viewer's step, which the game shows.
   void ShowPosition(const std::string& line) override;
+  void ShowSquareNames(std::optional<analysis::Orientation> orientation) override;
+  // The naming of the board's edges: the viewer's, else the game's when asked for.
+  std::optional<analysis::Orientation> WantedSquareNames();
+  std::optional<analysis::Orientation> viewerNames_;
+  analysis::Orientation liveNames_ = 0;
   void ShowModal(QDialog& dialog);
   // The side windows' way to the boxes above and to ShowModal.
   records::SideWindowHost SideHost();
@@ -219,6 +224,7 @@ class Form1 : public QMainWindow,
   QAction* mnuLastMove = nullptr;
   QAction* mnuSound = nullptr;
   QAction* mnuBestMove = nullptr;  // 最善手を表示: never against a person
+  QAction* mnuSquareNames = nullptr;  // 座標を表示
   QAction* mnuHistory = nullptr;  // 会話の履歴: the talk and notices so far
   ChatHistory History;
   QAction* mnuV = nullptr;

@@ -160,6 +160,7 @@ void Form1::BuildMenus() {
   mnuLastMove = checkable("最後の手を表示(&L)", View.lastMove);
   mnuSound = checkable("駒音(&S)", View.sound);
   mnuBestMove = checkable("最善手を表示(&B)", View.bestMove);
+  mnuSquareNames = checkable("座標を表示(&N)", View.squareNames);
   mnuHistory = AddItem(mnuView, QString::fromUtf8("会話の履歴(&T)"), QStringLiteral("Ctrl+H"));
 
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
@@ -194,6 +195,7 @@ void Form1::BuildMenus() {
   Named(mnuLastMove, "mnuLastMove");
   Named(mnuSound, "mnuSound");
   Named(mnuBestMove, "mnuBestMove");
+  Named(mnuSquareNames, "mnuSquareNames");
   Named(mnuHistory, "mnuHistory");
   Named(mnuV, "mnuV");
   NameArray(mnuSrtrong, "mnuSrtrong");

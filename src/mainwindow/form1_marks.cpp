@@ -24,6 +24,7 @@ void Form1::ConnectViewMenu() {
   follow(mnuLastMove, &ViewOptions::lastMove);
   follow(mnuSound, &ViewOptions::sound);
   follow(mnuBestMove, &ViewOptions::bestMove);
+  follow(mnuSquareNames, &ViewOptions::squareNames);
 }
 
 void Form1::SaveView() {
@@ -74,6 +75,7 @@ bool Form1::UpdateMarks() {
     countsDrawn_ = counts;
     changed = true;
   }
+  if (Render.DrawSquareNames(Back(), WantedSquareNames())) changed = true;
   return changed;
 }
 

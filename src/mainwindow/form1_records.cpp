@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The side windows opened from the main window's menus: the file chooser,
-// and through it the memo pad or the playback viewer.
+// and through it the memo pad or the playback viewer; and the squares'
+// names along the board, which the viewer shows as the game it shows names
+// them.
 #include <QDir>
 #include <QScreen>
 
@@ -40,9 +42,27 @@ void Form1::mnuPlay_Click() {
   records::Form2 viewer(SideWindows, *this, this);
   PlaceBeside(viewer);
   ShowModal(viewer);
+  viewerNames_.reset();
   // The replay was a look at a record: the game's own board comes back.
   game_->ShowPosition(game);
   InvalidateClient();
+}
+
+void Form1::ShowSquareNames(std::optional<analysis::Orientation> orientation) {
+  viewerNames_ = orientation;
+}
+
+// The game on the board names its squares by its first black move, as its
+// record's export will: read when the board is one move from the start (or
+// at the start, before any), and kept as the game goes on.
+std::optional<analysis::Orientation> Form1::WantedSquareNames() {
+  if (viewerNames_) return viewerNames_;
+  if (!View.squareNames) return std::nullopt;
+  const analysis::RecordReading board = analysis::ReadGames({game_->Ban().BanDigits()});
+  if (!board.games.empty() && board.games[0].fromStart && board.games[0].plies.size() <= 2) {
+    liveNames_ = analysis::GameOrientation(board.games[0]);
+  }
+  return liveNames_;
 }
 
 // A side window (the viewer, the chat history) goes beside the main

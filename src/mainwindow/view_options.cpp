@@ -11,6 +11,7 @@ const char* const kHints = "view/hints";
 const char* const kCounts = "view/counts";
 const char* const kLastMove = "view/lastMove";
 const char* const kSound = "view/sound";
+const char* const kSquareNames = "view/squareNames";
 
 }  // namespace
 
@@ -28,6 +29,7 @@ ViewOptions ViewOptions::Load(QSettings& settings) {
   o.counts = settings.value(kCounts, o.counts).toBool();
   o.lastMove = settings.value(kLastMove, o.lastMove).toBool();
   o.sound = settings.value(kSound, o.sound).toBool();
+  o.squareNames = settings.value(kSquareNames, o.squareNames).toBool();
   return o;
 }
 
@@ -36,6 +38,7 @@ void ViewOptions::Save(QSettings& settings) const {
   settings.setValue(kCounts, counts);
   settings.setValue(kLastMove, lastMove);
   settings.setValue(kSound, sound);
+  settings.setValue(kSquareNames, squareNames);
   settings.sync();
 }
 

@@ -67,6 +67,13 @@ QString Form2::ReadPlayLines(const QString& FNAME) {
   }
   for (int i = 0; i < read.lines.size(); ++i) s_.PlayLines[static_cast<size_t>(i)] = read.lines[i];
   s_.PlayLast = static_cast<int32_t>(read.lines.size()) - 1;
+  std::vector<std::string> lines;
+  for (const QString& line : read.lines) lines.push_back(line.toStdString());
+  reading_ = analysis::ReadGames(lines);
+  orientations_.clear();
+  for (const analysis::RecordGame& game : reading_.games) {
+    orientations_.push_back(analysis::GameOrientation(game));
+  }
   return {};
 }
 
@@ -74,6 +81,8 @@ void Form2::LoadFile(const QString& FNAME) {
   setWindowTitle(QStringLiteral("PLAY:") + s_.ExFile);
   s_.PlayPos = 0;
   ClearAnalysis();
+  reading_ = {};
+  orientations_.clear();
   const QString error = ReadPlayLines(FNAME);
   loaded_ = error.isEmpty();
   AnalyseButton->setEnabled(loaded_);
@@ -84,9 +93,17 @@ void Form2::LoadFile(const QString& FNAME) {
     host_.MessageBox(error);
     return;
   }
+  host_.ShowSquareNames(OrientationShown());
   host_.ShowPosition(s_.PlayLines[0].toStdString());
   host_.InvalidateClient();
   Label1->setText(QStringLiteral("1"));
+}
+
+analysis::Orientation Form2::OrientationShown() const {
+  const size_t line = static_cast<size_t>(s_.PlayPos);
+  if (line >= reading_.positions.size()) return 0;
+  const int game = reading_.positions[line].game;
+  return game < 0 ? 0 : orientations_[static_cast<size_t>(game)];
 }
 
 void Form2::DispLay() {
@@ -94,6 +111,7 @@ void Form2::DispLay() {
   ShowAnalysis();
   const std::string line = s_.PlayLines[static_cast<size_t>(s_.PlayPos)].toStdString();
   hide();
+  host_.ShowSquareNames(OrientationShown());
   host_.ShowPosition(line);
   if (inModalLoop_) {
     hiddenByStep_ = true;  // exec() shows the viewer again, modally

@@ -24,6 +24,7 @@
 #include "analysis/position_values.h"
 #include "analysis/record_analyser.h"
 #include "analysis/record_positions.h"
+#include "analysis/square_names.h"
 #include "records/side_windows.h"
 #include "records/value_plot.h"
 
@@ -36,6 +37,11 @@ class PlaybackHost {
   // The main window's position becomes `line`, read and drawn; a line that
   // is no position leaves the board as it was, and the window says so.
   virtual void ShowPosition(const std::string& line) = 0;
+  // The board's edges name the squares in this orientation (the game's of
+  // the line shown) while the viewer is open; nullopt once it closes.
+  virtual void ShowSquareNames(std::optional<analysis::Orientation> orientation) {
+    (void)orientation;
+  }
   virtual void InvalidateClient() = 0;
   virtual void MessageBox(const QString& text) = 0;
 };
@@ -90,6 +96,8 @@ class Form2 : public QDialog {
   void OnAnalysisEnd(int run, bool complete);
   // The panel's texts and the plot's marks for line PlayPos.
   void ShowAnalysis();
+  // The naming of the squares of the game of line PlayPos.
+  analysis::Orientation OrientationShown() const;
 
   SideWindowState& s_;
   PlaybackHost& host_;
@@ -97,6 +105,9 @@ class Form2 : public QDialog {
   bool hiddenByStep_ = false;
   bool loaded_ = false;
 
+  // The games of the lines loaded and how each names its squares.
+  analysis::RecordReading reading_;
+  std::vector<analysis::Orientation> orientations_;
   std::vector<analysis::RecordPosition> positions_;
   std::vector<std::optional<analysis::PositionValue>> values_;
   std::vector<analysis::MoveLoss> losses_;

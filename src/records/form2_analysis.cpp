@@ -71,9 +71,7 @@ void Form2::ShowAnalysisPanel(bool shown) {
 void Form2::StartAnalysis() {
   if (!loaded_) return;
   StopAnalysis();
-  std::vector<std::string> lines;
-  for (int i = 0; i <= s_.PlayLast; ++i) lines.push_back(s_.PlayLines[static_cast<size_t>(i)].toStdString());
-  positions_ = analysis::ReadRecord(lines);
+  positions_ = reading_.positions;
   values_.assign(positions_.size(), std::nullopt);
   losses_.clear();
   analysed_ = 0;
@@ -156,15 +154,20 @@ void Form2::ShowAnalysis() {
   if (line >= positions_.size()) return;
   const Pending pending = Analysing() && s_.PlayPos >= analysed_ ? Pending::Yes : Pending::No;
   ValueLabel->setText(ValueText(values_[line], pending));
-  BestLabel->setText(BestMoveText(values_[line], pending));
+  const analysis::Orientation orientation = OrientationShown();
+  BestLabel->setText(BestMoveText(values_[line], pending, orientation));
   const analysis::RecordPosition& p = positions_[line];
-  std::optional<int> played;
-  if (p.next != analysis::Step::None) played = p.played;
   std::optional<analysis::MoveLoss> loss;
   for (const analysis::MoveLoss& m : losses_) {
     if (m.line == s_.PlayPos) loss = m;
   }
-  PlayedLabel->setText(PlayedText(played, loss));
+  if (p.next == analysis::Step::TakeBack) {
+    PlayedLabel->setText(TakenBackText());
+  } else {
+    std::optional<int> played;
+    if (p.next != analysis::Step::None) played = p.played;
+    PlayedLabel->setText(PlayedText(played, loss, orientation));
+  }
   Plot->SetCurrent(s_.PlayPos);
 }
 

@@ -164,6 +164,41 @@ class PositionValuesTest : public QObject {
     QCOMPARE(value->best, engine::kPass);
   }
 
+  // The count at the end gives the empty squares to the winner, as the
+  // exports count a finished game.
+  void countAtTheEnd_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("black");
+    const QString empty8(8, '-'), black8(8, 'X'), white8(8, 'O');
+    QTest::newRow("black wipes white out") << QString(25, 'X') + QString(39, '-') << 64;
+    QTest::newRow("white wipes black out") << QString(25, 'O') + QString(39, '-') << -64;
+    const QString apart = black8 + black8 + black8 + "XXXXXX--" + empty8 + "OOOO----" + white8 + white8;
+    QTest::newRow("30 to 20, 14 empty") << apart << 24;
+    QString swapped = apart;
+    for (QChar& c : swapped) c = c == 'X' ? QChar('O') : c == 'O' ? QChar('X') : c;
+    QTest::newRow("20 to 30, 14 empty") << swapped << -24;
+    QTest::newRow("24 each, 16 empty")
+        << black8 + black8 + black8 + empty8 + empty8 + white8 + white8 + white8 << 0;
+    QTest::newRow("a full board, 33 to 31") << QString(33, 'X') + QString(31, 'O') << 2;
+  }
+  void countAtTheEnd() {
+    QFETCH(QString, picture);
+    QFETCH(int, black);
+    const auto board = analysis_test::Picture(picture.toStdString());
+    RecordPosition p;
+    p.board = true;
+    p.black = board.black;
+    p.white = board.white;
+    for (Side side : {Side::Black, Side::White}) {
+      p.toMove = side;
+      engine::Searcher searcher(12);
+      const auto value = analysis::Analyse(searcher, p, analysis::AnalysisLimit());
+      QVERIFY(value);
+      QVERIFY(value->gameOver);
+      QCOMPARE(value->black, black);
+    }
+  }
+
   void noValueWithoutABoardOrASide() {
     engine::Searcher searcher(12);
     RecordPosition unknown = Ending(3, 30, Side::Unknown);
@@ -207,9 +242,12 @@ class PositionValuesTest : public QObject {
     constexpr int kPlayed = 10;
     std::vector<RecordPosition> positions(static_cast<size_t>(steps.size() + 1));
     std::vector<std::optional<PositionValue>> found;
+    int game = 0;  // a | ends one
     for (int i = 0; i <= steps.size(); ++i) {
       RecordPosition& p = positions[static_cast<size_t>(i)];
       p.board = true;
+      p.game = game;
+      if (i < steps.size() && steps[i] == '|') ++game;
       if (i < steps.size() && steps[i] != '|') {
         p.next = analysis::Step::Move;
         p.toMove = steps[i] == 'B' ? Side::Black : Side::White;

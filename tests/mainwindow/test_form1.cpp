@@ -309,6 +309,7 @@ class Form1Test : public QObject {
         ".最後の手を表示(&L)||on|check",
         ".駒音(&S)||on|check",
         ".最善手を表示(&B)||on|check",
+        ".座標を表示(&N)||on|check",
         ".会話の履歴(&T)|Ctrl+H|on",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };

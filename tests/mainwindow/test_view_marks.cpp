@@ -12,6 +12,7 @@
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
 #include "game/game_parts.h"
+#include "analysis/square_names.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "game/turn_exchange.h"
@@ -147,6 +148,8 @@ bool HasColour(const QImage& img, QRgb colour) {
 
 QRect CellSquare(board::CellPoint c) { return QRect(c.x * 43 + 71, c.y * 43 + 11, 42, 42); }
 
+QAction* SquareNamesItem(Form1& form) { return form.findChild<QAction*>("mnuSquareNames"); }
+
 const std::vector<board::CellPoint> kBlackOpenings = {{4, 2}, {5, 3}, {2, 4}, {3, 5}};
 
 }  // namespace
@@ -209,6 +212,108 @@ class ViewMarksTest : public QObject {
     Of(*g.form).mnuCounts->trigger();
     Of(*g.form).mnuLastMove->trigger();
     QCOMPARE(g.Back(), played);
+  }
+
+  // 座標を表示: off at first and kept in the settings; on, the names stand
+  // left of the board and below it, and nothing else changes; off again,
+  // the picture is the plain one.
+  void squareNamesMenuAndSetting() {
+    QTemporaryDir settingsDir;
+    const QString file = settingsDir.filePath("view.ini");
+    {
+      Game g(file);
+      QVERIFY(g.Painted());
+      QAction* item = SquareNamesItem(*g.form);
+      QCOMPARE(item->text(), QString::fromUtf8("座標を表示(&N)"));
+      QVERIFY(item->isCheckable() && !item->isChecked());
+      const QImage plain = g.Back();
+      item->trigger();
+      const QImage named = g.Back();
+      QCOMPARE(g.Screen(), named);
+      const auto& m = g.form->internals().render.Metrics;
+      const QRect side(52, 10, 15, m.BanH), foot(70, 10 + m.BanH + 3, m.BanW, 16);
+      QVERIFY(SameOutside(plain, named, {side, foot}));
+      for (const QRect& r : {side, foot}) QVERIFY(HasColour(named.copy(r), 0));
+      // Each row's and each column's name is drawn in its own place.
+      for (int i = 0; i < 8; ++i) {
+        QVERIFY(HasColour(named.copy(QRect(side.left(), 10 + i * 43, side.width(), 43)), 0));
+        QVERIFY(HasColour(named.copy(QRect(70 + i * 43, foot.top(), 43, foot.height())), 0));
+      }
+      item->trigger();
+      QCOMPARE(g.Back(), plain);
+      QCOMPARE(g.Screen(), plain);
+      item->trigger();
+    }
+    QSettings stored(file, QSettings::IniFormat);
+    QCOMPARE(stored.value("view/squareNames").toBool(), true);
+    Game again(file);
+    QVERIFY(again.Painted());
+    QVERIFY(SquareNamesItem(*again.form)->isChecked());
+    QCOMPARE(again.form->internals().render.SquareNamesDrawn(), std::optional<int>(0));
+  }
+
+  // The first black move names the game's squares as its export does: the
+  // cell played is f5 by the names at its row and its column, whichever of
+  // the four openings it is.
+  void squareNamesFollowTheFirstMove_data() {
+    QTest::addColumn<QPoint>("opening");
+    for (const board::CellPoint& c : kBlackOpenings) {
+      QTest::addRow("%d,%d", c.x, c.y) << QPoint(c.x, c.y);
+    }
+  }
+  void squareNamesFollowTheFirstMove() {
+    QFETCH(QPoint, opening);
+    Game g;
+    QVERIFY(g.Painted());
+    SquareNamesItem(*g.form)->trigger();
+    g.Click(Centre(opening.x(), opening.y()));
+    QCOMPARE(g.form->game().State().TeCount, 1);
+    const std::optional<int> drawn = g.form->internals().render.SquareNamesDrawn();
+    QVERIFY(drawn);
+    const mainwindow::EdgeNames names = mainwindow::EdgeNamesOf(*drawn);
+    QString cell = QString(names.rows[size_t(opening.y())]) + names.columns[size_t(opening.x())];
+    std::sort(cell.begin(), cell.end());
+    QCOMPARE(cell, QString("5F"));
+    // The names stay with the game as it goes on.
+    const auto replies = board::LegalMoves(g.form->game().Ban(), board::kWhite);
+    QVERIFY(!replies.empty());
+    g.Receive(replies.front(), board::kWhite, 2);
+    QCOMPARE(g.form->internals().render.SquareNamesDrawn(), drawn);
+  }
+
+  // The edges name every square as the analysis and the exports do.
+  void edgeNamesAreTheSquaresNames_data() {
+    QTest::addColumn<int>("orientation");
+    for (int o = 0; o < 4; ++o) QTest::addRow("orientation %d", o) << o;
+  }
+  void edgeNamesAreTheSquaresNames() {
+    QFETCH(int, orientation);
+    const mainwindow::EdgeNames names = mainwindow::EdgeNamesOf(orientation);
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        QString edges = QString(names.rows[size_t(y)]) + names.columns[size_t(x)];
+        QString name = QString::fromStdString(analysis::StandardName(orientation, 8 * y + x));
+        std::sort(edges.begin(), edges.end());
+        std::sort(name.begin(), name.end());
+        QCOMPARE(edges, name);
+      }
+    }
+  }
+
+  // While the viewer shows a record the names are there, as the record's
+  // game names its squares, with the menu item off; then they go.
+  void squareNamesWhileTheViewerShows() {
+    Game g;
+    QVERIFY(g.Painted());
+    const QImage plain = g.Back();
+    records::PlaybackHost& host = *g.form;
+    host.ShowSquareNames(3);
+    window_parts::HostOf(*g.form).PresentBackSurface();
+    QCOMPARE(g.form->internals().render.SquareNamesDrawn(), std::optional<int>(3));
+    host.ShowSquareNames(std::nullopt);
+    window_parts::HostOf(*g.form).PresentBackSurface();
+    QCOMPARE(g.form->internals().render.SquareNamesDrawn(), std::nullopt);
+    QCOMPARE(g.Back(), plain);
   }
 
   // A dot of RGB(0, 80, 0), a fifth of a stone across, on every cell where

@@ -229,14 +229,17 @@ bool ReplaysLegally(const QString& line) {
 // are written: each move by the side to move, a pass only without a stone
 // to play. The moves counted into `stones` and `passes`.
 bool GgfReplaysLegally(const QString& game, int* stones = nullptr, int* passes = nullptr) {
-  const QString start = "(;GM[Othello]PC[myoruto]TY[8]BO[8 ---------------------------O*------*O"
+  const QString start = "BO[8 ---------------------------O*------*O"
                         "--------------------------- *]";
-  if (!game.startsWith(start) || !game.endsWith(";)")) return false;
+  if (!game.startsWith("(;GM[Othello]") || !game.endsWith(";)")) return false;
+  if (!game.contains(QStringLiteral("PB[黒]")) || !game.contains(QStringLiteral("PW[白]"))) return false;
+  const qsizetype moves = game.indexOf(start);
+  if (moves < 0) return false;
   Reference board;
   char colour = 'B';
   int s = 0, p = 0;
   static const QRegularExpression move("([BW])\\[([A-H][1-8]|PA)\\]");
-  for (auto it = move.globalMatch(game, start.size()); it.hasNext();) {
+  for (auto it = move.globalMatch(game, moves + start.size()); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     if (m.captured(1) != QChar(colour)) return false;
     const QString where = m.captured(2);
@@ -357,8 +360,10 @@ class TranscriptTest : public QObject {
     QTest::newRow("one new stone, flips not the rule's")
         << r.first.mid(0, 1) + QStringList{WithCell(r.first[1], 3, 4, "00")} + r.first.mid(2)
         << QStringList{"f5"};
-    QTest::newRow("initial position starts a game")
-        << r.first + QStringList{InitialHexPairs()} + r.second.mid(0, 2) << QStringList{kFirstGame, "f5d6"};
+    // The initial position after an unfinished game is a takeback to its
+    // start, which the game writes; the moves after it replace the game's.
+    QTest::newRow("initial position goes back to the start")
+        << r.first + QStringList{InitialHexPairs()} + r.second.mid(0, 2) << QStringList{"f5d6"};
     QTest::newRow("passes only") << QStringList{InitialHexPairs(), InitialHexPairs()}
                                  << QStringList{};
     QTest::newRow("a game of one move, then the next")
@@ -428,7 +433,7 @@ class TranscriptTest : public QObject {
   void ggfOfAGame() {
     const Records r = Play();
     QCOMPARE(records::GgfLines(r.first),
-             QStringList{"(;GM[Othello]PC[myoruto]TY[8]BO[8 ---------------------------O*------*O"
+             QStringList{"(;GM[Othello]PC[myoruto]PB[黒]PW[白]TY[8]BO[8 ---------------------------O*------*O"
                          "--------------------------- *]B[F5]W[D6]B[C3]W[D3]B[C4];)"});
     QCOMPARE(records::GgfLines(r.black).size(), 2);
   }

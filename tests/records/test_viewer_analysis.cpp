@@ -12,6 +12,7 @@
 #include "board/position.h"
 #include "records/analysis_texts.h"
 #include "records/form2.h"
+#include "records/transcript.h"
 
 using records::Form2;
 
@@ -20,7 +21,9 @@ namespace {
 struct Host : records::PlaybackHost {
   QStringList drawn;
   QStringList boxes;
+  QList<std::optional<int>> names;  // the naming asked for at each step
   void ShowPosition(const std::string& line) override { drawn << QString::fromStdString(line); }
+  void ShowSquareNames(std::optional<analysis::Orientation> orientation) override { names << orientation; }
   void InvalidateClient() override {}
   void MessageBox(const QString& text) override { boxes << text; }
 };
@@ -54,6 +57,12 @@ engine::Limit Endless() {
   engine::Limit limit;
   limit.depth = 30;
   return limit;
+}
+
+QStringList Lines(const std::vector<std::string>& lines) {
+  QStringList list;
+  for (const std::string& line : lines) list << QString::fromStdString(line);
+  return list;
 }
 
 constexpr int kWait = 60000;  // ms: far more than a shallow analysis takes
@@ -182,20 +191,35 @@ class ViewerAnalysisTest : public QObject {
     auto viewer = open(write(lines_, "game.chs"), Shallow());
     viewer->StartAnalysis();
     QTRY_VERIFY_WITH_TIMEOUT(viewer->AnalysisComplete(), kWait);
-    const auto positions = analysis::ReadRecord(lines_);
+    const analysis::RecordReading reading = analysis::ReadGames(lines_);
+    const auto& positions = reading.positions;
+    QCOMPARE(int(reading.games.size()), 1);
+    const analysis::Orientation orientation = analysis::GameOrientation(reading.games[0]);
     const auto values = expectedValues(positions);
     const auto losses = analysis::Losses(positions, values);
+    // The moves as the export writes them, one for each line but the last.
+    const QStringList ggf = records::GgfLines(Lines(lines_));
+    QCOMPARE(ggf.size(), 1);
+    QStringList exported;
+    static const QRegularExpression move("[BW]\\[([A-H][1-8]|PA)\\]");
+    for (auto it = move.globalMatch(ggf[0]); it.hasNext();) exported << it.next().captured(1);
+    QCOMPARE(exported.size(), int(lines_.size()) - 1);
     for (size_t i = 0; i < lines_.size(); ++i) {
       if (i > 0) viewer->Command3_Click();
       QCOMPARE(viewer->Label1->text(), QString::number(i + 1));
       QVERIFY(values[i]);
       QCOMPARE(viewer->ValueLabel->text(), records::ValueText(values[i], records::Pending::No));
-      QCOMPARE(viewer->BestLabel->text(), records::BestMoveText(values[i], records::Pending::No));
+      QCOMPARE(viewer->BestLabel->text(),
+               records::BestMoveText(values[i], records::Pending::No, orientation));
       const bool last = i + 1 == lines_.size();
-      const QString played = last ? QString("実戦：―")
-                                  : QString("実戦：") + records::SquareText(positions[i].played);
+      const QString name = last ? QString() : exported[int(i)] == "PA" ? QString("パス") : exported[int(i)];
+      const QString played = last ? QString("実戦：―") : QString("実戦：") + name;
       QVERIFY2(viewer->PlayedLabel->text().startsWith(played), qPrintable(viewer->PlayedLabel->text()));
     }
+    // The export's result is the analysis's count at the end.
+    const QRegularExpressionMatch result = QRegularExpression("RE\\[([-+]?[0-9]+)\\]").match(ggf[0]);
+    QVERIFY(result.hasMatch());
+    QCOMPARE(result.captured(1).toInt(), values.back()->black);
     // The last line is the end of the game: its value is the count.
     const auto& end = positions.back();
     const int margin = engine::Popcount(end.black) - engine::Popcount(end.white);
@@ -213,6 +237,49 @@ class ViewerAnalysisTest : public QObject {
       marked += m.worst;
     }
     QVERIFY2(marked > 0, "a game of lowest squares has moves that lose");
+  }
+
+  // A game taken back in the middle and played on is one game: every
+  // position has a value, the plot has no gap, at most the one game's marks,
+  // and the position taken back from says so.
+  void aGameWithATakebackIsOneGame() {
+    std::vector<std::string> lines(lines_.begin(), lines_.begin() + 11);
+    lines.insert(lines.end(), lines_.begin() + 6, lines_.end());
+    auto viewer = open(write(lines, "takeback.chs"), Shallow());
+    viewer->StartAnalysis();
+    QTRY_VERIFY_WITH_TIMEOUT(viewer->AnalysisComplete(), kWait);
+    const analysis::RecordReading reading = analysis::ReadGames(lines);
+    QCOMPARE(int(reading.games.size()), 1);
+    for (const auto& v : viewer->Values()) QVERIFY(v);
+    for (const auto& v : viewer->Plot->Values()) QVERIFY(v);
+    int marked = 0;
+    for (const analysis::MoveLoss& m : viewer->Losses()) marked += m.worst;
+    QVERIFY(marked <= analysis::kMarkedPerGame);
+    viewer->Plot->onPick(10);
+    QCOMPARE(viewer->PlayedLabel->text(), records::TakenBackText());
+    // The position gone back to is the one it was, the same side to move.
+    QCOMPARE(reading.positions[11].toMove, reading.positions[6].toMove);
+    QCOMPARE(reading.positions[10].next, analysis::Step::TakeBack);
+  }
+
+  // Each step tells the main window how the game shown names its squares.
+  void stepsNameTheSquaresByTheirGame() {
+    // A second game opened on another square, after a line that is no board.
+    const analysis_test::Board start = analysis_test::Start();
+    const engine::Bitboard openings = engine::LegalMoves(start.black, start.white);
+    const int other = engine::FirstSquare(openings & (openings - 1));
+    const engine::Position opened = engine::Play(engine::Position{start.black, start.white}, other);
+    std::vector<std::string> lines(lines_.begin(), lines_.begin() + 4);
+    lines.push_back("junk");
+    lines.push_back(analysis_test::Line({opened.opponent, opened.player}));
+    const analysis::RecordReading reading = analysis::ReadGames(lines);
+    QCOMPARE(int(reading.games.size()), 2);
+    const int first = analysis::GameOrientation(reading.games[0]);
+    const int second = analysis::GameOrientation(reading.games[1]);
+    QVERIFY(first != second);
+    auto viewer = open(write(lines, "two.chs"), Shallow());
+    for (size_t i = 1; i < lines.size(); ++i) viewer->Command3_Click();
+    QCOMPARE(host_.names, (QList<std::optional<int>>{first, first, first, first, 0, second}));
   }
 
   void plotHoldsTheValues() {
@@ -339,13 +406,18 @@ class ViewerAnalysisTest : public QObject {
     QTest::addColumn<int>("best");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("move");
-    QTest::newRow("black ahead") << 4 << false << false << 37 << "評価：黒 +4" << "最善手：F5";
+    QTest::addColumn<int>("orientation");
+    // Squares of the board as shown, named on the standard board: f4 as
+    // shown, a first move, is f5 in the game it opens; a1 as shown is h1
+    // turned a quarter.
+    QTest::newRow("black ahead") << 4 << false << false << 29 << "評価：黒 +4" << "最善手：F5"
+                                 << analysis::OrientationOfFirstMove(29);
     QTest::newRow("white ahead, solved") << -2 << true << false << 0 << "評価：白 +2（読み切り）"
-                                         << "最善手：A1";
+                                         << "最善手：H1" << 0;
     QTest::newRow("even, a pass") << 0 << false << false << int(engine::kPass) << "評価：互角"
-                                  << "最善手：パス";
+                                  << "最善手：パス" << 0;
     QTest::newRow("the end") << 10 << true << true << int(engine::kPass) << "評価：黒 +10（終局）"
-                             << "最善手：―";
+                             << "最善手：―" << 0;
   }
   void texts() {
     QFETCH(int, black);
@@ -354,20 +426,25 @@ class ViewerAnalysisTest : public QObject {
     QFETCH(int, best);
     QFETCH(QString, value);
     QFETCH(QString, move);
+    QFETCH(int, orientation);
     analysis::PositionValue v{black, exact, best, over};
     QCOMPARE(records::ValueText(v, records::Pending::No), value);
-    QCOMPARE(records::BestMoveText(v, records::Pending::No), move);
+    QCOMPARE(records::BestMoveText(v, records::Pending::No, orientation), move);
   }
 
   void playedTexts() {
     using records::PlayedText;
-    QCOMPARE(PlayedText(std::nullopt, std::nullopt), QString("実戦：―"));
-    QCOMPARE(PlayedText(19, std::nullopt), QString("実戦：D3"));
-    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 0, false}), QString("実戦：D3（±0）"));
-    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 3, false}), QString("実戦：D3（-3）"));
-    QCOMPARE(PlayedText(int(engine::kPass), analysis::MoveLoss{5, 6, true}), QString("実戦：パス（-6 悪手）"));
+    // d3 as shown is e3 of the standard board mirrored left to right.
+    const analysis::Orientation mirrored = 2;
+    QCOMPARE(PlayedText(std::nullopt, std::nullopt, mirrored), QString("実戦：―"));
+    QCOMPARE(PlayedText(19, std::nullopt, mirrored), QString("実戦：E3"));
+    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 0, false}, mirrored), QString("実戦：E3（±0）"));
+    QCOMPARE(PlayedText(19, analysis::MoveLoss{5, 3, false}, mirrored), QString("実戦：E3（-3）"));
+    QCOMPARE(PlayedText(int(engine::kPass), analysis::MoveLoss{5, 6, true}, mirrored),
+             QString("実戦：パス（-6 悪手）"));
+    QCOMPARE(records::TakenBackText(), QString("実戦：取り消し"));
     QCOMPARE(records::ValueText(std::nullopt, records::Pending::No), QString("評価：―"));
-    QCOMPARE(records::BestMoveText(std::nullopt, records::Pending::Yes), QString("最善手：解析中"));
+    QCOMPARE(records::BestMoveText(std::nullopt, records::Pending::Yes, mirrored), QString("最善手：解析中"));
   }
 };
 
