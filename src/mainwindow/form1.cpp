@@ -359,6 +359,9 @@ void Form1::FileExit() {
   if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
   BanHwnd = nullptr;
   Render.ReleaseSurfaces();
+  // An answer now would reach a game whose surfaces and sockets are gone.
+  CloseQuestion(game::PeerQuestion::NewGame);
+  CloseQuestion(game::PeerQuestion::ChooseGame);
   game_->CloseSockets();
   Sound.Send(QStringLiteral("close all"));
   game_->Cleanup();

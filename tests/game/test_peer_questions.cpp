@@ -193,7 +193,9 @@ class PeerQuestionsTest : public QObject {
     p.host.holdQuestions = true;
     p.g.parts.Shared.SetAnswerTimeout(ending == TimeUp ? 200 : 10 * kWait);
     const board::Position theirs = nettest::AfterFirstMove();
-    auto idOf = [](int i) { return QStringLiteral("%1").arg(0xa000 + i, 16, 16, QLatin1Char('0')); };
+    auto idOf = [](int i) {
+      return QStringLiteral("%1").arg(0xa000 + i, 16, 16, QLatin1Char('0'));
+    };
     for (int i = 1; i <= kStorm; ++i) p.Receive(Standing("hello", idOf(i), 2 * i + 1, theirs));
     QCOMPARE(p.g.parts.Messaging.Acknowledgements(), kStorm);
     QCOMPARE(p.host.questions, QStringList{kChoose});

@@ -720,10 +720,11 @@ class Form1Test : public QObject {
   // event loop: the window goes on while it is open. The player's click
   // answers it once; closed by the game, it gives no answer at all.
   void peerQuestionOnTheDesktop_data() {
-    QTest::addColumn<int>("answer");  // 1 yes, 0 no, -1 closed by the game
+    QTest::addColumn<int>("answer");  // 1 yes, 0 no, -1 closed by the game, -2 by the exit
     QTest::newRow("answered yes") << 1;
     QTest::newRow("answered no") << 0;
     QTest::newRow("closed unanswered") << -1;
+    QTest::newRow("closed at the exit") << -2;
   }
   void peerQuestionOnTheDesktop() {
     QFETCH(int, answer);
@@ -744,7 +745,9 @@ class Form1Test : public QObject {
     QCOMPARE(box->textFormat(), Qt::PlainText);
     QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::No);
     QPointer<QMessageBox> gone(box);
-    if (answer < 0) {
+    if (answer == -2) {
+      form.FileExit();
+    } else if (answer < 0) {
       host.CloseQuestion(game::PeerQuestion::NewGame);
     } else {
       box->button(answer == 1 ? QMessageBox::Yes : QMessageBox::No)->click();
