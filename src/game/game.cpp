@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/game.h"
 
+#include "game/clock_limit.h"
 #include "game/game_parts.h"
 
 namespace game {
@@ -60,19 +61,41 @@ bool Game::ShowPosition(const std::string& text) {
   return true;
 }
 
-bool Game::PlayStone(board::CellPoint cell) {
+namespace {
+
+// What holds for a stone and a pass alike. Alone, with no peer and no
+// computer, MyTurn stays as it is and every move is the player's.
+Refusal TurnRefusal(const Parts& p) {
+  if (p.State.GameOver) return Refusal::GameOver;
+  if (!p.State.MyTurn) return Refusal::NotYourTurn;
+  if (p.Shared.Waiting() || p.Shared.Asked()) return Refusal::Question;
+  return Refusal::None;
+}
+
+}  // namespace
+
+MoveCheck Game::MayMove() const {
+  const Parts& p = *parts_;
+  if (const Refusal turn = TurnRefusal(p); turn != Refusal::None) return {turn};
+  if (p.State.SendLock) return {Refusal::SendLock};
+  if (!p.State.BanReady || p.State.MyKoma.isEmpty()) return {Refusal::NoBoard};
+  return {};
+}
+
+MoveCheck Game::PlayStone(board::CellPoint cell) {
   Parts& p = *parts_;
-  if (p.State.GameOver || p.Shared.Waiting()) return false;
-  if (cell.x >= 8 || cell.y >= 8 || p.Ban.At(cell.x, cell.y) != board::kEmpty) return false;
-  if (!p.Rule.CheckMove(cell, p.State.MyKoma.toStdString())) return false;
+  if (const MoveCheck may = MayMove(); !may) return may;
+  if (cell.x < 0 || cell.y < 0 || cell.x >= 8 || cell.y >= 8) return {Refusal::OffBoard};
+  if (p.Ban.At(cell.x, cell.y) != board::kEmpty) return {Refusal::Taken};
+  if (!p.Rule.CheckMove(cell, p.State.MyKoma.toStdString())) return {Refusal::TurnsNothing};
   p.Turns.SendBan();
-  return true;
+  return {};
 }
 
 void Game::CountSecond() {
   GameState& s = parts_->State;
-  if (!s.MyTurn) ++s.ClockSecs[0];
-  if (s.MyTurn) ++s.ClockSecs[1];
+  int32_t& counting = s.ClockSecs[s.MyTurn ? 1 : 0];
+  if (counting < kClockMaxSecs) ++counting;
 }
 
 void Game::Serve() { parts_->Link.Serve(); }
@@ -82,7 +105,7 @@ void Game::Disconnect() {
   parts_->Link.Disconnect();
 }
 void Game::Pass() {
-  if (!parts_->Shared.Waiting()) parts_->Turns.Pass();
+  if (TurnRefusal(*parts_) == Refusal::None) parts_->Turns.Pass();
 }
 void Game::Resign() { parts_->Turns.Resign(); }
 void Game::NewBoard() {

@@ -20,6 +20,25 @@ namespace game {
 
 struct Parts;
 
+// Why the local player's stone may not go down now, or there.
+enum class Refusal {
+  None,          // it may
+  GameOver,      // no stone until a new game
+  NotYourTurn,   // the opponent is to move (a peer, or the computer thinking)
+  Question,      // a question of the peer's is open: which game, or a new one
+  SendLock,      // a chat text waits for its acknowledgement
+  NoBoard,       // no board drawn yet
+  OffBoard,      // the cell is outside the eight by eight
+  Taken,         // a stone stands there
+  TurnsNothing,  // no stone of the opponent's would turn
+};
+
+// The answer of a command that places a stone: done, or why not.
+struct MoveCheck {
+  Refusal refusal = Refusal::None;
+  explicit operator bool() const { return refusal == Refusal::None; }
+};
+
 class Game {
  public:
   // `readOnly` tells whether the program's directory cannot be written, and
@@ -47,9 +66,12 @@ class Game {
   // the playback viewer. A text that is no position leaves the board and
   // the picture as they were and says so in the message line; false then.
   bool ShowPosition(const std::string& text);
+  // Whether the local player may take a stone now, anywhere: the turn
+  // rule PlayStone holds to before it looks at the cell.
+  MoveCheck MayMove() const;
   // The local player's stone dropped on `cell`: checked, turned, drawn and
-  // sent; false when refused, with nothing changed.
-  bool PlayStone(board::CellPoint cell);
+  // sent; refused with the reason, nothing changed and nothing sent.
+  MoveCheck PlayStone(board::CellPoint cell);
   // One second of the clocks: the count of the side to move goes on.
   void CountSecond();
 
@@ -57,6 +79,8 @@ class Game {
   void Serve();
   void Join(const QString& address);
   void Disconnect();
+  // Nothing out of turn, while a question of the peer's is open or after
+  // the end: a pass hands the turn over as a move does.
   void Pass();
   void Resign();
   void NewBoard();

@@ -5,10 +5,17 @@
 // position itself; the window is handed the position to draw.
 
 #include <QString>
+#include <functional>
 
 #include "board/position.h"
 
 namespace game {
+
+// The questions a message of the peer's may raise, one of each open at a time.
+enum class PeerQuestion {
+  NewGame,     // the peer's player asks for a new game
+  ChooseGame,  // two games in progress: the peer's, or this copy's own?
+};
 
 class GameHost {
  public:
@@ -27,14 +34,17 @@ class GameHost {
   virtual void FlashWindow() = 0;
   // A modal box with an OK button; the thread's events go on while it is open.
   virtual void MessageBox(const QString& text) = 0;
-  // A modal question answered yes or no; true for yes.
+  // A modal question answered yes or no; true for yes. Only for what the
+  // local player has just asked for: it runs the events nested while open.
   virtual bool AskYesNo(const QString& question) = 0;
-  // The same, closed as "no" when not answered within `ms`: a question the
-  // other player waits on, who stops waiting then.
-  virtual bool AskYesNoWithin(const QString& question, int ms) {
-    static_cast<void>(ms);
-    return AskYesNo(question);
-  }
+  // A question the peer raised, shown without waiting for it: the receive
+  // path goes on, and `answered` is called once, later, with true for yes,
+  // unless CloseQuestion of its kind comes first. The game opens one of a
+  // kind at a time and closes it itself when its time is up.
+  virtual void Ask(PeerQuestion kind, const QString& question,
+                   std::function<void(bool yes)> answered) = 0;
+  // The open question of `kind` goes away unanswered; nothing when none is.
+  virtual void CloseQuestion(PeerQuestion kind) = 0;
 };
 
 }  // namespace game

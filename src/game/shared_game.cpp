@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
+#include "game/clock_limit.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
 #include "net/messaging.h"
@@ -28,6 +30,9 @@ namespace {
 const char* const kTag = "my1";
 const char* const kEnd = ".";
 constexpr int kAnswerMs = 60 * 1000;
+// Asks a peer repeats while its question is open, answered with it; those
+// beyond are refused at once.
+constexpr size_t kAsksHeld = 16;
 
 const char* const kTakenOver = "相手の対局を引き継ぎました。";
 const char* const kDisagree = "盤面が食い違っています。";
@@ -67,11 +72,12 @@ std::optional<int32_t> Count(const Parsed& p, const char* key) {
 
 int32_t Number(const Parsed& p, const char* key) { return Count(p, key).value_or(0); }
 
-// A clock's seconds: ten years of play at most, so that counting on never
-// overflows.
+// A clock's seconds, no more than the clock can show.
 int32_t Seconds(const QString& text) {
-  constexpr int32_t kMaxSeconds = 10 * 366 * 24 * 3600;
-  return std::clamp(text.toInt(), 0, kMaxSeconds);
+  bool ok = false;
+  const qlonglong seconds = text.toLongLong(&ok);
+  if (!ok || seconds < 0) return 0;
+  return static_cast<int32_t>(std::min<qlonglong>(seconds, kClockMaxSecs));
 }
 
 // 64 cell codes as digits.
@@ -144,7 +150,11 @@ bool Follows(const board::Position& before, const board::Position& after, const 
 
 }  // namespace
 
-SharedGame::SharedGame(GameContext& context, TurnExchange& turns) : c_(context), turns_(turns) {
+SharedGame::SharedGame(GameContext& context, TurnExchange& turns)
+    : c_(context),
+      turns_(turns),
+      newGameQuestion_(context.host, PeerQuestion::NewGame),
+      chooseQuestion_(context.host, PeerQuestion::ChooseGame) {
   answerTimer_.setSingleShot(true);
   answerTimer_.setInterval(kAnswerMs);
   QObject::connect(&answerTimer_, &QTimer::timeout, [this] {
@@ -223,6 +233,10 @@ void SharedGame::ForgetConnection() {
   pending_ = 0;
   answered_ = 0;
   answerTimer_.stop();
+  // Nobody waits for these answers any more.
+  asks_.clear();
+  newGameQuestion_.Close();
+  chooseQuestion_.Close();
 }
 
 bool SharedGame::Receive(const QString& payload) {
@@ -281,6 +295,7 @@ void SharedGame::ResendIfFurther(const Standing& peer) {
 }
 
 void SharedGame::Resolve(const Standing& client) {
+  if (chooseQuestion_.IsOpen()) return;
   const Standing own = Own();
   const bool ownFresh = Fresh(own);
   const bool clientFresh = Fresh(client);
@@ -289,18 +304,17 @@ void SharedGame::Resolve(const Standing& client) {
     return;
   }
   if (ownFresh) {
-    Adopt(client);
     Say(kTakenOver);
+    Adopt(client);
     SendStanding(QStringLiteral("state"), QStringLiteral(";r=a"));
     return;
   }
   if (own.id != client.id) {
-    // The question waits until the greeting has been answered; no move on
-    // either side until it is.
+    // No move on either side until the player has chosen. Greetings that
+    // come meanwhile only change the game the open question is about:
+    // the one word its answer sends answers them all.
     waiting_ = true;
-    QTimer::singleShot(0, &loop_, [this, at = connection_] {
-      if (at == connection_) Choose();
-    });
+    Choose();
     return;
   }
   // The client is one move further and sends that move again; this word
@@ -319,13 +333,17 @@ void SharedGame::Resolve(const Standing& client) {
 }
 
 void SharedGame::Choose() {
-  const int32_t at = connection_;
-  const bool theirs = c_.host.AskYesNo(QString::fromUtf8(kChooseQuestion));
-  if (at != connection_) return;
+  // Unanswered in time, this copy's own game goes on, as the client is
+  // told then.
+  chooseQuestion_.Open(QString::fromUtf8(kChooseQuestion), answerTimer_.interval(),
+                       [this](bool theirs) { Chosen(theirs); });
+}
+
+void SharedGame::Chosen(bool theirs) {
   waiting_ = false;
   if (theirs) {
-    Adopt(peer_);
     Say(kTakenOver);
+    Adopt(peer_);
   }
   SendStanding(QStringLiteral("state"), QStringLiteral(";r=c"));
 }
@@ -349,8 +367,8 @@ void SharedGame::OnState(const Standing& server, const QString& reason) {
       server.over == s.GameOver) {
     return;
   }
-  Adopt(server);
   if (!sameGame) Say(kTakenOver);
+  Adopt(server);
 }
 
 void SharedGame::Adopt(const Standing& peer) {
@@ -373,6 +391,9 @@ void SharedGame::Adopt(const Standing& peer) {
   c_.host.InvalidateClient();
   if (peer.move > 0) c_.host.SetWindowTitle(turns_.Title());
   Record(c_, c_.position.BanHexPairs(false));
+  // A board on which neither colour can move has ended, whatever the peer
+  // says of it, as it would have here.
+  if (EndGameIfOver(c_)) return;
   if (peer.over) {
     EndGame(c_);
     return;
@@ -433,17 +454,30 @@ void SharedGame::OnAsk(int32_t request) {
     SendExtension(QStringLiteral("answer"), QStringLiteral(";q=%1;a=1").arg(request));
     return;
   }
-  // Asked once the message is answered, so that the acknowledgement goes
-  // first and the peer's messages are not held behind the question.
-  QTimer::singleShot(0, &loop_, [this, request, at = connection_] {
-    if (at != connection_) return;
-    const bool yes =
-        c_.host.AskYesNoWithin(QString::fromUtf8(kNewGameQuestion), answerTimer_.interval());
-    if (at != connection_) return;
-    answered_ = yes ? request : 0;
+  // Asked again while the question is open: the player's one answer is
+  // the answer to each, up to a few; beyond them, no at once.
+  if (newGameQuestion_.IsOpen()) {
+    if (asks_.size() < kAsksHeld) {
+      asks_.push_back(request);
+    } else {
+      SendExtension(QStringLiteral("answer"), QStringLiteral(";q=%1;a=0").arg(request));
+    }
+    return;
+  }
+  // The peer's messages go on being read and answered while it is open;
+  // unanswered when the asker stops waiting, it is a no.
+  asks_ = {request};
+  newGameQuestion_.Open(QString::fromUtf8(kNewGameQuestion), answerTimer_.interval(),
+                        [this](bool yes) { AnswerAsks(yes); });
+}
+
+void SharedGame::AnswerAsks(bool yes) {
+  // The asker waits on its last request only; a reset names that one.
+  answered_ = yes && !asks_.empty() ? asks_.back() : 0;
+  for (const int32_t request : std::exchange(asks_, {})) {
     SendExtension(QStringLiteral("answer"),
                   QStringLiteral(";q=%1;a=%2").arg(request).arg(yes ? 1 : 0));
-  });
+  }
 }
 
 void SharedGame::OnAnswer(int32_t request, bool yes) {

@@ -39,8 +39,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/game_context.h"
+#include "game/open_question.h"
 #include "game/turn_exchange.h"
 
 namespace game {
@@ -63,12 +65,16 @@ class SharedGame {
   // Whether this copy speaks the extension; one that does not answers as
   // the original program does, which tests use as the original peer.
   void SetSpoken(bool on) { spoken_ = on; }
-  // How long 初期化 waits for the peer player's answer.
+  // How long 初期化 waits for the peer player's answer, and so how long a
+  // question the peer raised stays open here.
   void SetAnswerTimeout(int ms) { answerTimer_.setInterval(ms); }
 
   // The server's player is choosing which game goes on: no move on either
   // side meanwhile.
   bool Waiting() const { return waiting_; }
+  // The peer's question of a new game is open here: a move now could be
+  // wiped out by the answer.
+  bool Asked() const { return newGameQuestion_.IsOpen(); }
   // The two copies agree on the game: the server has given its word, or
   // the client has taken it.
   bool Settled() const { return settled_; }
@@ -96,10 +102,12 @@ class SharedGame {
   void OnHello(const Standing& peer);
   void OnState(const Standing& server, const QString& reason);
   void OnAsk(int32_t request);
+  void AnswerAsks(bool yes);
   void OnAnswer(int32_t request, bool yes);
   void OnReset(int32_t request, const QString& id);
   void Resolve(const Standing& client);
   void Choose();
+  void Chosen(bool theirs);
   void ResendIfFurther(const Standing& peer);
   // Takes over the standing the peer sent as this copy's game.
   void Adopt(const Standing& s);
@@ -118,7 +126,10 @@ class SharedGame {
   int32_t pending_ = 0;   // our question awaiting its answer
   int32_t answered_ = 0;  // the peer's question we said yes to
   QTimer answerTimer_;
-  QObject loop_;  // runs the questions after the message that asks is answered
+  // The peer's asks the open question answers, in the order they came.
+  std::vector<int32_t> asks_;
+  OpenQuestion newGameQuestion_;
+  OpenQuestion chooseQuestion_;
 };
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 
 namespace mainwindow {
 
@@ -215,20 +216,52 @@ QString Form1::InputBox(const QString& prompt) {
   return ok ? answer : QString();
 }
 
-bool Form1::AskYesNo(const QString& question) { return AskYesNoWithin(question, 0); }
-
-bool Form1::AskYesNoWithin(const QString& question, int ms) {
+bool Form1::AskYesNo(const QString& question) {
   const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (options_.question) return options_.question(question, buttons) == QMessageBox::Yes;
   QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle), question, buttons, this);
   box.setTextFormat(Qt::PlainText);
   // The safer answer where a key press could be meant for the board.
   box.setDefaultButton(QMessageBox::No);
-  QTimer unanswered;
-  unanswered.setSingleShot(true);
-  connect(&unanswered, &QTimer::timeout, &box, [&box] { box.done(QMessageBox::No); });
-  if (ms > 0) unanswered.start(ms);
   return box.exec() == QMessageBox::Yes;
+}
+
+// Not modal, and no event loop of its own: the peer's messages, the clocks
+// and the player's clicks go on while it is open, whatever the peer sends.
+void Form1::Ask(game::PeerQuestion kind, const QString& question,
+                std::function<void(bool yes)> answered) {
+  CloseQuestion(kind);
+  const auto k = static_cast<size_t>(kind);
+  const int asked = peerQuestionsAsked_[k];
+  const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+  if (options_.question) {
+    QTimer::singleShot(0, this, [this, k, asked, question, buttons, answered] {
+      if (peerQuestionsAsked_[k] != asked) return;
+      ++peerQuestionsAsked_[k];
+      answered(options_.question(question, buttons) == QMessageBox::Yes);
+    });
+    return;
+  }
+  auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8(kAppTitle), question,
+                              buttons, this);
+  box->setTextFormat(Qt::PlainText);
+  box->setDefaultButton(QMessageBox::No);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  peerQuestions_[k] = box;
+  connect(box, &QDialog::finished, this, [this, k, asked, box, answered] {
+    if (peerQuestionsAsked_[k] != asked) return;
+    ++peerQuestionsAsked_[k];
+    peerQuestions_[k] = nullptr;
+    answered(box->clickedButton() == box->button(QMessageBox::Yes));
+  });
+  box->show();
+}
+
+void Form1::CloseQuestion(game::PeerQuestion kind) {
+  const auto k = static_cast<size_t>(kind);
+  ++peerQuestionsAsked_[k];
+  if (QMessageBox* box = std::exchange(peerQuestions_[k], nullptr)) box->close();
 }
 
 void Form1::ShowModal(QDialog& dialog) {
@@ -326,6 +359,9 @@ void Form1::FileExit() {
   if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
   BanHwnd = nullptr;
   Render.ReleaseSurfaces();
+  // An answer now would reach a game whose surfaces and sockets are gone.
+  CloseQuestion(game::PeerQuestion::NewGame);
+  CloseQuestion(game::PeerQuestion::ChooseGame);
   game_->CloseSockets();
   Sound.Send(QStringLiteral("close all"));
   game_->Cleanup();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -46,7 +47,8 @@ struct Form1Options {
   // The short beep of a refused drop; empty: the desktop's own.
   std::function<void()> beep;
   // A question with the given buttons, answered with one of them; empty: a
-  // real box.
+  // real box. A question the peer raised gets its answer from it once the
+  // events go on, as from a player.
   std::function<QMessageBox::StandardButton(const QString& text,
                                             QMessageBox::StandardButtons buttons)>
       question;
@@ -145,7 +147,9 @@ class Form1 : public QMainWindow,
   void FlashWindow() override;
   void MessageBox(const QString& text) override;
   bool AskYesNo(const QString& question) override;
-  bool AskYesNoWithin(const QString& question, int ms) override;
+  void Ask(game::PeerQuestion kind, const QString& question,
+           std::function<void(bool yes)> answered) override;
+  void CloseQuestion(game::PeerQuestion kind) override;
   // records::PlaybackHost: the viewer's step, which the game shows.
   void ShowPosition(const std::string& line) override;
   void ShowSquareNames(std::optional<analysis::Orientation> orientation) override;
@@ -314,10 +318,11 @@ class Form1 : public QMainWindow,
   std::optional<engine::Position> FollowBestMove();
   void RedrawBoardFromCells();
   // The drop of the local stone on a cell, by drag, click or key: checked,
-  // sent, shown and heard; false when refused, with nothing changed.
-  bool DropOnCell(platform::ClientWindow* hwnd, board::CellPoint cell);
-  void RefuseDrop();
-  // A stone may be taken now: what the tray's pick-up asks.
+  // sent, shown and heard; refused with the game's reason, nothing changed.
+  game::MoveCheck DropOnCell(platform::ClientWindow* hwnd, board::CellPoint cell);
+  // The beep and, once a game, the reason in the message line.
+  void RefuseDrop(game::Refusal why);
+  // A stone may be taken now: what the tray's pick-up asks the game.
   bool MayPickUp() const;
   void BackToNormalState();
 
@@ -343,6 +348,11 @@ class Form1 : public QMainWindow,
   std::optional<int32_t> dropHintedIn_;
   // A press on a board cell, not on the tray: a click drops there.
   std::optional<board::CellPoint> pressCell_;
+  // The peer's questions open now, one of each kind, and how many of each
+  // have been asked: an answer meant for one closed since finds the count
+  // changed.
+  std::array<QPointer<QMessageBox>, 2> peerQuestions_{};
+  std::array<int, 2> peerQuestionsAsked_{};
   // The best move's search, the position it was asked for and, once it has
   // answered, that position's best move.
   game::BackgroundSearch bestSearch_{18};

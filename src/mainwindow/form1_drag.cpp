@@ -14,10 +14,7 @@ constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
 
 }  // namespace
 
-bool Form1::MayPickUp() const {
-  const game::GameState& s = game_->State();
-  return !s.MyKoma.isEmpty() && s.MyTurn && !s.SendLock && s.BanReady && !s.GameOver;
-}
+bool Form1::MayPickUp() const { return static_cast<bool>(game_->MayMove()); }
 
 void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   MousePt = QPoint(platform::LParamX(lParam), platform::LParamY(lParam));
@@ -110,7 +107,7 @@ QString PointToCell(const StoneMetrics& m, QPoint p) {
 // A press that puts no stone down where the player meant one: a short beep,
 // and the first time in a game a word in the message line on why, unless
 // the player has typed something there that is not sent yet.
-void Form1::RefuseDrop() {
+void Form1::RefuseDrop(game::Refusal why) {
   if (options_.beep) {
     options_.beep();
   } else {
@@ -119,22 +116,23 @@ void Form1::RefuseDrop() {
   const game::GameState& s = game_->State();
   if (dropHintedIn_ == s.Games) return;
   if (Text2->isModified() && !Text2->text().isEmpty()) return;
-  const char* why = s.GameOver ? "対局は終わっています。"
-                    : !s.MyTurn ? "相手の番です。"
-                                : "そこには打てません。";
+  const char* text = why == game::Refusal::GameOver      ? "対局は終わっています。"
+                     : why == game::Refusal::NotYourTurn ? "相手の番です。"
+                                                         : "そこには打てません。";
   dropHintedIn_ = s.Games;
-  Text2->setText(QString::fromUtf8(why));
+  Text2->setText(QString::fromUtf8(text));
 }
 
-bool Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
+game::MoveCheck Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
   DragInfo.DropCell = c;
-  if (!game_->PlayStone(c)) return false;
+  const game::MoveCheck played = game_->PlayStone(c);
+  if (!played) return played;
   UpdateMarks();
   if (hwnd != nullptr) {
     hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
   }
   駒音();
-  return true;
+  return played;
 }
 
 void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
@@ -151,8 +149,10 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
     bool moved = false;
     const QString cell = PointToCell(MousePt);
     if (!cell.isEmpty()) {
-      moved = DropOnCell(hwnd, {cell.front().digitValue(), cell.back().digitValue()});
-      if (!moved) RefuseDrop();
+      const game::MoveCheck played =
+          DropOnCell(hwnd, {cell.front().digitValue(), cell.back().digitValue()});
+      moved = static_cast<bool>(played);
+      if (!moved) RefuseDrop(played.refusal);
     }
     if (!moved) {
       DragCancel(hwnd);
@@ -165,7 +165,8 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
         PointToCell(QPoint(platform::LParamX(lParam), platform::LParamY(lParam)));
     if (!cell.isEmpty() && cell.front().digitValue() == pressed->x &&
         cell.back().digitValue() == pressed->y) {
-      if (!MayPickUp() || !DropOnCell(hwnd, *pressed)) RefuseDrop();
+      const game::MoveCheck played = DropOnCell(hwnd, *pressed);
+      if (!played) RefuseDrop(played.refusal);
     }
   }
   BackSaved = false;

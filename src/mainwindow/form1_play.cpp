@@ -18,8 +18,9 @@ void Form1::OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key) {
     case platform::VK_SPACE:
       // A drop on a cursor not yet seen would land where the player cannot tell.
       if (CursorShown) {
-        if (MayPickUp() && DropOnCell(hwnd, CursorCell)) return;
-        RefuseDrop();
+        const game::MoveCheck played = DropOnCell(hwnd, CursorCell);
+        if (played) return;
+        RefuseDrop(played.refusal);
       }
       break;
     default:

@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include "game/game_context.h"
 
@@ -105,8 +108,20 @@ class FakeHost : public game::GameHost {
   int flashes = 0;
   QStringList titles;
   QStringList boxes;  // each text with the number of presents before it
-  QStringList questions;
+  QStringList questions;  // modal ones and the peer's, in the order asked
   bool answerYes = true;
+  // The peer's questions open now; unless held, each is answered with
+  // answerYes once the events go on, whileQuestionOpen first.
+  struct Open {
+    game::PeerQuestion kind;
+    QString text;
+    std::function<void(bool yes)> answered;
+    int serial;
+  };
+  std::vector<Open> open;
+  bool holdQuestions = false;
+  int mostOpen = 0;  // of the peer's questions, at once
+  int closed = 0;    // by the game, unanswered
   std::function<void()> whileBoxOpen;
   // What runs while a question is open, before it is answered.
   std::function<void()> whileQuestionOpen;
@@ -139,6 +154,49 @@ class FakeHost : public game::GameHost {
     if (whileQuestionOpen) whileQuestionOpen();
     return answerYes;
   }
+  void Ask(game::PeerQuestion kind, const QString& question,
+           std::function<void(bool yes)> answered) override {
+    questions << question;
+    const int serial = ++serials_;
+    open.push_back({kind, question, std::move(answered), serial});
+    mostOpen = std::max(mostOpen, static_cast<int>(open.size()));
+    if (holdQuestions) return;
+    QTimer::singleShot(0, &events_, [this, serial] {
+      if (Find(serial) == open.end()) return;
+      if (whileQuestionOpen) whileQuestionOpen();
+      Answer(Find(serial), answerYes);
+    });
+  }
+  void CloseQuestion(game::PeerQuestion kind) override {
+    const auto it = std::find_if(open.begin(), open.end(),
+                                 [kind](const Open& q) { return q.kind == kind; });
+    if (it == open.end()) return;
+    open.erase(it);
+    ++closed;
+  }
+  // The player answers the open question of `kind`; false when none is.
+  bool AnswerQuestion(game::PeerQuestion kind, bool yes) {
+    const auto it = std::find_if(open.begin(), open.end(),
+                                 [kind](const Open& q) { return q.kind == kind; });
+    if (it == open.end()) return false;
+    Answer(it, yes);
+    return true;
+  }
+
+ private:
+  std::vector<Open>::iterator Find(int serial) {
+    return std::find_if(open.begin(), open.end(),
+                        [serial](const Open& q) { return q.serial == serial; });
+  }
+  void Answer(std::vector<Open>::iterator it, bool yes) {
+    if (it == open.end()) return;
+    const std::function<void(bool yes)> answered = std::move(it->answered);
+    open.erase(it);
+    answered(yes);
+  }
+
+  int serials_ = 0;
+  QObject events_;
 };
 
 }  // namespace fakes

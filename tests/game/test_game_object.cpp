@@ -14,6 +14,8 @@
 #include "net/message_kinds.h"
 #include "platform/sjis_text.h"
 
+Q_DECLARE_METATYPE(game::Refusal)
+
 namespace {
 
 // A game in fakes, its board shown as at the window's first paint.
@@ -312,6 +314,91 @@ class GameObjectTest : public QObject {
     QCOMPARE(s.game.State().MyTurn, !passed);
     QCOMPARE(s.view.pass, !passed);
     QCOMPARE(s.host.titles.size(), passed ? 1 : 0);
+  }
+
+  // The game's own turn rule: out of turn (a peer's or the computer's),
+  // after the end, while a chat waits, before the board is drawn, off the
+  // board, on a stone or where nothing turns, a stone is refused with its
+  // reason and nothing changes: the board, the move number, what was
+  // composed for the peer, the title.
+  void stoneIsRefusedWithItsReason_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<game::Refusal>("refusal");
+    using R = game::Refusal;
+    QTest::newRow("alone, a legal cell") << "alone" << 5 << 3 << R::None;
+    QTest::newRow("after the end") << "resigned" << 5 << 3 << R::GameOver;
+    QTest::newRow("peer to move") << "moved" << 2 << 4 << R::NotYourTurn;
+    QTest::newRow("computer thinking") << "computer first" << 5 << 3 << R::NotYourTurn;
+    QTest::newRow("chat waiting") << "chatted" << 5 << 3 << R::SendLock;
+    QTest::newRow("no board drawn") << "undrawn" << 5 << 3 << R::NoBoard;
+    QTest::newRow("left of the board") << "alone" << -1 << 3 << R::OffBoard;
+    QTest::newRow("above the board") << "alone" << 3 << -1 << R::OffBoard;
+    QTest::newRow("right of the board") << "alone" << 8 << 3 << R::OffBoard;
+    QTest::newRow("below the board") << "alone" << 3 << 8 << R::OffBoard;
+    QTest::newRow("on a stone") << "alone" << 3 << 3 << R::Taken;
+    QTest::newRow("nothing turns") << "alone" << 0 << 0 << R::TurnsNothing;
+  }
+  void stoneIsRefusedWithItsReason() {
+    QFETCH(QString, before);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(game::Refusal, refusal);
+    Shown s;
+    game::GameState& state = s.parts.State;
+    // With a peer; the computer connects itself.
+    state.Connected = before == "resigned" || before == "moved" || before == "chatted";
+    if (before == "resigned") s.game.Resign();
+    if (before == "moved") QVERIFY(s.game.PlayStone({5, 3}));
+    if (before == "computer first") s.game.PlayComputer(1, false);
+    if (before == "chatted") s.game.SendChat("x");
+    if (before == "undrawn") state.BanReady = false;  // no command takes the board away
+    QCOMPARE(state.SendLock, before == "chatted");
+    const board::Grid board = s.game.Ban().BanCells;
+    const int move = state.TeCount;
+    const QString composed = state.OutMsg;
+    const qsizetype titles = s.host.titles.size();
+    // Whether a stone may be picked up at all: the same answer, the cell aside.
+    const bool cellRule = refusal >= game::Refusal::OffBoard;
+    QCOMPARE(s.game.MayMove().refusal, cellRule ? game::Refusal::None : refusal);
+    const game::MoveCheck played = s.game.PlayStone({x, y});
+    QCOMPARE(played.refusal, refusal);
+    QCOMPARE(static_cast<bool>(played), refusal == game::Refusal::None);
+    if (played) {
+      QCOMPARE(state.TeCount, move + 1);
+      QVERIFY(s.game.Ban().BanCells != board);
+      return;
+    }
+    QCOMPARE(s.game.Ban().BanCells, board);
+    QCOMPARE(state.TeCount, move);
+    QCOMPARE(state.OutMsg, composed);
+    QCOMPARE(s.host.titles.size(), titles);
+  }
+
+  // A pass is a move: refused out of turn and after the end, where it would
+  // hand over a turn this copy does not have.
+  void passIsRefusedOutOfTurn_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("peer to move") << "moved";
+    QTest::newRow("computer thinking") << "computer first";
+    QTest::newRow("after the end") << "resigned";
+  }
+  void passIsRefusedOutOfTurn() {
+    QFETCH(QString, before);
+    Shown s;
+    game::GameState& state = s.parts.State;
+    state.Connected = before != "computer first";
+    if (before == "moved") QVERIFY(s.game.PlayStone({5, 3}));
+    if (before == "computer first") s.game.PlayComputer(1, false);
+    if (before == "resigned") s.game.Resign();
+    const QStringList asked = s.host.questions;
+    const int move = state.TeCount;
+    const QString composed = state.OutMsg;
+    s.game.Pass();
+    QCOMPARE(state.TeCount, move);
+    QCOMPARE(state.OutMsg, composed);
+    QCOMPARE(s.host.questions, asked);
   }
 
   void recordingIsShownOn() {

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "game/clock_limit.h"
 #include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
@@ -52,6 +53,33 @@ class ClocksTest : public QObject {
     QFETCH(int, seconds);
     QFETCH(QString, text);
     QCOMPARE(mainwindow::Jikan(seconds), text);
+  }
+
+  // A clock counts no further than its text shows whole beside the board:
+  // 99h59m59s ends inside the window, where a hundred hours would not.
+  void clockStopsAtTheWidestTextShown_data() {
+    QTest::addColumn<bool>("myTurn");
+    QTest::newRow("own clock") << true;
+    QTest::newRow("opponent's clock") << false;
+  }
+  void clockStopsAtTheWidestTextShown() {
+    QFETCH(bool, myTurn);
+    Form1 form(Quiet(dir_.path()));
+    form.show();
+    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    const auto& m = form.internals().render.Metrics;
+    const int width = form.internals().clientRect.width();
+    const QFontMetrics font(platform::DefaultSurfaceFont());
+    const int left = m.BanW + 105;
+    QVERIFY(left + font.horizontalAdvance(mainwindow::Jikan(game::kClockMaxSecs)) <= width);
+    QVERIFY(left + font.horizontalAdvance(mainwindow::Jikan(game::kClockMaxSecs + 1)) > width);
+    game::GameState& s = game::PartsOf(form.game()).State;
+    s.MyTurn = myTurn;
+    s.ClockSecs = {game::kClockMaxSecs - 1, game::kClockMaxSecs - 1};
+    for (int i = 0; i < 3; ++i) window_parts::Tick(form);
+    const int counting = myTurn ? 1 : 0;
+    QCOMPARE(s.ClockSecs[counting], game::kClockMaxSecs);
+    QCOMPARE(s.ClockSecs[1 - counting], game::kClockMaxSecs - 1);
   }
 
   void tickAdvancesTheCounterOfWhoeverIsToMove_data() {

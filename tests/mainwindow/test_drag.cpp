@@ -193,7 +193,8 @@ class DragTest : public QObject {
   }
 
   // A press while dragging fails the pick-up test here, yet the drag goes on
-  // from the press's point.
+  // from the press's point; the turn is back by the drop, which the game
+  // checks again.
   void pressDuringADragMovesTheDropPoint() {
     Game g;
     QVERIFY(g.Painted());
@@ -202,6 +203,7 @@ class DragTest : public QObject {
     game::PartsOf(g.form->game()).State.MyTurn = false;
     g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 5).x(), Game::CellCentre(3, 5).y());
     QCOMPARE(g.form->internals().drag.Dragging, true);
+    game::PartsOf(g.form->game()).State.MyTurn = true;
     g.Drop({30, 30});
     QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 5)), QString("bl1"));
     QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 4)), QString("bl1"));

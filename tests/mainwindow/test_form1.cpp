@@ -717,30 +717,48 @@ class Form1Test : public QObject {
     QVERIFY(Of(form).Command1->isEnabled());
   }
 
-  // A question the other player waits on closes as "no" when nobody
-  // answers it in time; one answered in time gives the answer.
-  void questionWithinATime_data() {
-    QTest::addColumn<bool>("answered");
-    QTest::newRow("answered yes") << true;
-    QTest::newRow("not answered") << false;
+  // A question the peer raised is a box that is not modal and runs no
+  // event loop: the window goes on while it is open. The player's click
+  // answers it once; closed by the game, it gives no answer at all.
+  void peerQuestionOnTheDesktop_data() {
+    QTest::addColumn<int>("answer");  // 1 yes, 0 no, -1 closed by the game, -2 by the exit
+    QTest::newRow("answered yes") << 1;
+    QTest::newRow("answered no") << 0;
+    QTest::newRow("closed unanswered") << -1;
+    QTest::newRow("closed at the exit") << -2;
   }
-  void questionWithinATime() {
-    QFETCH(bool, answered);
+  void peerQuestionOnTheDesktop() {
+    QFETCH(int, answer);
     Form1 form(DesktopBoxes(dir_.path()));
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     game::GameHost& host = form;
-    bool yes = !answered;
-    QString text;
-    QVERIFY(WhileModal<QMessageBox>(
-        [&] { yes = host.AskYesNoWithin(QString::fromUtf8("新しい対局を始めますか？"), 300); },
-        [&](QMessageBox* box) {
-          text = box->text();
-          if (answered) box->button(QMessageBox::Yes)->click();
-        }));
-    QCOMPARE(text, QString::fromUtf8("新しい対局を始めますか？"));
-    QCOMPARE(yes, answered);
+    QList<bool> answers;
+    host.Ask(game::PeerQuestion::NewGame, QString::fromUtf8("新しい対局を始めますか？"),
+             [&](bool yes) { answers << yes; });
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QMessageBox* box = boxes.front();
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 5000);
+    QCOMPARE(box->windowTitle(), QString::fromUtf8("ミョルト"));
+    QCOMPARE(box->text(), QString::fromUtf8("新しい対局を始めますか？"));
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+    QCOMPARE(box->standardButton(box->defaultButton()), QMessageBox::No);
+    QPointer<QMessageBox> gone(box);
+    if (answer == -2) {
+      form.FileExit();
+    } else if (answer < 0) {
+      host.CloseQuestion(game::PeerQuestion::NewGame);
+    } else {
+      box->button(answer == 1 ? QMessageBox::Yes : QMessageBox::No)->click();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), 5000);
+    // Closing it again, or the other kind, changes nothing.
+    host.CloseQuestion(game::PeerQuestion::NewGame);
+    host.CloseQuestion(game::PeerQuestion::ChooseGame);
+    QCoreApplication::processEvents();
+    QCOMPARE(answers, answer < 0 ? QList<bool>{} : QList<bool>{answer == 1});
   }
 
   void inputBoxOnTheDesktop_data() {
