@@ -33,6 +33,7 @@ ACK = "SYOUGI_MSG3:SEND_OK"
 STEM = "SYOUGI_MSG".encode("utf-16-le")
 NEW_GAME_QUESTION_STORM = 200
 GREETING_STORM = 300
+CHAT_FLOOD = 20000
 STORM_GAP = 0.01
 # A read of a text box (a drag across it, then the selection) on a window that
 # handles its events: a few tenths of a second; a window held in a storm of
@@ -62,14 +63,20 @@ class Peer:
                 if time.monotonic() > deadline:
                     raise Failure("the peer could not connect to the game's server")
                 time.sleep(0.1)
-        self.sock.settimeout(0.2)
+        # Blocking, so that a large send waits for the game to read; close()
+        # wakes the reader by shutting the socket down.
+        self.sock.settimeout(None)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
 
     def close(self):
-        if self.sock is not None:
-            self.sock.close()
-            self.sock = None
+        sock, self.sock = self.sock, None
+        if sock is not None:
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            sock.close()
         if self.reader is not None:
             self.reader.join(5)
             self.reader = None
@@ -79,8 +86,6 @@ class Peer:
         while self.sock is sock:
             try:
                 data = sock.recv(65536)
-            except socket.timeout:
-                continue
             except OSError:
                 return
             if not data:
@@ -257,7 +262,34 @@ def greeting_storm(c, game):
     peer_gone(c, game, peer)
 
 
+def chat_flood(c, game):
+    """Long numbered chat lines in a few large sends, which the network cuts where it
+    will: every line is acknowledged once, none lost, none answered twice."""
+    peer = Peer(c)
+    peer.connect()
+    peer.greeting()
+    with peer.lock:
+        before = sum(1 for m in peer.messages if m == ACK)
+    # 972 to 996 units each, within the 1000 a message may have.
+    lines = [f"SYOUGI_MSG4:{i:05d}" + "あ" * (955 + i % 25) for i in range(CHAT_FLOOD)]
+    for k in range(4):
+        part = lines[k * CHAT_FLOOD // 4:(k + 1) * CHAT_FLOOD // 4]
+        peer.sock.sendall("".join(part).encode("utf-16-le"))
+
+    def acks():
+        with peer.lock:
+            return sum(1 for m in peer.messages if m == ACK) - before
+    wait_for(acks, lambda n: n >= CHAT_FLOOD, 120, 0.2)
+    time.sleep(1)
+    c.expect(f"server: each of {CHAT_FLOOD} long chat lines acknowledged once", acks, CHAT_FLOOD,
+             timeout=1)
+    responsive(c, game, "server: status after the chat flood", game.text1())
+    peer_gone(c, game, peer)
+
+
 def attack(c, game):
+    serve(c, game)
+    chat_flood(c, game)
     serve(c, game)
     new_game_question_storm(c, game)
     serve(c, game)
