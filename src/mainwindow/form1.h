@@ -24,6 +24,7 @@
 #include "game/game.h"
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/chat_history.h"
+#include "mainwindow/help_window.h"
 #include "mainwindow/drag_state.h"
 #include "mainwindow/view_options.h"
 #include "platform/client_window.h"
@@ -231,6 +232,9 @@ class Form1 : public QMainWindow,
   QAction* mnuSquareNames = nullptr;  // 座標を表示
   QAction* mnuHistory = nullptr;  // 会話の履歴: the talk and notices so far
   ChatHistory History;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuHowTo = nullptr;  // 遊び方: how to play, from the text beside the program
+  HelpWindow Help;
   QAction* mnuV = nullptr;
 
   ViewOptions View;

@@ -163,6 +163,9 @@ void Form1::BuildMenus() {
   mnuSquareNames = checkable("座標を表示(&N)", View.squareNames);
   mnuHistory = AddItem(mnuView, QString::fromUtf8("会話の履歴(&T)"), QStringLiteral("Ctrl+H"));
 
+  mnuHelp = bar->addMenu(QString::fromUtf8("ヘルプ(&H)"));
+  mnuHowTo = AddItem(mnuHelp, QString::fromUtf8("遊び方(&P)"), QStringLiteral("F1"));
+
   mnuV = bar->addAction(QString::fromUtf8("バ－ジョン情報"));
 
   Named(mnuFile, "mnuFile");
@@ -197,6 +200,8 @@ void Form1::BuildMenus() {
   Named(mnuBestMove, "mnuBestMove");
   Named(mnuSquareNames, "mnuSquareNames");
   Named(mnuHistory, "mnuHistory");
+  Named(mnuHelp, "mnuHelp");
+  Named(mnuHowTo, "mnuHowTo");
   Named(mnuV, "mnuV");
   NameArray(mnuSrtrong, "mnuSrtrong");
   NameArray(mnuLevel, "mnuLevel");

@@ -100,6 +100,11 @@ void Form1::ConnectMenus() {
   connect(mnuHistory, &QAction::triggered, this, [this] {
     if (History.Show(this, Text2->font())) PlaceBeside(*History.Window());
   });
+  connect(mnuHowTo, &QAction::triggered, this, [this] {
+    if (Help.Show(this, programDir_ + QStringLiteral("/howto.ja.txt"), Text2->font())) {
+      PlaceBeside(*Help.Window());
+    }
+  });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 }

@@ -150,7 +150,11 @@ void Messaging::Queue(const Framed& framed) {
 
 void Messaging::ReadHandler() {
   if (connection_.PeerSock != queueSocket_) {
+    // What the last connection left goes; bytes handed in just now belong
+    // to this one.
+    QByteArray handedIn = std::exchange(injected_, QByteArray());
     ResetBuffers();
+    injected_ = std::move(handedIn);
     queueSocket_ = connection_.PeerSock;
   }
   readPending_ = true;

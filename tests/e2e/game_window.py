@@ -21,7 +21,7 @@ BOARD_GREEN = (0, 128, 0)
 # The menu bar from left to right; the last title is a plain item that opens no menu.
 # The game's menus are disabled until a game is on, and a disabled title is passed
 # over by the keyboard.
-MENU_TITLES = ["ファイル", "接続", "投了", "メッセージ", "棋譜再生", "表示", "バ－ジョン情報"]
+MENU_TITLES = ["ファイル", "接続", "投了", "メッセージ", "棋譜再生", "表示", "ヘルプ", "バ－ジョン情報"]
 GAME_MENUS = ["投了", "メッセージ"]
 START_MENUS = [t for t in MENU_TITLES[:-1] if t not in GAME_MENUS]
 APP_TITLE = "ミョルト"

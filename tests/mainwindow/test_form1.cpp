@@ -355,6 +355,8 @@ class Form1Test : public QObject {
     QTest::newRow("export") << "mnuExport" << "書き出し(&E)...";
     QTest::newRow("sound") << "mnuSound" << "駒音(&S)";
     QTest::newRow("history") << "mnuHistory" << "会話の履歴(&T)";
+    QTest::newRow("help menu") << "mnuHelp" << "ヘルプ(&H)";
+    QTest::newRow("how to play") << "mnuHowTo" << "遊び方(&P)";
     QTest::newRow("version") << "mnuV" << "バ－ジョン情報";
     QTest::newRow("quit") << "mnuEnd" << "将棋終了(&Q)";
     QTest::newRow("pass") << "Command1" << "パス";
