@@ -10,10 +10,8 @@
 
 #include "mainwindow/form1.h"
 #include "mainwindow/help_window.h"
-#include "mainwindow/window_parts.h"
 
 using mainwindow::Form1;
-using window_parts::Of;
 
 namespace {
 
@@ -37,8 +35,9 @@ struct Shown {
     form = std::make_unique<Form1>(o);
     form->show();
   }
+  QAction* HowTo() const { return form->findChild<QAction*>(QStringLiteral("mnuHowTo")); }
   QTextBrowser* Open() {
-    Of(*form).mnuHowTo->trigger();
+    HowTo()->trigger();
     return form->findChild<QTextBrowser*>(QStringLiteral("howToPlay"));
   }
 };
@@ -69,7 +68,7 @@ class HelpWindowTest : public QObject {
     const QString shipped = ShippedText();
     QVERIFY(shipped.contains(QStringLiteral("# サーバーと接続")));
     Shown shown(true);
-    QCOMPARE(Of(*shown.form).mnuHowTo->shortcut(), QKeySequence(Qt::Key_F1));
+    QCOMPARE(shown.HowTo()->shortcut(), QKeySequence(Qt::Key_F1));
     QTextBrowser* page = shown.Open();
     QVERIFY(page != nullptr);
     QCOMPARE(page->window()->windowTitle(), QStringLiteral("遊び方"));
