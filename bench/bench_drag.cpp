@@ -25,6 +25,7 @@
 #include "net/message_framer.h"
 #include "net/messaging.h"
 #include "loopback_peer.h"
+#include "wait_for.h"
 
 using window_parts::Of;
 
@@ -49,8 +50,7 @@ struct Shown {
     // move over an inactive window asks the desktop to activate it, which on
     // X waits for the server every time until the answer has been read.
     form->activateWindow();
-    for (int i = 0; i < 500 && !(form->internals().painted && form->isActiveWindow()); ++i)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    bench::WaitFor([this] { return Ready(); });
   }
   bool Ready() const { return form->internals().painted && form->isActiveWindow(); }
 };
@@ -181,8 +181,7 @@ void BM_TwoPlainCopiesAndTheSameRectanglesShown(benchmark::State& state, Changed
   }
   PlainWindow plain;
   plain.show();
-  for (int i = 0; i < 500 && !plain.isVisible(); ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  bench::WaitFor([&plain] { return plain.isVisible(); });
   QApplication::processEvents();
   TwoPlainCopies copies;
   for (auto _ : state) {

@@ -8,7 +8,6 @@
 // measured acknowledgement is the answer to the message just sent.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QString>
 
 #include <arpa/inet.h>
@@ -23,6 +22,7 @@
 #include "net/message_framer.h"
 #include "net/message_kinds.h"
 #include "net/messaging.h"
+#include "wait_for.h"
 
 namespace bench {
 
@@ -63,9 +63,7 @@ inline bool AcknowledgeGreeting(mainwindow::Form1& form, int peer) {
   const QByteArray ack = net::EncodeUtf16Le(QString::fromUtf16(net::kAckMessage));
   if (::send(peer, ack.constData(), static_cast<size_t>(ack.size()), 0) != ack.size()) return false;
   const net::Messaging& messaging = game::PartsOf(form.game()).Messaging;
-  for (int i = 0; i < 500 && !messaging.Awaited().empty(); ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  return messaging.Awaited().empty();
+  return WaitFor([&messaging] { return messaging.Awaited().empty(); });
 }
 
 // False, with the benchmark skipped, when the port is taken, the game did
@@ -87,9 +85,7 @@ inline bool ConnectGame(benchmark::State& state, mainwindow::Form1& form, Loopba
   window_parts::Of(form).mnuClient->trigger();
   pollfd p{lp.listener, POLLIN, 0};
   lp.peer = ::poll(&p, 1, 5000) == 1 ? ::accept(lp.listener, nullptr, nullptr) : -1;
-  for (int i = 0; i < 500 && lp.peer >= 0 && !form.game().State().Connected; ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (lp.peer < 0 || !form.game().State().Connected) {
+  if (lp.peer < 0 || !WaitFor([&form] { return form.game().State().Connected; })) {
     state.SkipWithError("no connection");
     return false;
   }
