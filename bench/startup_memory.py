@@ -23,7 +23,7 @@ import time
 
 RUNS = int(os.environ.get("RUNS", "5"))
 DEADLINE_S = 20.0
-TOOL_TIMEOUT_S = 5.0
+TOOL_TIMEOUT_S = 2.0
 MEMORY_TARGET = 1.2  # the game's peak memory against the empty window's
 
 
