@@ -26,7 +26,11 @@
 
 namespace {
 
-constexpr int kLines = 100000;
+// MYORUTO_CHAT_FLOOD_LINES makes it shorter, for the tests' brief run.
+int FloodLines() {
+  const int lines = qEnvironmentVariableIntValue("MYORUTO_CHAT_FLOOD_LINES");
+  return lines > 0 ? lines : 100000;
+}
 constexpr int kLineCharacters = 987;
 constexpr int kReceipt = 64 * 1024;  // one read of the socket
 constexpr int kKindBytes = 24;
@@ -67,6 +71,7 @@ struct Shown {
 // lines begun in the last have all been answered, as TCP holds the peer
 // back while the queue is handled; false when the window fell behind.
 bool Flood(net::Messaging& received) {
+  const int kLines = FloodLines();
   QByteArray pending;
   std::deque<qsizetype> starts;  // of the lines not yet sure to be answered
   qsizetype sent = 0;            // bytes handed in

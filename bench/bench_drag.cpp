@@ -14,11 +14,8 @@
 #include <QPaintEvent>
 #include <QTemporaryDir>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include "fakes/notify_target.h"
 #include "game/game_parts.h"
@@ -27,6 +24,8 @@
 #include "net/connection.h"
 #include "net/message_framer.h"
 #include "net/messaging.h"
+#include "loopback_peer.h"
+#include "wait_for.h"
 
 using window_parts::Of;
 
@@ -51,8 +50,7 @@ struct Shown {
     // move over an inactive window asks the desktop to activate it, which on
     // X waits for the server every time until the answer has been read.
     form->activateWindow();
-    for (int i = 0; i < 500 && !(form->internals().painted && form->isActiveWindow()); ++i)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    bench::WaitFor([this] { return Ready(); });
   }
   bool Ready() const { return form->internals().painted && form->isActiveWindow(); }
 };
@@ -183,8 +181,7 @@ void BM_TwoPlainCopiesAndTheSameRectanglesShown(benchmark::State& state, Changed
   }
   PlainWindow plain;
   plain.show();
-  for (int i = 0; i < 500 && !plain.isVisible(); ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  bench::WaitFor([&plain] { return plain.isVisible(); });
   QApplication::processEvents();
   TwoPlainCopies copies;
   for (auto _ : state) {
@@ -199,74 +196,40 @@ void BM_TwoPlainCopiesAndTheSameRectanglesShown(benchmark::State& state, Changed
   }();
 }
 
-// A plain socket listening on 127.0.0.1:8000, and its end of the connection
-// the game makes to it as client; the move sound is closed.
-struct LoopbackPeer {
-  int listener = -1;
-  int peer = -1;
-  LoopbackPeer() = default;
-  LoopbackPeer(const LoopbackPeer&) = delete;
-  LoopbackPeer& operator=(const LoopbackPeer&) = delete;
-  ~LoopbackPeer() {
-    if (peer >= 0) ::close(peer);
-    if (listener >= 0) ::close(listener);
-  }
-};
-
-// False, with the benchmark skipped, when the port is taken or the game did
-// not connect.
-bool ConnectGame(benchmark::State& state, Shown& s, LoopbackPeer& lp) {
-  lp.listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int one = 1;
-  ::setsockopt(lp.listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(8000);
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::bind(lp.listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-      ::listen(lp.listener, 1) != 0) {
-    state.SkipWithError("127.0.0.1:8000 is in use");
-    return false;
-  }
-  Of(*s.form).Combo1->setEditText(QStringLiteral("127.0.0.1"));
-  Of(*s.form).mnuClient->trigger();
-  pollfd p{lp.listener, POLLIN, 0};
-  lp.peer = ::poll(&p, 1, 5000) == 1 ? ::accept(lp.listener, nullptr, nullptr) : -1;
-  for (int i = 0; i < 500 && lp.peer >= 0 && !s.form->game().State().Connected; ++i)
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (lp.peer < 0 || !s.form->game().State().Connected) {
-    state.SkipWithError("no connection");
-    return false;
-  }
-  return true;
-}
-
 // A position message written by a peer until its acknowledgement is back at
 // the peer: the read event, framing, dispatch, the redrawn board copied to
-// the window and the answer, over loopback. The peer is a plain socket
-// listening on 127.0.0.1:8000; the move sound is closed.
+// the window and the answer, over loopback, to a peer that has had the
+// game's greeting; the move sound is closed.
 void BM_ReceiptToAcknowledgement(benchmark::State& state) {
   Shown s;
   if (!s.Ready()) {
     state.SkipWithError("the window was not painted and active");
     return;
   }
-  LoopbackPeer lp;
-  if (!ConnectGame(state, s, lp)) return;
+  bench::LoopbackPeer lp;
+  if (!bench::ConnectGame(state, *s.form, lp)) return;
   const int peer = lp.peer;
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
   size_t next = 0;
-  const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
+  const QByteArray ack = net::EncodeUtf16Le(QString::fromUtf16(net::kAckMessage));
+  QByteArray got;
   char buffer[256];
   for (auto _ : state) {
     const QByteArray& message = messages[next];
     next ^= 1;
     ::send(peer, message.constData(), static_cast<size_t>(message.size()), 0);
-    int got = 0;
-    while (got < ackBytes) {
+    // Spun rather than polled, as the game's read event comes only from
+    // the event loop; a second without the answer ends the run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    got.clear();
+    while (got.size() < ack.size() && std::chrono::steady_clock::now() < deadline) {
       QApplication::processEvents();
       const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
-      if (n > 0) got += static_cast<int>(n);
+      if (n > 0) got.append(buffer, static_cast<int>(n));
+    }
+    if (got != ack) {
+      state.SkipWithError("no acknowledgement");
+      break;
     }
   }
 }
@@ -291,21 +254,6 @@ void BM_PositionMessage(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * messages[0].size());
 }
 
-// The game's own end of the connection whose other end is `peer`.
-int LocalEndOf(int peer) {
-  sockaddr_in want{}, have{};
-  socklen_t len = sizeof want;
-  if (::getpeername(peer, reinterpret_cast<sockaddr*>(&want), &len) != 0) return -1;
-  for (int fd = 3; fd < 1024; ++fd) {
-    len = sizeof have;
-    if (fd != peer && ::getsockname(fd, reinterpret_cast<sockaddr*>(&have), &len) == 0 &&
-        have.sin_port == want.sin_port && have.sin_addr.s_addr == want.sin_addr.s_addr) {
-      return fd;
-    }
-  }
-  return -1;
-}
-
 // A position message from the moment its bytes are in the game's socket to
 // the moment the read handler returns: received, framed, dispatched, the
 // board redrawn and copied to the window, the acknowledgement sent. The
@@ -318,17 +266,18 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
     state.SkipWithError("the window was not painted and active");
     return;
   }
-  LoopbackPeer lp;
-  if (!ConnectGame(state, s, lp)) return;
+  bench::LoopbackPeer lp;
+  if (!bench::ConnectGame(state, *s.form, lp)) return;
   const int peer = lp.peer;
-  const int game = LocalEndOf(peer);
+  const int game = bench::LocalEndOf(peer);
   if (game < 0) {
     state.SkipWithError("the game's end of the connection not found");
     return;
   }
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
   size_t next = 0;
-  const int ackBytes = static_cast<int>(net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG3:SEND_OK")).size());
+  const QByteArray ack = net::EncodeUtf16Le(QString::fromUtf16(net::kAckMessage));
+  QByteArray got;
   net::Connection& connection = game::PartsOf(s.form->game()).Connection;
   const platform::SOCKET sock = connection.PeerSock;
   char buffer[256];
@@ -345,14 +294,14 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
     fakes::Notify(connection.EventTarget(), sock, platform::FD_READ);
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-    int got = 0;
+    got.clear();
     pollfd answer{peer, POLLIN, 0};
-    while (got < ackBytes && ::poll(&answer, 1, 1000) == 1) {
+    while (got.size() < ack.size() && ::poll(&answer, 1, 1000) == 1) {
       const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
       if (n <= 0) break;
-      got += static_cast<int>(n);
+      got.append(buffer, static_cast<int>(n));
     }
-    if (got != ackBytes) {
+    if (got != ack) {
       state.SkipWithError("no acknowledgement");
       break;
     }

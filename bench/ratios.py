@@ -12,7 +12,8 @@ connection, say) cannot go below either. The target holds against the first.
 
     bench/ratios.py offscreen=build/bench_results/drag_offscreen.json xvfb=build/bench_results/drag_xvfb.json
 
-Exit status 1 when a ratio misses the target.
+Exit status 1 when a ratio misses the target or a figure is missing (a
+benchmark that stopped with an error): its row says so.
 """
 import json
 import sys
@@ -29,13 +30,21 @@ TARGET = 2.0
 
 
 def medians(path):
+    """Microseconds by benchmark: the median of its repetitions, or its one run
+    when it ran once; a benchmark that stopped with an error has none."""
     with open(path) as f:
         data = json.load(f)
-    out = {}
+    out, single = {}, {}
     for b in data["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            out[b["run_name"]] = b["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
-    return out
+        if b.get("error_occurred"):
+            continue
+        time = b["real_time"] * {"ns": 1e-3, "us": 1, "ms": 1e3}[b["time_unit"]]
+        if b.get("run_type") == "aggregate":
+            if b.get("aggregate_name") == "median":
+                out[b["run_name"]] = time
+        else:
+            single[b["run_name"]] = time
+    return {**single, **out}
 
 
 def table(runs):
@@ -46,8 +55,12 @@ def table(runs):
     met = True
     for name, path in runs:
         m = medians(path)
-        floor = m[FLOOR]
+        floor = m.get(FLOOR)
         for label, key, shown_key in MEASURED:
+            if key not in m or not floor:
+                met = False
+                lines.append(f"| {name} | {label} | not measured | | | | | no |")
+                continue
             ratio = m[key] / floor
             shown = m.get(shown_key)
             shown_cells = (f"{shown:.1f} µs | {m[key] / shown:.2f}" if shown else "not measured | ")

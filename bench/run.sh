@@ -29,6 +29,12 @@ met=0
 python3 bench/ratios.py offscreen="$out/drag_offscreen.json" xvfb="$out/drag_xvfb.json" \
   >"$out/ratios.md" || met=$?
 build/bin/bench_server_list --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+# A flood of 100,000 long chat lines, each case in a fresh process, so that
+# its growth is its own.
+for history in closed open; do
+  QT_QPA_PLATFORM=offscreen build/bin/bench_chat_flood --benchmark_filter="history_$history" \
+    | tee -a "$out/chat_flood.txt"
+done
 RUNS=${RUNS:-10} python3 bench/startup_memory.py build/bin | tee "$out/startup.md"
 python3 bench/report.py --readme docs/performance.md --out "$out/report.md" \
   --load-before "$load_before" --repetitions "$reps" "$out/ratios.md" "$out/startup.md"

@@ -23,24 +23,32 @@ import time
 
 RUNS = int(os.environ.get("RUNS", "5"))
 DEADLINE_S = 20.0
+TOOL_TIMEOUT_S = 2.0
 MEMORY_TARGET = 1.2  # the game's peak memory against the empty window's
 
 
+def tool(args, **kw):
+    """An X tool's run, or None when it took too long: one that meets the server
+    busy with a window that is just being mapped may wait for ever."""
+    try:
+        return subprocess.run(args, capture_output=True, timeout=TOOL_TIMEOUT_S, **kw)
+    except subprocess.TimeoutExpired:
+        return None
+
+
 def window_ids(display, title):
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", title],
-                         env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
-    return out.stdout.split()
+    out = tool(["xdotool", "search", "--onlyvisible", "--name", title],
+               env=dict(os.environ, DISPLAY=display), text=True)
+    return out.stdout.split() if out else []
 
 
 def colours(display, window_id):
-    shot = subprocess.run(["import", "-display", display, "-window", window_id, "png:-"],
-                          capture_output=True)
-    if shot.returncode != 0:
+    shot = tool(["import", "-display", display, "-window", window_id, "png:-"])
+    if not shot or shot.returncode != 0:
         return 0
-    count = subprocess.run(["convert", "png:-", "-format", "%k", "info:"],
-                           input=shot.stdout, capture_output=True)
+    count = tool(["convert", "png:-", "-format", "%k", "info:"], input=shot.stdout)
     try:
-        return int(count.stdout.decode().strip() or 0)
+        return int(count.stdout.decode().strip() or 0) if count else 0
     except ValueError:
         return 0
 

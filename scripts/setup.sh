@@ -14,7 +14,7 @@ if [ "${1:-}" = "--bench" ]; then
 fi
 if [ "${1:-}" = "--test" ]; then
   packages+=(xvfb xauth xdotool x11-utils xclip imagemagick iproute2 util-linux python3
-             libbenchmark-dev clang libclang-rt-14-dev pulseaudio pulseaudio-utils
+             libbenchmark-dev time clang libclang-rt-14-dev pulseaudio pulseaudio-utils
              dpkg-dev appstream file mount weston qt6-wayland
              lintian desktop-file-utils man-db groff-base)
 fi

@@ -1,13 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "mainwindow/form1.h"
 #include "platform/client_window.h"
 #include "platform/qt_translations.h"
 
+namespace {
+
+// Without a desktop session Qt can only report that no platform plugin could
+// be started, suggest reinstalling and abort, which sends a player the wrong
+// way. A platform the caller chose, by QT_QPA_PLATFORM or -platform (the
+// tests' offscreen one, say), is left to Qt.
+bool DesktopSessionOrChosenPlatform(int argc, char** argv) {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+      return true;
+    }
+  }
+  return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!DesktopSessionOrChosenPlatform(argc, argv)) {
+    std::fputs("myoruto: no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+               "start the game from a desktop session.\n",
+               stderr);
+    return 1;
+  }
   platform::PrepareWindowSystem();
   QApplication app(argc, argv);
   platform::InstallQtJapaneseTranslation(app);
