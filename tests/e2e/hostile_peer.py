@@ -12,21 +12,16 @@ It runs in namespaces of its own, as play_game.py does, whose set-up it uses.
 """
 
 import os
-import shutil
 import socket
 import sys
-import tempfile
 import threading
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # the helpers beside this file live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from game_window import GameWindow  # noqa: E402
-from play_game import (GAME_OVER, Checks, Reported, begin, bring_up_loopback,  # noqa: E402
-                       save_evidence)
-from x11_session import Failure, XDisplay, wait_for  # noqa: E402
+from play_game import GAME_OVER, Reported, one_window_main  # noqa: E402
+from x11_session import Failure, wait_for  # noqa: E402
 
 PORT = 8000
 ACK = "SYOUGI_MSG3:SEND_OK"
@@ -299,39 +294,7 @@ def attack(c, game):
 
 
 def main():
-    bin_dir = begin(__doc__)
-    if bin_dir is None:
-        return 2
-    c = Checks()
-    work = tempfile.mkdtemp(prefix="run-", dir=os.getcwd())
-    home = os.path.join(work, "server-home")
-    os.mkdir(home, 0o700)
-    display = XDisplay("server", home)
-    game = None
-    started = time.monotonic()
-    try:
-        bring_up_loopback(c)
-        display.start()
-        game = GameWindow("server", display, bin_dir, os.path.join(work, "server"))
-        game.start()
-        game.locate()
-        attack(c, game)
-    except Exception as e:  # noqa: BLE001 - any fault ends the run the same way
-        if not isinstance(e, Failure):
-            traceback.print_exc()
-        if not isinstance(e, Reported):
-            print(f"FAIL {e}", flush=True)
-        save_evidence([display], [game] if game else [])
-        print(f"hostile_peer: failed after {c.passed} checks passed", flush=True)
-        return 1
-    finally:
-        if game is not None:
-            game.stop()
-        display.stop()
-        shutil.rmtree(work, ignore_errors=True)
-    print(f"hostile_peer: all {c.passed} checks passed in {time.monotonic() - started:.0f} s",
-          flush=True)
-    return 0
+    return one_window_main(attack, __doc__, "hostile_peer", "server")
 
 
 if __name__ == "__main__":

@@ -20,21 +20,17 @@ leaves a screenshot and the game's log in the working directory when a check fai
 
 import os
 import random
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
-import traceback
 
 sys.dont_write_bytecode = True  # the helpers beside this file live in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from game_window import PASS_BUTTON, GameWindow  # noqa: E402
-from play_game import GAME_OVER, Checks, Reported, begin, title  # noqa: E402
+from game_window import PASS_BUTTON  # noqa: E402
+from play_game import GAME_OVER, Reported, one_window_main, title  # noqa: E402
 from reversi_model import (BLACK, EMPTY, WHITE, flips, initial_board, legal_moves,  # noqa: E402
                            opponent, picture, play)
-from x11_session import Failure, XDisplay, wait_for  # noqa: E402
+from x11_session import Failure, wait_for  # noqa: E402
 
 SEED = 20240602
 LEVELS = range(1, 7)
@@ -175,55 +171,21 @@ class ComputerGame:
         c.expect(f"level {self.level}: status after 切断", g.text1, "切断しました")
 
 
+def play_every_level(c, game):
+    rng = random.Random(SEED)
+    for level in LEVELS:
+        one = ComputerGame(c, game, level, rng)
+        one.start()
+        one.play_out()
+    game.choose("ファイル", "q")
+    ok, code = wait_for(game.proc.poll, lambda rc: rc is not None, 10)
+    if not ok:
+        raise Failure("the game did not end after 将棋終了")
+    c.expect("exit status after 将棋終了", lambda: code, 0)
+
+
 def main():
-    bin_dir = begin(__doc__)
-    if bin_dir is None:
-        return 2
-    c = Checks()
-    work = tempfile.mkdtemp(prefix="run-", dir=os.getcwd())
-    home = os.path.join(work, "player-home")
-    os.mkdir(home, 0o700)
-    xd = XDisplay("player", home)
-    game = None
-    started = time.monotonic()
-    try:
-        subprocess.run(["ip", "link", "set", "lo", "up"], check=True, timeout=10)
-        xd.start()
-        game = GameWindow("player", xd, bin_dir, os.path.join(work, "player"))
-        game.start()
-        game.locate()
-        c.note(f"window found, client area at screen {game.offset}")
-        rng = random.Random(SEED)
-        for level in LEVELS:
-            one = ComputerGame(c, game, level, rng)
-            one.start()
-            one.play_out()
-        game.choose("ファイル", "q")
-        ok, code = wait_for(game.proc.poll, lambda rc: rc is not None, 10)
-        if not ok:
-            raise Failure("the game did not end after 将棋終了")
-        c.expect("exit status after 将棋終了", lambda: code, 0)
-    except Exception as e:  # noqa: BLE001 - any fault ends the run the same way
-        if not isinstance(e, Failure):
-            traceback.print_exc()
-        if not isinstance(e, Reported):
-            print(f"FAIL {e}", flush=True)
-        here = os.getcwd()
-        if xd.display is not None:
-            xd.save_screenshot(os.path.join(here, "e2e-computer.png"))
-        if game is not None:
-            with open(os.path.join(here, "e2e-computer.log"), "w") as f:
-                f.write(game.log_text())
-        print(f"play_computer: failed after {c.passed} checks passed", flush=True)
-        return 1
-    finally:
-        if game is not None:
-            game.stop()
-        xd.stop()
-        shutil.rmtree(work, ignore_errors=True)
-    print(f"play_computer: all {c.passed} checks passed in {time.monotonic() - started:.0f} s",
-          flush=True)
-    return 0
+    return one_window_main(play_every_level, __doc__, "play_computer", "player")
 
 
 if __name__ == "__main__":

@@ -331,5 +331,44 @@ def main(play=play_the_game, doc=__doc__, name="play_game"):
     return 0
 
 
+def one_window_main(play, doc, name, role):
+    """Starts one copy, as `role`, and has `play(c, game)` play it, alone or against a
+    peer of the script's own; the evidence of a failure is saved as for two."""
+    bin_dir = begin(doc)
+    if bin_dir is None:
+        return 2
+    c = Checks()
+    work = tempfile.mkdtemp(prefix="run-", dir=os.getcwd())
+    home = os.path.join(work, role + "-home")
+    os.mkdir(home, 0o700)
+    xd = XDisplay(role, home)
+    games = []
+    started = time.monotonic()
+    try:
+        bring_up_loopback(c)
+        xd.start()
+        games.append(GameWindow(role, xd, bin_dir, os.path.join(work, role)))
+        games[0].start()
+        games[0].locate()
+        c.note(f"window found, client area at screen {games[0].offset}")
+        play(c, games[0])
+    except Exception as e:  # noqa: BLE001 - any fault ends the run the same way
+        if not isinstance(e, Failure):
+            traceback.print_exc()
+        if not isinstance(e, Reported):
+            print(f"FAIL {e}", flush=True)
+        save_evidence([xd], games)
+        print(f"{name}: failed after {c.passed} checks passed", flush=True)
+        return 1
+    finally:
+        for game in games:
+            game.stop()
+        xd.stop()
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{name}: all {c.passed} checks passed in {time.monotonic() - started:.0f} s",
+          flush=True)
+    return 0
+
+
 if __name__ == "__main__":
     sys.exit(main())
