@@ -27,7 +27,9 @@ const char* const kTakenBack = "取り消しました。";
 }  // namespace
 
 void ComputerOpponent::Play(int level, bool playerFirst) {
-  if (c_.state.Connected) return;
+  // A game against the computer that is over holds nobody up: another
+  // level starts a new one in its place.
+  if (c_.state.Connected && !Finished()) return;
   level_ = std::clamp(level, engine::kLowestLevel, engine::kHighestLevel);
   playerFirst_ = playerFirst;
   c_.opponent = this;
@@ -51,6 +53,7 @@ void ComputerOpponent::NewGame() {
   board_.Read(board::kInitialPosition);
   move_ = 0;
   GameState& s = c_.state;
+  s.ComputerBoard = true;
   s.TeCount = 0;
   s.MyTurn = playerFirst_;
   const int32_t playersMove = playerFirst_ ? 1 : 2;

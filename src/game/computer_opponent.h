@@ -32,8 +32,8 @@ class ComputerOpponent : public LocalOpponent {
 
   // A game against the computer at `level` (engine::LevelLimit), on a
   // fresh board; the player moves first, as black, or second, as white.
-  // Nothing while a peer is connected; the window offers it only while no
-  // connection is being made either.
+  // Nothing while a peer is connected or a game against the computer goes
+  // on; the window offers it only while no connection is being made either.
   void Play(int level, bool playerFirst);
   // The game against the computer is over (切断): nothing it thinks arrives.
   void End();
@@ -47,6 +47,9 @@ class ComputerOpponent : public LocalOpponent {
   void SetLimit(const engine::Limit& limit) { fixedLimit_ = limit; }
 
   bool Playing() const { return c_.opponent == this; }
+  // The game against the computer has ended and nothing waits on it: the
+  // viewer and another level are free, as without a connection.
+  bool Finished() const { return Playing() && c_.state.GameOver; }
   bool CanTakeBack() const { return !history_.empty(); }
   bool Thinking() const { return search_.Running(); }
   int Level() const { return level_; }

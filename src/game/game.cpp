@@ -126,6 +126,7 @@ void Game::TakeBack() { parts_->Computer.TakeBack(); }
 const board::Position& Game::Ban() const { return parts_->Ban; }
 const GameState& Game::State() const { return parts_->State; }
 bool Game::PlayingComputer() const { return parts_->Computer.Playing(); }
+bool Game::Engaged() const { return parts_->State.Connected && !parts_->Computer.Finished(); }
 const platform::PlayerFiles& Game::Files() const { return parts_->Kifu.Files(); }
 
 }  // namespace game

@@ -104,6 +104,10 @@ class Game {
   const GameState& State() const;
   // The opponent is the computer, not a person.
   bool PlayingComputer() const;
+  // A person is connected, or a game against the computer goes on: what
+  // would take the board from under it (the viewer) waits. A game against
+  // the computer that has ended holds nothing up.
+  bool Engaged() const;
   // Where the record, the server list and the file chooser are.
   const platform::PlayerFiles& Files() const;
 

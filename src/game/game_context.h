@@ -60,6 +60,9 @@ struct GameState {
   bool PeerShared = false;
   // Position messages sent on this connection.
   int32_t PositionsSent = 0;
+  // The board holds a game against the computer, going on or ended: no
+  // game with a person goes on from it.
+  bool ComputerBoard = false;
 };
 
 // An opponent in this same program, the computer: what would go to the

@@ -51,6 +51,8 @@ void BeginGame(GameContext& c) {
 
 void ShowTurn(GameContext& c) {
   const GameState& s = c.state;
+  // Against the computer another level may begin once the game is over.
+  if (c.opponent != nullptr) c.view.EnableComputerLevels(s.GameOver);
   if (s.GameOver) {
     c.view.SetStatusText(QString::fromUtf8(kGameOver));
     c.view.EnablePass(false);

@@ -30,7 +30,8 @@ void EndGame(GameContext& c);
 // A new game: 初期化, or a first move received from the initial position.
 void BeginGame(GameContext& c);
 // The status box and the pass as the turn stands: whose turn it is, the
-// pass for the player to move only, and both off once the game is over.
+// pass for the player to move only, and both off once the game is over;
+// against the computer, its levels open only then.
 void ShowTurn(GameContext& c);
 
 }  // namespace game

@@ -40,6 +40,8 @@ class GameView {
   virtual void EnableSend(bool on) = 0;
   // サーバー and クライアント while `canConnect`, 切断 otherwise.
   virtual void SetConnectionMenus(bool canConnect) = 0;
+  // The computer's levels while connected to it: open once its game is over.
+  virtual void EnableComputerLevels(bool on) = 0;
   virtual void EnableMessageMenu() = 0;
   virtual void EnableResign(bool on) = 0;
   virtual void EnableStrengthMenu() = 0;

@@ -31,6 +31,7 @@ namespace game {
 
 namespace {
 
+const char* const kProgramTitle = "ミョルト";
 const char* const kFirst = "先手";
 const char* const kSecond = "後手";
 const char* const kResignedHere = "あなたの負けです。";
@@ -169,21 +170,33 @@ void TurnExchange::Resign() {
 }
 
 void TurnExchange::NewBoard() {
+  GameState& s = c_.state;
   c_.position.Read(board::kInitialPosition);
   c_.host.DrawPosition(c_.position);
-  // The new game's first move is black's, whichever player makes it.
-  c_.state.MyKoma = KomaOfMove(1);
-  c_.host.DrawTrayKoma(c_.state.MyKoma);
-  c_.state.BanReady = true;
+  // The new game's first move is black's, whichever player makes it, and
+  // either may make it: the one who lost or resigned the last game too.
+  s.MyKoma = KomaOfMove(1);
+  c_.host.DrawTrayKoma(s.MyKoma);
+  s.BanReady = true;
   c_.host.InvalidateClient();
-  c_.state.SendLock = false;
-  c_.state.TeCount = 0;
-  const bool wasOver = c_.state.GameOver;
+  s.SendLock = false;
+  s.TeCount = 0;
+  s.MyTurn = true;
+  s.ComputerBoard = false;
+  // The clocks start again with the first move; until then both show zero,
+  // not the last game's times.
+  s.ClockSecs = {0, 0};
+  c_.view.StopClock();
+  // No side is taken before the first move: the title the program opens with.
+  c_.host.SetWindowTitle(QString::fromUtf8(kProgramTitle));
   BeginGame(c_);
-  if (wasOver && c_.state.Connected) ShowTurn(c_);
+  if (s.Connected) ShowTurn(c_);
 }
 
 void TurnExchange::StartNumbering() {
+  // A game against the computer is no game with a person, ended or not:
+  // the person's game begins on a fresh board.
+  if (c_.state.ComputerBoard) NewBoard();
   // A game cut off by a dropped connection goes on where it stopped, with
   // its numbers and so its colours; only a fresh board starts a new game.
   if (!AtInitialPosition(c_.position)) return;

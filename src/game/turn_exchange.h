@@ -27,10 +27,11 @@ class TurnExchange {
   // Asks first while a stone could go down; nothing without a connection.
   void Pass();
   void Resign();
-  // The initial position, and the next move black's.
+  // The initial position, the next move black's and either player's, the
+  // clocks at zero and stopped, the title the program opens with ("ミョルト").
   void NewBoard();
-  // Move numbers for a coming connection: from 1 on a fresh board, else on
-  // from the game in progress.
+  // Move numbers for a coming connection: from 1 on a fresh board or after
+  // a game against the computer, else on from the game in progress.
   void StartNumbering();
   // "通信将棋：あなた=" + SideLabel + ":第 " + TeCount + "手"
   QString Title() const;

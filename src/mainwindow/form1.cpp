@@ -174,8 +174,7 @@ void Form1::DrawPosition(const board::Position& position) {
   // The board is drawn afresh, without marks; the last move is read from
   // what changed since the board drawn before.
   marksDrawn_ = {};
-  LastMove = PlacedStone(marksBoard_, position.BanCells, LastMove);
-  marksBoard_ = position.BanCells;
+  LastMove = lastMoves_.Follow(position.BanCells);
 }
 
 void Form1::DrawTrayKoma(const QString& myKoma) { Render.DrawTrayKoma(myKoma); }

@@ -154,6 +154,10 @@ class Form1 : public QMainWindow,
   // records::PlaybackHost: the viewer's step, which the game shows.
   void ShowPosition(const std::string& line) override;
   void ShowSquareNames(std::optional<analysis::Orientation> orientation) override;
+  void ShowSideToMove(analysis::Side side) override;
+  // The viewer's side to move at the position it shows, while it is open:
+  // its dots are that side's.
+  std::optional<analysis::Side> viewerSide_;
   // The naming of the board's edges: the viewer's, else the game's when asked for.
   std::optional<analysis::Orientation> WantedSquareNames();
   std::optional<analysis::Orientation> viewerNames_;
@@ -166,6 +170,12 @@ class Form1 : public QMainWindow,
   void Timer1_Timer();
   // The two clock texts as the counters stand.
   void DrawClockTexts();
+  // The same, and onto the window.
+  void ShowClocks();
+  // A control turned off hands the focus it has to the board, where the
+  // player left the keyboard, and not to the next control in the chain (the
+  // address box, whose text Qt would select).
+  void EnableKeepingFocus(QWidget* control, bool on);
 
   // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
   void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
@@ -257,6 +267,7 @@ class Form1 : public QMainWindow,
   void EnablePass(bool on) override;
   void EnableSend(bool on) override;
   void SetConnectionMenus(bool canConnect) override;
+  void EnableComputerLevels(bool on) override;
   void EnableMessageMenu() override;
   void EnableResign(bool on) override;
   void EnableStrengthMenu() override;
@@ -344,7 +355,8 @@ class Form1 : public QMainWindow,
   std::optional<board::StoneCounts> countsDrawn_;
   BoardMarks marksSaved_;  // with the clean copy of a drag
   std::optional<board::StoneCounts> countsSaved_;
-  board::Grid marksBoard_{};
+  // The boards the last move is read from, a takeback's included.
+  LastMoveTrail lastMoves_;
   // The cell of the last stone placed on the board shown, by either side.
   std::optional<board::CellPoint> LastMove;
   // The game in which the message line last said why a drop was refused:

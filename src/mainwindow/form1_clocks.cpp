@@ -17,6 +17,10 @@ QString Jikan(int32_t seconds) {
 
 void Form1::Timer1_Timer() {
   game_->CountSecond();
+  ShowClocks();
+}
+
+void Form1::ShowClocks() {
   DrawClockTexts();
   if (BanHwnd == nullptr) return;
   const StoneMetrics& m = Render.Metrics;

@@ -34,7 +34,15 @@ void Form1::SaveView() {
 BoardMarks Form1::WantedMarks(const std::optional<engine::Position>& bestBoard) const {
   BoardMarks marks;
   const game::GameState& s = game_->State();
-  if (View.hints && s.MyTurn && s.BanReady) {
+  if (View.hints && viewerSide_) {
+    // The viewer's position is no one's turn here: its dots are those of
+    // the side the record has to move there, none where it cannot tell.
+    if (*viewerSide_ != analysis::Side::Unknown) {
+      const std::string& koma =
+          *viewerSide_ == analysis::Side::Black ? board::kBlack : board::kWhite;
+      marks.hints = board::LegalMoves(game_->Ban(), koma);
+    }
+  } else if (View.hints && s.MyTurn && s.BanReady) {
     marks.hints = board::LegalMoves(game_->Ban(), s.MyKoma.toStdString());
   }
   if (View.lastMove) marks.lastMove = LastMove;

@@ -28,7 +28,7 @@ void Form1::nmuFileOpen_Click() {
 }
 
 void Form1::mnuPlay_Click() {
-  if (game_->State().Connected) {
+  if (game_->Engaged()) {
     MessageBox(QStringLiteral("通信を切断しなければ実行できません。"));
     return;
   }
@@ -43,6 +43,7 @@ void Form1::mnuPlay_Click() {
   PlaceBeside(viewer);
   ShowModal(viewer);
   viewerNames_.reset();
+  viewerSide_.reset();
   // The replay was a look at a record: the game's own board comes back.
   game_->ShowPosition(game);
   InvalidateClient();
@@ -51,6 +52,8 @@ void Form1::mnuPlay_Click() {
 void Form1::ShowSquareNames(std::optional<analysis::Orientation> orientation) {
   viewerNames_ = orientation;
 }
+
+void Form1::ShowSideToMove(analysis::Side side) { viewerSide_ = side; }
 
 // The game on the board names its squares by its first black move, as its
 // record's export will: read when the board is one move from the start (or

@@ -44,9 +44,14 @@ void Form1::SetServerList(const QStringList& items) {
   }
 }
 
-void Form1::EnablePass(bool on) { Command1->setEnabled(on); }
+void Form1::EnableKeepingFocus(QWidget* control, bool on) {
+  if (!on && control->hasFocus()) client_->setFocus();
+  control->setEnabled(on);
+}
 
-void Form1::EnableSend(bool on) { Command5->setEnabled(on); }
+void Form1::EnablePass(bool on) { EnableKeepingFocus(Command1, on); }
+
+void Form1::EnableSend(bool on) { EnableKeepingFocus(Command5, on); }
 
 void Form1::SetConnectionMenus(bool canConnect) {
   mnuServer->setEnabled(canConnect);
@@ -56,6 +61,8 @@ void Form1::SetConnectionMenus(bool canConnect) {
   // Serving or joining leads to a person.
   AllowBestMove(canConnect || game_->PlayingComputer());
 }
+
+void Form1::EnableComputerLevels(bool on) { mnuComputer->menuAction()->setEnabled(on); }
 
 void Form1::EnableMessageMenu() { mnuM->menuAction()->setEnabled(true); }
 
@@ -88,7 +95,11 @@ void Form1::ShowRecordingOn() {
 
 void Form1::StartClock() { SetTimerInterval(Timer1, 1000); }
 
-void Form1::StopClock() { SetTimerInterval(Timer1, 0); }
+// The clocks once shown show what they hold now: zero at a new game's start.
+void Form1::StopClock() {
+  SetTimerInterval(Timer1, 0);
+  if (ClocksDrawn) ShowClocks();
+}
 
 void Form1::EnableTakeBack(bool on) { mnuUndo->setEnabled(on); }
 

@@ -94,6 +94,7 @@ void Form2::LoadFile(const QString& FNAME) {
     return;
   }
   host_.ShowSquareNames(OrientationShown());
+  host_.ShowSideToMove(SideShown());
   host_.ShowPosition(s_.PlayLines[0].toStdString());
   host_.InvalidateClient();
   Label1->setText(QStringLiteral("1"));
@@ -106,12 +107,19 @@ analysis::Orientation Form2::OrientationShown() const {
   return game < 0 ? 0 : orientations_[static_cast<size_t>(game)];
 }
 
+analysis::Side Form2::SideShown() const {
+  const size_t line = static_cast<size_t>(s_.PlayPos);
+  if (line >= reading_.positions.size()) return analysis::Side::Unknown;
+  return reading_.positions[line].toMove;
+}
+
 void Form2::DispLay() {
   Label1->setText(QString::number(s_.PlayPos + 1));
   ShowAnalysis();
   const std::string line = s_.PlayLines[static_cast<size_t>(s_.PlayPos)].toStdString();
   hide();
   host_.ShowSquareNames(OrientationShown());
+  host_.ShowSideToMove(SideShown());
   host_.ShowPosition(line);
   if (inModalLoop_) {
     hiddenByStep_ = true;  // exec() shows the viewer again, modally

@@ -42,6 +42,9 @@ class PlaybackHost {
   virtual void ShowSquareNames(std::optional<analysis::Orientation> orientation) {
     (void)orientation;
   }
+  // The side to move at the line shown, as the record tells it, while the
+  // viewer is open.
+  virtual void ShowSideToMove(analysis::Side side) { (void)side; }
   virtual void InvalidateClient() = 0;
   virtual void MessageBox(const QString& text) = 0;
 };
@@ -98,6 +101,8 @@ class Form2 : public QDialog {
   void ShowAnalysis();
   // The naming of the squares of the game of line PlayPos.
   analysis::Orientation OrientationShown() const;
+  // The side to move at line PlayPos.
+  analysis::Side SideShown() const;
 
   SideWindowState& s_;
   PlaybackHost& host_;

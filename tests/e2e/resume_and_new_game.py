@@ -18,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from play_game import (GAME_OVER, RESIGNED_TEXT, THINKING, YOUR_TURN, Match,  # noqa: E402
                        connect, main, title)
+from game_window import APP_TITLE  # noqa: E402
 from reversi_model import BLACK, WHITE, initial_board  # noqa: E402
 from x11_session import Failure  # noqa: E402
 
@@ -80,12 +81,14 @@ def play_shared_game(c, server, client):
     # The client is to move, and resigns: over on both.
     resign(c, mover, match.other(mover))
     agree_new_game(c, server, client)
-    # The client had the turn: it opens the new game, and so plays black.
+    # Either player may open the new game; the client, who resigned, does,
+    # and so plays black. Until then both titles are as at start.
     second = Match(c, server, client)
     second.stone = {client: BLACK, server: WHITE}
     second.side = {client: "先手", server: "後手"}
-    for game, status in ((client, YOUR_TURN), (server, THINKING)):
-        c.expect(f"{game.role}: status in the new game", game.text1, status)
+    for game in (client, server):
+        c.expect(f"{game.role}: status in the new game", game.text1, YOUR_TURN)
+        c.expect(f"{game.role}: title in the new game", game.title, APP_TITLE)
     moves(second, client, 2)
     c.expect("client: tray stone in the new game", client.tray_stone, BLACK)
     c.expect("server: tray stone in the new game", server.tray_stone, WHITE)

@@ -33,6 +33,7 @@ class FakeView : public game::GameView {
   bool pass = false;
   bool send = false;
   bool canConnect = true;
+  bool computerLevels = false;
   bool messageMenu = false;
   bool resignMenu = false;
   QStringList sent;  // the lines the player sent
@@ -74,6 +75,7 @@ class FakeView : public game::GameView {
   void EnablePass(bool on) override { pass = on; }
   void EnableSend(bool on) override { send = on; }
   void SetConnectionMenus(bool can) override { canConnect = can; }
+  void EnableComputerLevels(bool on) override { computerLevels = on; }
   void EnableMessageMenu() override { messageMenu = true; }
   void EnableResign(bool on) override { resignMenu = on; }
   void NoteSent(const QString& text) override { sent << text; }

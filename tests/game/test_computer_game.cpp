@@ -353,6 +353,46 @@ class ComputerGameTest : public QObject {
     QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban(), board::kBlack));
   }
 
+  // Once the game is over the computer holds nothing up: its levels open
+  // and one starts a new game; going on, or taken back from its end, it
+  // keeps them closed and a level changes nothing.
+  void levelsOpenOnceTheGameIsOver_data() {
+    QTest::addColumn<bool>("resign");
+    QTest::addColumn<bool>("takeBack");
+    QTest::newRow("going on") << false << false;
+    QTest::newRow("resigned") << true << false;
+    QTest::newRow("resigned, then taken back") << true << true;
+  }
+  void levelsOpenOnceTheGameIsOver() {
+    QFETCH(bool, resign);
+    QFETCH(bool, takeBack);
+    VsComputer s(Reproducible(1));
+    s.game.PlayComputer(1, true);
+    QVERIFY(!s.view.computerLevels && s.game.Engaged());
+    QVERIFY(s.game.PlayStone({5, 3}));
+    QVERIFY(s.WaitForTurn());
+    if (resign) s.game.Resign();
+    if (takeBack) s.game.TakeBack();
+    const bool over = resign && !takeBack;
+    QCOMPARE(s.State().GameOver, over);
+    QCOMPARE(s.view.computerLevels, over);
+    QCOMPARE(s.game.Engaged(), !over);
+    const int32_t move = s.State().TeCount;
+
+    s.game.PlayComputer(4, false);
+
+    QCOMPARE(s.parts.Computer.Level(), over ? 4 : 1);
+    QCOMPARE(s.State().MyKoma, QString(over ? "wh2" : "bl1"));
+    QVERIFY(s.game.PlayingComputer() && s.game.Engaged() && !s.view.computerLevels);
+    if (!over) {
+      QCOMPARE(s.State().TeCount, move);
+      return;
+    }
+    QVERIFY(s.WaitForTurn());
+    QCOMPARE(s.State().TeCount, 1);
+    QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban(), board::kBlack));
+  }
+
   // Nothing while a person is connected.
   void noComputerAgainstAPeer() {
     VsComputer s(Reproducible(1));

@@ -372,7 +372,10 @@ class WindowWiringTest : public QObject {
     QCOMPARE(c.form->windowTitle(), QString::fromUtf8("ミョルト"));
   }
 
-  void resetRestoresTheBoardOnly() {
+  // 初期化 starts a new game, whoever was to move in the last one: the
+  // board, the turn, the clocks and the title as at start; the text boxes
+  // and the connection stay.
+  void resetStartsANewGame() {
     Copy c;
     QVERIFY(c.Painted());
     const QImage initial = c.Back().copy();
@@ -408,20 +411,18 @@ class WindowWiringTest : public QObject {
     QCOMPARE(s.TeCount, 0);
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(s.Connected, true);
-    QCOMPARE(s.MyTurn, false);
-    QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
+    QCOMPARE(s.MyTurn, true);
     // Whoever moves first in the new game moves black; the picture compared
     // above holds the black stone on the tray again.
     QCOMPARE(s.MyKoma, QString("bl1"));
-    QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
-    QCOMPARE(mainwindow::TimerInterval(c.P().Timer1), 1000);
-    QCOMPARE(c.P().Text1->text(), QString("t1"));
+    QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{0, 0}));
+    QCOMPARE(mainwindow::TimerInterval(c.P().Timer1), 0);
+    QCOMPARE(c.P().Text1->text(), QString::fromUtf8("あなたの番"));
     QCOMPARE(c.P().Text2->text(), QString("t2"));
     QVERIFY(c.P().Command1->isEnabled());
     QVERIFY(c.P().Command5->isEnabled());
-    QCOMPARE(c.form->windowTitle(), QString("title"));
+    QCOMPARE(c.form->windowTitle(), QString::fromUtf8("ミョルト"));
     // The next move is a first move again.
-    s.MyTurn = true;
     game::PartsOf(c.form->game()).Turns.SendBan();
     QCOMPARE(peer.Sent(),
              "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban().BanHexPairs(true)) + ": 1");

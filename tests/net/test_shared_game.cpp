@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "boards.h"
+#include "two_copies.h"
 #include "fakes/position_tap.h"
 #include "game/game_parts.h"
 #include "game/turn_exchange.h"
@@ -20,10 +21,17 @@
 
 namespace {
 
+using nettest::AddPeerRows;
+using nettest::AtStart;
+using nettest::Copy;
+using nettest::ExpectOneGame;
+using nettest::kWait;
 using nettest::LegalMove;
+using nettest::MakeCopy;
+using nettest::Play;
+using nettest::PlayMoves;
+using nettest::Table;
 using nettest::TurnedHalfRound;
-
-constexpr int kWait = 10000;  // ms
 
 const QString kTakenOver = QString::fromUtf8("相手の対局を引き継ぎました。");
 const QString kDisagree = QString::fromUtf8("盤面が食い違っています。");
@@ -31,88 +39,6 @@ const QString kChoose = QString::fromUtf8("相手とは別の対局です。相�
 const QString kNewGame = QString::fromUtf8("新しい対局を始めますか？");
 const QString kRefused = QString::fromUtf8("新しい対局は断られました。");
 const QString kNoAnswer = QString::fromUtf8("新しい対局の返事がありません。");
-
-using Copy = std::unique_ptr<nettest::ShownGame>;
-
-Copy MakeCopy(bool speaks = true) {
-  Copy c = std::make_unique<nettest::ShownGame>(QByteArray("127.0.0.1\r\n"));
-  c->parts.Shared.SetSpoken(speaks);
-  return c;
-}
-
-// a serves; b is a copy that shares the game, or one that answers as the
-// original program does.
-struct Table {
-  Copy a = MakeCopy();
-  Copy b;
-  bool shared;
-
-  explicit Table(bool sharedPeer) : b(MakeCopy(sharedPeer)), shared(sharedPeer) {}
-
-  // Both are in; copies that share the game agree on it, and nothing either
-  // sent awaits an answer.
-  bool Connect(bool aServes = true) {
-    nettest::ShownGame& server = aServes ? *a : *b;
-    nettest::ShownGame& client = aServes ? *b : *a;
-    server.Serve();
-    client.view.serverAddress = "127.0.0.1";
-    client.Join();
-    return QTest::qWaitFor([this] { return a->state.Connected && b->state.Connected && Quiet(); },
-                           kWait);
-  }
-  bool Quiet() {
-    if (!shared) return a->parts.Messaging.Awaited().empty();
-    return a->parts.Shared.Settled() && b->parts.Shared.Settled() &&
-           a->parts.Messaging.Awaited().empty() && b->parts.Messaging.Awaited().empty();
-  }
-  bool Disconnect(nettest::ShownGame& leaver) {
-    leaver.Close();
-    return QTest::qWaitFor([this] { return !a->state.Connected && !b->state.Connected; }, kWait);
-  }
-};
-
-// One stone from `mover`, taken over by `other`.
-bool Play(nettest::ShownGame& mover, nettest::ShownGame& other) {
-  const auto cell = LegalMove(mover.game.Ban().BanCells, mover.state.MyKoma);
-  if (!cell || !mover.state.MyTurn) return false;
-  const int move = mover.state.TeCount + 1;
-  if (!mover.Drop(*cell) || mover.state.TeCount != move) return false;
-  return QTest::qWaitFor([&] { return other.state.TeCount == move && other.state.MyTurn; }, kWait);
-}
-
-bool PlayMoves(Table& t, int moves) {
-  for (int i = 0; i < moves; ++i) {
-    const bool aMoves = t.a->state.MyTurn && (!t.b->state.MyTurn || t.a->state.TeCount % 2 == 0);
-    if (!(aMoves ? Play(*t.a, *t.b) : Play(*t.b, *t.a))) return false;
-  }
-  return true;
-}
-
-// The two copies hold one game: the same move, each board the other's
-// turned half round, one colour each, one to move.
-void ExpectOneGame(nettest::ShownGame& a, nettest::ShownGame& b) {
-  QCOMPARE(a.state.TeCount, b.state.TeCount);
-  QVERIFY(TurnedHalfRound(a.game.Ban().BanCells, b.game.Ban().BanCells));
-  if (a.state.PeerShared) QCOMPARE(a.state.GameId, b.state.GameId);
-  QCOMPARE(a.state.GameOver, b.state.GameOver);
-  if (a.state.TeCount == 0) return;
-  QVERIFY(a.state.MyKoma != b.state.MyKoma);
-  QVERIFY(a.state.MyTurn != b.state.MyTurn);
-  QCOMPARE(a.tray, a.state.MyKoma);
-  QCOMPARE(b.tray, b.state.MyKoma);
-}
-
-bool AtStart(nettest::ShownGame& p) {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return p.state.TeCount == 0 && p.game.Ban().BanCells == initial.BanCells;
-}
-
-void AddPeerRows() {
-  QTest::addColumn<bool>("shared");
-  QTest::newRow("shared peer") << true;
-  QTest::newRow("original peer") << false;
-}
 
 // Drops what the copy receives of one kind, as a message lost with its
 // connection: positions, or the resignation.

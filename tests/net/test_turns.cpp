@@ -371,7 +371,10 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().Connected, (connected != 0));
   }
 
-  void resetRestoresTheBoardOnly() {
+  // 初期化 starts a new game, whoever was to move in the last one: the
+  // board, the turn, the clocks and the title as at start; the text boxes
+  // and the connection stay.
+  void resetStartsANewGame() {
     Copy c;
     const board::Grid initialCells = c.game.Ban().BanCells;
     QCOMPARE(c.shown.tray, QString("bl1"));
@@ -411,20 +414,18 @@ class TurnsTest : public QObject {
     QCOMPARE(s.TeCount, 0);
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(s.Connected, true);
-    QCOMPARE(s.MyTurn, false);
-    QCOMPARE(s.SideLabel, QString::fromUtf8("後手"));
+    QCOMPARE(s.MyTurn, true);
     // Whoever moves first in the new game moves black; the tray compared
     // above holds the black stone again.
     QCOMPARE(s.MyKoma, QString("bl1"));
-    QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{7, 8}));
-    QVERIFY(c.view.clockRunning);
-    QCOMPARE(c.view.statusText, QString("t1"));
+    QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{0, 0}));
+    QVERIFY(!c.view.clockRunning);
+    QCOMPARE(c.view.statusText, QString::fromUtf8("あなたの番"));
     QCOMPARE(c.view.messageLine, QString("t2"));
     QVERIFY(c.view.pass);
     QVERIFY(c.view.send);
-    QCOMPARE(c.shown.Title(), QString("title"));
+    QCOMPARE(c.shown.Title(), QString::fromUtf8("ミョルト"));
     // The next move is a first move again.
-    s.MyTurn = true;
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(peer.Sent(),
              "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) + ": 1");
