@@ -311,6 +311,8 @@ class Form1Test : public QObject {
         ".最善手を表示(&B)||on|check",
         ".座標を表示(&N)||on|check",
         ".会話の履歴(&T)|Ctrl+H|on",
+        "ヘルプ(&H)||on",
+        ".遊び方(&P)|F1|on",
         QString::fromUtf8("バ\uFF0Dジョン情報||on"),
     };
     QCOMPARE(items, expected);

@@ -84,6 +84,7 @@ struct Parts {
         WINDOW_PART(QAction, mnuSound),
         WINDOW_PART(QAction, mnuBestMove),
         WINDOW_PART(QAction, mnuHistory),
+        WINDOW_PART(QAction, mnuHowTo),
         WINDOW_PART(QAction, mnuV) {
   }
 #undef WINDOW_PART
@@ -131,6 +132,7 @@ struct Parts {
   QAction* mnuSound;
   QAction* mnuBestMove;
   QAction* mnuHistory;
+  QAction* mnuHowTo;
   QAction* mnuV;
 };
 
