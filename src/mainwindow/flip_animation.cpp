@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "board/position.h"
+#include "mainwindow/view_options.h"
 
 namespace mainwindow {
 
@@ -24,14 +25,19 @@ std::bitset<64> TurnedCells(const BoardCells& before, const BoardCells& after) {
   return turned;
 }
 
+namespace {
+
+board::Grid GridOf(const BoardCells& cells) {
+  board::Grid grid{};
+  for (size_t k = 0; k < cells.size(); ++k) grid[k % 8][k / 8] = cells[k];
+  return grid;
+}
+
+}  // namespace
+
+// The same judgement as the last move's mark makes of the two boards.
 bool IsOneMove(const BoardCells& before, const BoardCells& after) {
-  int placed = 0;
-  for (size_t k = 0; k < before.size(); ++k) {
-    if (before[k] == after[k]) continue;
-    if (!IsStone(after[k])) return false;  // a stone taken away
-    if (!IsStone(before[k])) ++placed;
-  }
-  return placed == 1;
+  return PlacedStone(GridOf(before), GridOf(after), std::nullopt).has_value();
 }
 
 FlipAnimation::FlipAnimation(QObject* owner, std::function<void()> frameChanged)
