@@ -15,6 +15,12 @@ bool IsStone(const std::string& name) {
   return name != board::kEmpty && board::KomaIndex(name).has_value();
 }
 
+board::Grid GridOf(const BoardCells& cells) {
+  board::Grid grid{};
+  for (size_t k = 0; k < cells.size(); ++k) grid[k % 8][k / 8] = cells[k];
+  return grid;
+}
+
 }  // namespace
 
 std::bitset<64> TurnedCells(const BoardCells& before, const BoardCells& after) {
@@ -24,16 +30,6 @@ std::bitset<64> TurnedCells(const BoardCells& before, const BoardCells& after) {
   }
   return turned;
 }
-
-namespace {
-
-board::Grid GridOf(const BoardCells& cells) {
-  board::Grid grid{};
-  for (size_t k = 0; k < cells.size(); ++k) grid[k % 8][k / 8] = cells[k];
-  return grid;
-}
-
-}  // namespace
 
 // The same judgement as the last move's mark makes of the two boards.
 bool IsOneMove(const BoardCells& before, const BoardCells& after) {

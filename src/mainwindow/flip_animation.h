@@ -61,7 +61,8 @@ class FlipAnimation {
   std::function<void()> frameChanged_;
   QTimer* timer_;
   std::optional<BoardCells> shown_;
-  // The board before the move whose stones turn now, and those stones.
+  // The board before the move whose stones turn now, those stones, and
+  // the frame they are at, from 1; none turn between moves.
   BoardCells from_{};
   std::bitset<64> turning_;
   int step_ = 0;

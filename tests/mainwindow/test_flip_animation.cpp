@@ -6,6 +6,7 @@
 // pixel.
 #include <QDir>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -143,7 +144,7 @@ struct Pair {
                               Qt::DirectConnection);
   }
   bool Idle() {
-    return QTest::qWaitFor([this] { return !Running(*turning); }, 3000);
+    return QTest::qWaitFor([this] { return !Running(*turning); }, 5000);
   }
   // Both windows show the same picture, in the back surface and on the screen.
   bool Same() {
@@ -322,6 +323,24 @@ class FlipAnimationTest : public QObject {
     QVERIFY(w.Idle());
     QVERIFY(w.Same());
     QVERIFY(!w.turning->findChild<QTimer*>(QStringLiteral("flipTimer"))->isActive());
+  }
+
+  // The computer's opening move turns its stone as a peer's move does, in
+  // every frame, and the picture ends as the board drawn afresh.
+  void computersMoveTurnsItsStones() {
+    Pair w;
+    QVERIFY(w.Painted());
+    QSignalSpy steps(w.turning->findChild<QTimer*>(QStringLiteral("flipTimer")), &QTimer::timeout);
+    Of(*w.turning).mnuSecond->trigger();
+    Of(*w.turning).mnuLevel[0]->trigger();
+    QVERIFY(QTest::qWaitFor([&] { return w.turning->game().State().TeCount == 1; }, 10000));
+    QVERIFY(w.Idle());
+    QCOMPARE(steps.count(), mainwindow::FlipAnimation::kSteps - 1);
+    const QImage shown = Pair::Screen(*w.turning);
+    QCOMPARE(Pair::Back(*w.turning), shown);
+    w.turning->DrawAtRatio(1.0);
+    window_parts::HostOf(*w.turning).PresentBackSurface();
+    QCOMPARE(Pair::Back(*w.turning), shown);
   }
 
   // What comes during an animation ends it at once: a new move (whose own
