@@ -160,26 +160,45 @@ QRect BoardRenderer::CellSquare(int element) const {
 void BoardRenderer::DrawBoard(Surface& target, const BoardCells& cells) {
   if (!drawn_ || drawnOn_ != &target) {
     MakeBan(target);
-    for (size_t k = 0; k < cells.size(); ++k) {
-      if (cells[k] != board::kEmpty) DrawKoma(target, Surfaces[SpriteStrip], cells[k], int(k));
-    }
+    for (size_t k = 0; k < cells.size(); ++k) DrawCellStone(target, cells[k], int(k));
     drawn_ = cells;
     drawnOn_ = &target;
     marked_.reset();
+    turningDrawn_ = turning_;
     return;
   }
   // What stands elsewhere is drawn already: a received move redraws the
   // stone placed and those it flipped, and the presentation then compares
   // and copies those cells alone.
   for (size_t k = 0; k < cells.size(); ++k) {
-    if ((*drawn_)[k] == cells[k] && !marked_[k]) continue;
+    if ((*drawn_)[k] == cells[k] && !marked_[k] && turningDrawn_[k] == turning_[k]) continue;
     const QRect square = CellSquare(int(k));
     DrawBanSquare(target, square);
     DrawGridLines(target, square);
-    if (cells[k] != board::kEmpty) DrawKoma(target, Surfaces[SpriteStrip], cells[k], int(k));
+    DrawCellStone(target, cells[k], int(k));
     (*drawn_)[k] = cells[k];
     marked_[k] = false;
+    turningDrawn_[k] = turning_[k];
   }
+}
+
+void BoardRenderer::DrawCellStone(Surface& target, const std::string& name, int element) {
+  const std::optional<TurningStone>& turning = turning_[static_cast<size_t>(element)];
+  if (!turning) {
+    if (name != board::kEmpty) DrawKoma(target, Surfaces[SpriteStrip], name, element);
+    return;
+  }
+  const std::optional<int> index = board::KomaIndex(turning->name);
+  if (!index) return;
+  // The strip's stone brought to the narrower width, kept hard-edged on the
+  // key colour, and centred where the whole stone stands.
+  const DeviceGeometry d = Device();
+  const int width = std::clamp(RoundHalfEven(d.KomaW * turning->share), 1, std::max(1, d.KomaW));
+  const QImage stone =
+      Surfaces[SpriteStrip].Pixels().copy(d.SpriteX[static_cast<size_t>(*index)], 0, d.KomaW, d.KomaH);
+  const QImage narrow = platform::ScaleKeyed(stone, width, d.KomaH, kStoneKey);
+  platform::TransparentBlt(target, d.StoneX(element % 8) + (d.KomaW - width) / 2,
+                           d.StoneY(element / 8), width, d.KomaH, narrow, 0, 0, kStoneKey);
 }
 
 void BoardRenderer::ForgetBoard() { drawn_.reset(); }

@@ -30,6 +30,16 @@ using BoardCells = std::array<std::string, 64>;
 
 BoardCells CellsOf(const board::Position& position);
 
+// A stone drawn turning over in place of a cell's own: the stone of `name`
+// narrowed about its centre to `share` of its width (0 < share < 1).
+struct TurningStone {
+  std::string name;
+  double share = 1.0;
+  bool operator==(const TurningStone& o) const { return name == o.name && share == o.share; }
+  bool operator!=(const TurningStone& o) const { return !(*this == o); }
+};
+using TurningStones = std::array<std::optional<TurningStone>, 64>;
+
 enum SurfaceIndex { BlendSurface = 0, LoadSurface = 1, SpriteStrip = 2, BackSurface = 3, SaveSurface = 4 };
 
 constexpr int kBoardLeft = 70;
@@ -115,6 +125,9 @@ class BoardRenderer {
   // over the board must say so with ForgetBoard.
   void DrawBoard(platform::Surface& target, const BoardCells& cells);
   void ForgetBoard();
+  // The stones the next DrawBoard draws turning, over the cells' own; it
+  // draws again the cells whose turning changed. None at first.
+  void SetTurning(const TurningStones& turning) { turning_ = turning; }
   void DrawKoma(platform::Surface& target, const platform::Surface& source, const std::string& name,
                 int element);
   void DrawRect(platform::Surface& target, int left, int top, int width, int height,
@@ -149,6 +162,8 @@ class BoardRenderer {
   void DrawBanSquare(platform::Surface& target, const QRect& clip);
   void DrawGridLines(platform::Surface& target, const QRect& clip);
   QRect CellSquare(int element) const;
+  // The stone of cell `element` as DrawBoard draws it: turning, or its own.
+  void DrawCellStone(platform::Surface& target, const std::string& name, int element);
   void NoteMark(const platform::Surface& target, board::CellPoint cell);
   void FillRing(platform::Surface& target, board::CellPoint cell, double outer, double inner,
                 platform::COLORREF colour);
@@ -158,6 +173,9 @@ class BoardRenderer {
   std::optional<BoardCells> drawn_;
   const platform::Surface* drawnOn_ = nullptr;
   std::bitset<64> marked_;
+  // The turning stones wanted, and those DrawBoard left on drawnOn_.
+  TurningStones turning_{};
+  TurningStones turningDrawn_{};
   // The names DrawSquareNames left on namesOn_.
   std::optional<int> namesDrawn_;
   const platform::Surface* namesOn_ = nullptr;

@@ -170,7 +170,12 @@ void Form1::DrawAtRatio(double ratio) {
 
 void Form1::DrawPosition(const board::Position& position) {
   Render.LoadSprites();
-  Render.DrawBoard(Back(), CellsOf(position));
+  const BoardCells cells = CellsOf(position);
+  // Nothing turns under a stone being dragged: its clean copy would keep
+  // the frame it was taken with.
+  Flips.Follow(cells, View.flips && !DragInfo.Dragging);
+  Render.SetTurning(Flips.Frame());
+  Render.DrawBoard(Back(), cells);
   // The board is drawn afresh, without marks; the last move is read from
   // what changed since the board drawn before.
   marksDrawn_ = {};
@@ -357,6 +362,7 @@ void Form1::resizeEvent(QResizeEvent* e) {
 void Form1::FileExit() {
   if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
   BanHwnd = nullptr;
+  Flips.Finish();
   Render.ReleaseSurfaces();
   // An answer now would reach a game whose surfaces and sockets are gone.
   CloseQuestion(game::PeerQuestion::NewGame);

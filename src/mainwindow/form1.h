@@ -26,6 +26,7 @@
 #include "mainwindow/chat_history.h"
 #include "mainwindow/help_window.h"
 #include "mainwindow/drag_state.h"
+#include "mainwindow/flip_animation.h"
 #include "mainwindow/view_options.h"
 #include "platform/client_window.h"
 #include "platform/sound_commands.h"
@@ -113,11 +114,13 @@ class Form1 : public QMainWindow,
     int32_t mnuFlag;
     const records::SideWindowState& sideWindows;
     const ViewOptions& view;
+    const FlipAnimation& flips;
     const platform::Surface& back() const { return render.Surfaces[BackSurface]; }
   };
   Internals internals() const {
     return {Render,     DragInfo,    MousePt,      BackSaved, ClientRect, Painted, BanHwnd,
-            CursorCell, CursorShown, Sound,        MnuFlag,   SideWindows, View};
+            CursorCell, CursorShown, Sound,        MnuFlag,   SideWindows, View,
+            Flips};
   }
 
   // The back surface's pixels, writable, a write counting as a change of the
@@ -185,6 +188,12 @@ class Form1 : public QMainWindow,
 
   // Drawing.
   BoardRenderer Render;
+  // The stones the last move turned over, while they are shown turning.
+  FlipAnimation Flips{this, [this] { ShowFlipFrame(); }};
+  // The turning stones' frame as it stands, drawn and shown at once.
+  void ShowFlipFrame();
+  // The stones turning shown in their new colours at once.
+  void FinishFlips();
   DragState DragInfo;
   QPoint MousePt;
   bool BackSaved = false;
@@ -240,6 +249,7 @@ class Form1 : public QMainWindow,
   QAction* mnuSound = nullptr;
   QAction* mnuBestMove = nullptr;  // 最善手を表示: never against a person
   QAction* mnuSquareNames = nullptr;  // 座標を表示
+  QAction* mnuFlips = nullptr;  // 石を返す動き
   QAction* mnuHistory = nullptr;  // 会話の履歴: the talk and notices so far
   ChatHistory History;
   QMenu* mnuHelp = nullptr;

@@ -24,6 +24,8 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   const game::GameState& s = game_->State();
   if (inTray) DragInfo.DragKomaName = s.MyKoma;
   if (inTray && MayPickUp()) {
+    // The clean copy the drag takes holds the stones as they stand.
+    FinishFlips();
     DragInfo.Dragging = true;
   }
   // A press on a cell, outside a drag, may be the first half of a click there.

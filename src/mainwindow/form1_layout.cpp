@@ -161,6 +161,7 @@ void Form1::BuildMenus() {
   mnuSound = checkable("駒音(&S)", View.sound);
   mnuBestMove = checkable("最善手を表示(&B)", View.bestMove);
   mnuSquareNames = checkable("座標を表示(&N)", View.squareNames);
+  mnuFlips = checkable("石を返す動き(&F)", View.flips);
   mnuHistory = AddItem(mnuView, QString::fromUtf8("会話の履歴(&T)"), QStringLiteral("Ctrl+H"));
 
   mnuHelp = bar->addMenu(QString::fromUtf8("ヘルプ(&H)"));
@@ -199,6 +200,7 @@ void Form1::BuildMenus() {
   Named(mnuSound, "mnuSound");
   Named(mnuBestMove, "mnuBestMove");
   Named(mnuSquareNames, "mnuSquareNames");
+  Named(mnuFlips, "mnuFlips");
   Named(mnuHistory, "mnuHistory");
   Named(mnuHelp, "mnuHelp");
   Named(mnuHowTo, "mnuHowTo");

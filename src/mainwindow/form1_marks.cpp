@@ -25,6 +25,27 @@ void Form1::ConnectViewMenu() {
   follow(mnuSound, &ViewOptions::sound);
   follow(mnuBestMove, &ViewOptions::bestMove);
   follow(mnuSquareNames, &ViewOptions::squareNames);
+  follow(mnuFlips, &ViewOptions::flips);
+  connect(mnuFlips, &QAction::toggled, this, [this](bool on) {
+    if (!on) FinishFlips();
+  });
+}
+
+// Each frame is drawn over the board last drawn, and the marks again over
+// the cells it drew; the last one leaves the board as it would have been
+// drawn without turning, pixel for pixel.
+void Form1::ShowFlipFrame() {
+  Render.SetTurning(Flips.Frame());
+  if (!Painted || !Back().HasImage() || DragInfo.Dragging || !Flips.Shown()) return;
+  Render.DrawBoard(Back(), *Flips.Shown());
+  marksDrawn_ = {};
+  PresentBackSurface();
+}
+
+void Form1::FinishFlips() {
+  if (!Flips.Running()) return;
+  Flips.Finish();
+  ShowFlipFrame();
 }
 
 void Form1::SaveView() {

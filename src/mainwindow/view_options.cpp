@@ -12,6 +12,7 @@ const char* const kCounts = "view/counts";
 const char* const kLastMove = "view/lastMove";
 const char* const kSound = "view/sound";
 const char* const kSquareNames = "view/squareNames";
+const char* const kFlips = "view/flips";
 
 }  // namespace
 
@@ -30,6 +31,7 @@ ViewOptions ViewOptions::Load(QSettings& settings) {
   o.lastMove = settings.value(kLastMove, o.lastMove).toBool();
   o.sound = settings.value(kSound, o.sound).toBool();
   o.squareNames = settings.value(kSquareNames, o.squareNames).toBool();
+  o.flips = settings.value(kFlips, o.flips).toBool();
   return o;
 }
 
@@ -39,6 +41,7 @@ void ViewOptions::Save(QSettings& settings) const {
   settings.setValue(kLastMove, lastMove);
   settings.setValue(kSound, sound);
   settings.setValue(kSquareNames, squareNames);
+  settings.setValue(kFlips, flips);
   settings.sync();
 }
 

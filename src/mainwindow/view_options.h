@@ -20,6 +20,7 @@ struct ViewOptions {
   bool lastMove = false;  // 最後の手を表示
   bool sound = true;      // 駒音
   bool squareNames = false;  // 座標を表示: the squares' names along the board's edges
+  bool flips = false;        // 石を返す動き: the stones a move turns over shown turning
   // 最善手を表示: off at every start, and never kept, so that it is never
   // on by surprise.
   bool bestMove = false;

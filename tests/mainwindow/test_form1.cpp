@@ -310,6 +310,7 @@ class Form1Test : public QObject {
         ".駒音(&S)||on|check",
         ".最善手を表示(&B)||on|check",
         ".座標を表示(&N)||on|check",
+        ".石を返す動き(&F)||on|check",
         ".会話の履歴(&T)|Ctrl+H|on",
         "ヘルプ(&H)||on",
         ".遊び方(&P)|F1|on",
@@ -356,6 +357,7 @@ class Form1Test : public QObject {
     QTest::newRow("playback") << "mnuPlay" << "起動";
     QTest::newRow("export") << "mnuExport" << "書き出し(&E)...";
     QTest::newRow("sound") << "mnuSound" << "駒音(&S)";
+    QTest::newRow("flips") << "mnuFlips" << "石を返す動き(&F)";
     QTest::newRow("history") << "mnuHistory" << "会話の履歴(&T)";
     QTest::newRow("help menu") << "mnuHelp" << "ヘルプ(&H)";
     QTest::newRow("how to play") << "mnuHowTo" << "遊び方(&P)";
