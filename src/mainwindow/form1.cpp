@@ -158,6 +158,8 @@ void Form1::DrawAtRatio(double ratio) {
   const QRect pixels = Back().ToDevice(ClientRect);
   Back().CreateImage(pixels.width(), pixels.height());
   Render.ClearClient(Back(), ClientRect, 10);
+  // The new picture holds no counts yet, whatever the old one showed.
+  countsDrawn_.reset();
   Render.LoadSprites();
   // Read again, as every drawing of the board at a new size does: a text
   // the viewer left that is no position is told again, and nothing drawn.

@@ -46,6 +46,8 @@ struct Game {
     mainwindow::Form1Options o;
     o.programDir = dir.path();
     o.messageBox = [](const QString&) {};
+    // Settings of its own: a 表示 item one test turns on stays off for the next.
+    o.settingsFile = dir.filePath("view.ini");
     form = std::make_unique<Form1>(o);
     form->show();
   }
@@ -155,9 +157,18 @@ class ScaledWindowTest : public QObject {
   // Moved to a screen of another ratio, the window's picture is drawn anew
   // at it, clocks and all; back on this screen's, it is what it was, pixel
   // for pixel.
+  void pictureIsDrawnAnewAtANewRatio_data() {
+    QTest::addColumn<bool>("counts");
+    QTest::newRow("plain") << false;
+    QTest::newRow("with the stone counts") << true;
+  }
   void pictureIsDrawnAnewAtANewRatio() {
+    QFETCH(bool, counts);
     Game g;
     QVERIFY(g.Painted());
+    QAction* shown = g.form->findChild<QAction*>(QStringLiteral("mnuCounts"));
+    if (shown->isChecked() != counts) shown->trigger();
+    QCOMPARE(shown->isChecked(), counts);
     g.PickUpTrayStone();
     const auto& m = g.form->internals().render.Metrics;
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
