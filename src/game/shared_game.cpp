@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/move_between.h"
 #include "game/clock_limit.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
@@ -139,13 +138,7 @@ bool Fresh(const Standing& s) { return s.move == 0 && s.board == InitialDigits()
 
 // `after` is `before` with one legal stone of `koma`, or unchanged (a pass).
 bool Follows(const board::Position& before, const board::Position& after, const std::string& koma) {
-  if (after.BanCells == before.BanCells) return true;
-  for (const board::CellPoint cell : board::LegalMoves(before, koma)) {
-    board::Position played = before;
-    board::MoveRule rule(played, nullptr);
-    if (rule.CheckMove(cell, koma) && played.BanCells == after.BanCells) return true;
-  }
-  return false;
+  return board::IsPass(before, after) || board::MoveBetween(before, after, koma).has_value();
 }
 
 }  // namespace

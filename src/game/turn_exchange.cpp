@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/move_between.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
 
@@ -62,12 +62,7 @@ bool AtInitialPosition(const board::Position& position) {
 bool OneMoveFromTheStart(const board::Position& position) {
   board::Position initial;
   initial.Read(board::kInitialPosition);
-  for (const board::CellPoint cell : board::LegalMoves(initial, board::kBlack)) {
-    board::Position played = initial;
-    board::MoveRule rule(played, nullptr);
-    if (rule.CheckMove(cell, board::kBlack) && played.BanCells == position.BanCells) return true;
-  }
-  return false;
+  return board::MoveBetween(initial, position, board::kBlack).has_value();
 }
 
 }  // namespace

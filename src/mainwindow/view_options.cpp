@@ -3,6 +3,8 @@
 
 #include <QSettings>
 
+#include "board/move_between.h"
+
 namespace mainwindow {
 
 namespace {
@@ -61,27 +63,8 @@ bool BoardMarks::operator==(const BoardMarks& o) const {
 
 std::optional<board::CellPoint> PlacedStone(const board::Grid& before, const board::Grid& after,
                                             std::optional<board::CellPoint> kept) {
-  std::optional<board::CellPoint> placed;
-  int changed = 0, added = 0;
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      if (before[x][y] == after[x][y]) continue;
-      ++changed;
-      if (before[x][y] == board::kEmpty && after[x][y] != board::kEmpty) {
-        ++added;
-        placed = board::CellPoint{x, y};
-      }
-    }
-  }
-  if (changed == 0) return kept;
-  // A move places one stone and only turns others over.
-  if (added != 1) return std::nullopt;
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      if (before[x][y] != after[x][y] && after[x][y] == board::kEmpty) return std::nullopt;
-    }
-  }
-  return placed;
+  if (board::SameCells(before, after)) return kept;
+  return board::PlacedCell(before, after);
 }
 
 std::optional<board::CellPoint> LastMoveTrail::Follow(const board::Grid& board) {

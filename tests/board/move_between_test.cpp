@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <QtTest>
+
+#include "board/move_between.h"
+#include "board_picture.h"
+
+using board::Position;
+using namespace board_test;
+
+namespace {
+
+Position Drawn(const QStringList& rows) {
+  Position position;
+  Draw(position, rows);
+  return position;
+}
+
+// Rows 2 to 4 of the initial board replaced; the others stay empty.
+QStringList Centre(const QString& row2, const QString& row3, const QString& row4) {
+  QStringList rows = InitialPicture();
+  rows[2] = row2;
+  rows[3] = row3;
+  rows[4] = row4;
+  return rows;
+}
+
+// "B 4 2" for a black stone on column 4, row 2; "" for none.
+QString Text(const std::optional<board::Move>& move) {
+  if (!move) return QString();
+  const QChar colour = move->colour == board::kBlack ? u'B' : move->colour == board::kWhite ? u'W' : u'?';
+  return QStringLiteral("%1 %2 %3").arg(colour).arg(move->cell.x).arg(move->cell.y);
+}
+
+std::optional<std::string> ColourOf(const QString& name) {
+  if (name == u'B') return board::kBlack;
+  if (name == u'W') return board::kWhite;
+  return std::nullopt;
+}
+
+QStringList Row0(const QString& row) {
+  QStringList rows(8, QString(8, u'.'));
+  rows[0] = row;
+  return rows;
+}
+
+}  // namespace
+
+class MoveBetweenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  // The move read from two boards is the rule's own drop or none; the
+  // placed cell only looks for the one new stone.
+  void moveBetween_data() {
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<QString>("colour");  // "B", "W" or "" for either
+    QTest::addColumn<QString>("move");    // as Text() writes it
+    QTest::addColumn<bool>("pass");
+    QTest::addColumn<QPoint>("placed");  // (-1, -1): none
+
+    const QStringList start = InitialPicture();
+    const QStringList blackMove = Centre("....B...", "...BB...", "...WB...");
+    const QStringList whiteMove = Centre("...W....", "...WW...", "...WB...");
+    QTest::newRow("black move, black asked") << start << blackMove << "B" << "B 4 2" << false
+                                             << QPoint(4, 2);
+    QTest::newRow("black move, either asked") << start << blackMove << "" << "B 4 2" << false
+                                              << QPoint(4, 2);
+    QTest::newRow("white move, either asked") << start << whiteMove << "" << "W 3 2" << false
+                                              << QPoint(3, 2);
+    QTest::newRow("black move, white asked") << start << blackMove << "W" << "" << false
+                                             << QPoint(4, 2);
+    QTest::newRow("unchanged") << start << start << "" << "" << true << QPoint(-1, -1);
+    QTest::newRow("a stone that flips nothing")
+        << start << Centre("B.......", "...BW...", "...WB...") << "B" << "" << false
+        << QPoint(0, 2);
+    QTest::newRow("a stone with nothing turned")
+        << start << Centre("....B...", "...BW...", "...WB...") << "B" << "" << false
+        << QPoint(4, 2);
+    QTest::newRow("two new stones")
+        << start << Centre("....B..W", "...BB...", "...WB...") << "" << "" << false
+        << QPoint(-1, -1);
+    QTest::newRow("both runs closed") << Row0("BW.WB...") << Row0("BBBBB...") << "B" << "B 2 0"
+                                      << false << QPoint(2, 0);
+    QTest::newRow("one of two runs turned")
+        << Row0("BW.WB...") << Row0("BBBWB...") << "B" << "" << false << QPoint(2, 0);
+    QTest::newRow("an open run turned too")
+        << Row0("BW.W....") << Row0("BBBB....") << "B" << "" << false << QPoint(2, 0);
+    QTest::newRow("a stone taken away")
+        << start << Centre("....B...", "...BB...", "....B...") << "B" << "" << false
+        << QPoint(-1, -1);
+  }
+  void moveBetween() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QString, colour);
+    QFETCH(QString, move);
+    QFETCH(bool, pass);
+    QFETCH(QPoint, placed);
+    const Position b = Drawn(before);
+    const Position a = Drawn(after);
+    QCOMPARE(Text(board::MoveBetween(b, a, ColourOf(colour))), move);
+    QCOMPARE(board::IsPass(b, a), pass);
+    QCOMPARE(board::SameCells(b.BanCells, a.BanCells), pass);
+    const auto cell = board::PlacedCell(b.BanCells, a.BanCells);
+    QCOMPARE(cell ? QPoint(cell->x, cell->y) : QPoint(-1, -1), placed);
+    // Reading the move leaves both boards as they were.
+    QCOMPARE(Picture(b), before);
+    QCOMPARE(Picture(a), after);
+  }
+};
+
+QTEST_APPLESS_MAIN(MoveBetweenTest)
+#include "move_between_test.moc"
