@@ -117,15 +117,3 @@ void BM_ChatFlood(benchmark::State& state, bool historyOpen) {
 
 BENCHMARK_CAPTURE(BM_ChatFlood, history_closed, false)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(BM_ChatFlood, history_open, true)->Iterations(1)->Unit(benchmark::kSecond);
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  platform::PrepareWindowSystem();  // as the game does
-  QApplication app(argc, argv);
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -318,17 +318,3 @@ BENCHMARK(BM_ReceivedPositionToAcknowledgementSent)->UseManualTime();
 BENCHMARK(BM_ReceiptToAcknowledgement)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  platform::PrepareWindowSystem();  // as the game does
-  QApplication app(argc, argv);
-  // The stone images are opened by bare name, and the build puts them beside
-  // the executable.
-  QDir::setCurrent(QCoreApplication::applicationDirPath());
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,6 +4,7 @@
 #include "game/game_end.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace game {
 
@@ -20,11 +21,9 @@ QString PeerText(const QString& text) {
   // Most texts hold none: they are given back without a copy.
   const auto first = std::find_if_not(text.cbegin(), text.cend(), Shown);
   if (first == text.cend()) return text;
-  QString shown;
+  QString shown(text.cbegin(), first - text.cbegin());
   shown.reserve(text.size());
-  for (const QChar c : text) {
-    if (Shown(c)) shown += c;
-  }
+  std::copy_if(first, text.cend(), std::back_inserter(shown), Shown);
   return shown;
 }
 

@@ -26,12 +26,12 @@
 #include "board/move_between.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
+#include "platform/program_title.h"
 
 namespace game {
 
 namespace {
 
-const char* const kProgramTitle = "ミョルト";
 const char* const kFirst = "先手";
 const char* const kSecond = "後手";
 const char* const kResignedHere = "あなたの負けです。";
@@ -183,7 +183,7 @@ void TurnExchange::NewBoard() {
   s.ClockSecs = {0, 0};
   c_.view.StopClock();
   // No side is taken before the first move: the title the program opens with.
-  c_.host.SetWindowTitle(QString::fromUtf8(kProgramTitle));
+  c_.host.SetWindowTitle(QString::fromUtf8(platform::kProgramTitle));
   BeginGame(c_);
   if (s.Connected) ShowTurn(c_);
 }

@@ -10,17 +10,16 @@
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QSettings>
-#include <QTimer>
 #include <QShowEvent>
 #include <QTimer>
 #include <QWindow>
 #include <utility>
 
+#include "platform/program_title.h"
+
 namespace mainwindow {
 
 namespace {
-
-const char* const kAppTitle = "ミョルト";
 
 // The states in which the desktop would give the window another size.
 constexpr Qt::WindowStates kLargeStates = Qt::WindowMaximized | Qt::WindowFullScreen;
@@ -45,7 +44,7 @@ Form1::Form1(Form1Options options)
       Sound({}, options_.soundOutputs),
       programDir_(ProgramDirOf(options_)) {
   RegisterFontSubstitutes();
-  setWindowTitle(QString::fromUtf8(kAppTitle));
+  setWindowTitle(QString::fromUtf8(platform::kProgramTitle));
   setWindowIcon(QIcon(programDir_ + QStringLiteral("/myoruto.png")));
   setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
@@ -209,7 +208,7 @@ void Form1::MessageBox(const QString& text) {
     options_.messageBox(text);
     return;
   }
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle), text, QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(platform::kProgramTitle), text, QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }
@@ -218,14 +217,14 @@ QString Form1::InputBox(const QString& prompt) {
   if (options_.inputBox) return options_.inputBox(prompt);
   bool ok = false;
   const QString answer =
-      QInputDialog::getText(this, QString::fromUtf8(kAppTitle), prompt, QLineEdit::Normal, {}, &ok);
+      QInputDialog::getText(this, QString::fromUtf8(platform::kProgramTitle), prompt, QLineEdit::Normal, {}, &ok);
   return ok ? answer : QString();
 }
 
 bool Form1::AskYesNo(const QString& question) {
   const QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
   if (options_.question) return options_.question(question, buttons) == QMessageBox::Yes;
-  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kAppTitle), question, buttons, this);
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(platform::kProgramTitle), question, buttons, this);
   box.setTextFormat(Qt::PlainText);
   // The safer answer where a key press could be meant for the board.
   box.setDefaultButton(QMessageBox::No);
@@ -248,7 +247,7 @@ void Form1::Ask(game::PeerQuestion kind, const QString& question,
     });
     return;
   }
-  auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8(kAppTitle), question,
+  auto* box = new QMessageBox(QMessageBox::Question, QString::fromUtf8(platform::kProgramTitle), question,
                               buttons, this);
   box->setTextFormat(Qt::PlainText);
   box->setDefaultButton(QMessageBox::No);

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "platform/program_title.h"
 #include "platform/sjis_text.h"
 #include "platform/twips.h"
 
@@ -21,7 +22,6 @@ namespace {
 // could not be saved as itself anyway; it is saved as a CR.
 constexpr QChar kLoneCr(0x240D);
 
-const char* const kAppTitle = "ミョルト";
 
 }  // namespace
 
@@ -155,7 +155,7 @@ bool Form4::MayClose() {
 
 QMessageBox::StandardButton Form4::Ask(const QString& text, QMessageBox::StandardButtons buttons) {
   if (host_.question) return host_.question(text, buttons);
-  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kAppTitle), text, buttons, this);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(platform::kProgramTitle), text, buttons, this);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(QMessageBox::Save);
   return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -5,42 +5,25 @@
 // handler (`Inner()`); every other kind goes to that handler as it would.
 
 #include <QString>
-#include <cstdint>
 #include <functional>
 #include <utility>
 
-#include "net/messaging.h"
+#include "fakes/forwarding_handler.h"
 
 namespace fakes {
 
-class PositionTap : public net::MessageHandler {
+class PositionTap : public ForwardingHandler {
  public:
   using Receiver = std::function<bool(const QString& position, const QString& moveNumber)>;
 
   PositionTap(net::MessageHandler& inner, Receiver receiver)
-      : onPosition(std::move(receiver)), inner_(inner) {}
+      : ForwardingHandler(inner), onPosition(std::move(receiver)) {}
 
   Receiver onPosition;
 
-  net::MessageHandler& Inner() { return inner_; }
-
-  int64_t ExpectedMove() const override { return inner_.ExpectedMove(); }
   bool OnPosition(const QString& position, const QString& moveNumber) override {
     return onPosition(position, moveNumber);
   }
-  void OnAcknowledgement() override { inner_.OnAcknowledgement(); }
-  bool OnExtension(const QString& payload) override { return inner_.OnExtension(payload); }
-  void OnText(const QString& payload) override { inner_.OnText(payload); }
-  bool OnTextGrown(const QString& shown, const QString& whole) override {
-    return inner_.OnTextGrown(shown, whole);
-  }
-  void OnResignation(const QString& payload) override { inner_.OnResignation(payload); }
-  void OnPass(const QString& payload) override { inner_.OnPass(payload); }
-  void ShowPassNotice(const QString& payload) override { inner_.ShowPassNotice(payload); }
-  void ShowHandled() override { inner_.ShowHandled(); }
-
- private:
-  net::MessageHandler& inner_;
 };
 
 }  // namespace fakes

@@ -12,13 +12,13 @@
 #include "../board/board_picture.h"
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
-#include "fakes/fake_game_view.h"
+#include "fakes/computer_game.h"
 #include "game/game.h"
 #include "game/game_parts.h"
 
 namespace {
 
-constexpr int kWaitMs = 60000;  // far above any level's time, even under the sanitizers
+constexpr int kWaitMs = fakes::kComputerWaitMs;
 
 // A search the stop flag alone ends: the opening searched to the end.
 engine::Limit Endless() {
@@ -39,26 +39,8 @@ engine::Limit Reproducible(int level) {
   return limit;
 }
 
-struct VsComputer {
-  QTemporaryDir dir;
-  fakes::FakeView view;
-  fakes::FakeHost host;
-  game::Game game{host, view, dir.path(), [](const QString&) { return false; }};
-  game::Parts& parts = game::PartsOf(game);
-
-  explicit VsComputer(const engine::Limit& limit) {
-    game.ShowPosition(game.Ban().BanString);
-    parts.Computer.SetLimit(limit);
-  }
-
-  const game::GameState& State() const { return game.State(); }
-
-  // The player's turn again, or the end of the game.
-  bool WaitForTurn() {
-    return QTest::qWaitFor(
-        [&] { return State().GameOver || (State().MyTurn && !parts.Computer.Thinking()); },
-        kWaitMs);
-  }
+struct VsComputer : fakes::ComputerGame {
+  explicit VsComputer(const engine::Limit& limit) : ComputerGame(limit) {}
 
   QStringList Record() const {
     QFile f(parts.Kifu.PathInRecordDir("ChessAll.chs"));

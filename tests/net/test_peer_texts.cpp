@@ -12,6 +12,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_game_view.h"
+#include "fakes/forwarding_handler.h"
 #include "game/game.h"
 #include "game/game_parts.h"
 #include "game/peer_messages.h"
@@ -23,28 +24,17 @@ QByteArray U(const QString& text) { return net::EncodeUtf16Le(text); }
 // The game's own handler, with time going on while each message is handled,
 // as it does in a window that draws: a flood then runs into the slices that
 // give the event loop its turn.
-class BusyHandler : public net::MessageHandler {
+class BusyHandler : public fakes::ForwardingHandler {
  public:
-  BusyHandler(net::MessageHandler& inner, fakes::FakeClock& clock) : inner_(inner), clock_(clock) {}
+  BusyHandler(net::MessageHandler& inner, fakes::FakeClock& clock)
+      : ForwardingHandler(inner), clock_(clock) {}
 
-  int64_t ExpectedMove() const override { return inner_.ExpectedMove(); }
-  bool OnPosition(const QString& p, const QString& n) override { return inner_.OnPosition(p, n); }
-  void OnAcknowledgement() override { inner_.OnAcknowledgement(); }
-  bool OnExtension(const QString& payload) override { return inner_.OnExtension(payload); }
   void OnText(const QString& payload) override {
     clock_.PassWhileBusy(1);
-    inner_.OnText(payload);
+    ForwardingHandler::OnText(payload);
   }
-  bool OnTextGrown(const QString& shown, const QString& whole) override {
-    return inner_.OnTextGrown(shown, whole);
-  }
-  void OnResignation(const QString& payload) override { inner_.OnResignation(payload); }
-  void OnPass(const QString& payload) override { inner_.OnPass(payload); }
-  void ShowPassNotice(const QString& payload) override { inner_.ShowPassNotice(payload); }
-  void ShowHandled() override { inner_.ShowHandled(); }
 
  private:
-  net::MessageHandler& inner_;
   fakes::FakeClock& clock_;
 };
 

@@ -11,7 +11,7 @@
 #include "analysis/position_values.h"
 #include "analysis/record_positions.h"
 #include "board/legal_moves.h"
-#include "fakes/fake_game_view.h"
+#include "fakes/computer_game.h"
 #include "game/game.h"
 #include "game/game_parts.h"
 #include "ggf_reader.h"
@@ -20,8 +20,6 @@
 #include "records/transcript.h"
 
 namespace {
-
-constexpr int kWaitMs = 60000;  // far above the level's time, even under the sanitizers
 
 // The weakest level on a node budget, so that every run plays the same games.
 engine::Limit Reproducible() {
@@ -32,27 +30,11 @@ engine::Limit Reproducible() {
   return limit;
 }
 
-struct VsComputer {
-  QTemporaryDir dir;
-  fakes::FakeView view;
-  fakes::FakeHost host;
-  game::Game game{host, view, dir.path(), [](const QString&) { return false; }};
-  game::Parts& parts = game::PartsOf(game);
+struct VsComputer : fakes::ComputerGame {
+  VsComputer() : ComputerGame(Reproducible()) { game.StartRecording(); }
 
-  VsComputer() {
-    game.ShowPosition(game.Ban().BanString);
-    parts.Computer.SetLimit(Reproducible());
-    game.StartRecording();
-  }
-  const game::GameState& State() const { return game.State(); }
   QString RecordPath() const { return parts.Kifu.PathInRecordDir("ChessAll.chs"); }
 
-  // The player's turn again, or the end of the game.
-  bool WaitForTurn() {
-    return QTest::qWaitFor(
-        [&] { return State().GameOver || (State().MyTurn && !parts.Computer.Thinking()); },
-        kWaitMs);
-  }
   // The player's `n`th legal square counted from the last (or the first when
   // there are fewer), or a pass without one; then the computer's answer.
   bool Move(int n = 0) {
