@@ -12,12 +12,15 @@
 #include <QDir>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
-#include "fakes/notify_target.h"
 #include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
@@ -257,9 +260,8 @@ void BM_PositionMessage(benchmark::State& state) {
 // A position message from the moment its bytes are in the game's socket to
 // the moment the read handler returns: received, framed, dispatched, the
 // board redrawn and copied to the window, the acknowledgement sent. The
-// sound is closed, and the event loop's wake-up is left out: the read event
-// is handed to the game's notification object directly, as the event loop
-// would.
+// sound is closed, and the event loop's wake-up is left out: the bytes are
+// there before the one pass of the event loop that is timed begins.
 void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   Shown s;
   if (!s.Ready()) {
@@ -269,17 +271,12 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   bench::LoopbackPeer lp;
   if (!bench::ConnectGame(state, *s.form, lp)) return;
   const int peer = lp.peer;
-  const int game = bench::LocalEndOf(peer);
-  if (game < 0) {
-    state.SkipWithError("the game's end of the connection not found");
-    return;
-  }
+  net::Connection& connection = game::PartsOf(s.form->game()).Connection;
+  const int game = static_cast<int>(connection.PeerDescriptor());
   const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
   size_t next = 0;
   const QByteArray ack = net::EncodeUtf16Le(QString::fromUtf16(net::kAckMessage));
   QByteArray got;
-  net::Connection& connection = game::PartsOf(s.form->game()).Connection;
-  const platform::SOCKET sock = connection.PeerSock;
   char buffer[256];
   for (auto _ : state) {
     const QByteArray& message = messages[next];
@@ -290,10 +287,15 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
       state.SkipWithError("the position did not arrive");
       break;
     }
+    const int acknowledged = game::PartsOf(s.form->game()).Messaging.Acknowledgements();
     const auto start = std::chrono::steady_clock::now();
-    fakes::Notify(connection.EventTarget(), sock, platform::FD_READ);
+    QApplication::processEvents();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    if (game::PartsOf(s.form->game()).Messaging.Acknowledgements() != acknowledged + 1) {
+      state.SkipWithError("one pass of the event loop did not answer the position");
+      break;
+    }
     got.clear();
     pollfd answer{peer, POLLIN, 0};
     while (got.size() < ack.size() && ::poll(&answer, 1, 1000) == 1) {
@@ -308,6 +310,62 @@ void BM_ReceivedPositionToAcknowledgementSent(benchmark::State& state) {
   }
 }
 
+// The floor of BM_ReceiptToAcknowledgement: the same bytes, over loopback,
+// to a bare QTcpSocket of this process that answers each receipt at once
+// with the acknowledgement, and the same spin at the peer: the event loop's
+// wake-up, Qt's read and write and the kernel's loopback, nothing of the
+// game.
+void BM_BareEcho(benchmark::State& state) {
+  Shown s;
+  const std::array<QByteArray, 2> messages = TwoPositionMessages(*s.form);
+  const QByteArray ack = net::EncodeUtf16Le(QString::fromUtf16(net::kAckMessage));
+  bench::LoopbackPeer lp;
+  lp.listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof a;
+  if (::bind(lp.listener, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::listen(lp.listener, 1) != 0 ||
+      ::getsockname(lp.listener, reinterpret_cast<sockaddr*>(&a), &length) != 0) {
+    state.SkipWithError("no loopback listener");
+    return;
+  }
+  QTcpSocket echo;
+  echo.connectToHost(QHostAddress::LocalHost, ntohs(a.sin_port));
+  pollfd p{lp.listener, POLLIN, 0};
+  lp.peer = ::poll(&p, 1, 5000) == 1 ? ::accept(lp.listener, nullptr, nullptr) : -1;
+  if (lp.peer < 0 ||
+      !bench::WaitFor([&echo] { return echo.state() == QAbstractSocket::ConnectedState; })) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  QObject::connect(&echo, &QTcpSocket::readyRead, [&echo, &ack] {
+    echo.readAll();
+    echo.write(ack);
+    echo.flush();
+  });
+  size_t next = 0;
+  QByteArray got;
+  char buffer[256];
+  for (auto _ : state) {
+    const QByteArray& message = messages[next];
+    next ^= 1;
+    ::send(lp.peer, message.constData(), static_cast<size_t>(message.size()), 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    got.clear();
+    while (got.size() < ack.size() && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents();
+      const ssize_t n = ::recv(lp.peer, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n > 0) got.append(buffer, static_cast<int>(n));
+    }
+    if (got != ack) {
+      state.SkipWithError("no echo");
+      break;
+    }
+  }
+}
+
 BENCHMARK(BM_DragFrameToTheWindow);
 BENCHMARK(BM_PositionMessage);
 BENCHMARK(BM_TwoPlainCopiesOfTheClientArea);
@@ -316,5 +374,6 @@ BENCHMARK_CAPTURE(BM_TwoPlainCopiesAndTheSameRectanglesShown, received_position,
                   Changed::ReceivedPosition);
 BENCHMARK(BM_ReceivedPositionToAcknowledgementSent)->UseManualTime();
 BENCHMARK(BM_ReceiptToAcknowledgement)->UseRealTime();
+BENCHMARK(BM_BareEcho)->UseRealTime();
 
 }  // namespace

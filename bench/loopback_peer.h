@@ -100,19 +100,4 @@ inline bool ConnectGame(benchmark::State& state, mainwindow::Form1& form, Loopba
   return true;
 }
 
-// The game's own end of the connection whose other end is `peer`.
-inline int LocalEndOf(int peer) {
-  sockaddr_in want{}, have{};
-  socklen_t len = sizeof want;
-  if (::getpeername(peer, reinterpret_cast<sockaddr*>(&want), &len) != 0) return -1;
-  for (int fd = 3; fd < 1024; ++fd) {
-    len = sizeof have;
-    if (fd != peer && ::getsockname(fd, reinterpret_cast<sockaddr*>(&have), &len) == 0 &&
-        have.sin_port == want.sin_port && have.sin_addr.s_addr == want.sin_addr.s_addr) {
-      return fd;
-    }
-  }
-  return -1;
-}
-
 }  // namespace bench

@@ -50,14 +50,14 @@ class Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
-  // Start-up: the socket layer (false when it failed, which the message
+  // Start-up: the connection (false when it failed, which the message
   // line says), and the server list of the program's directory or the
   // player's own.
   bool Start();
   void ShowServerList(const QString& programDir,
                       const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly);
   // Shutdown, in two steps so that the window closes its sound between
-  // them: the sockets, then the socket layer (when Start succeeded). Either
+  // them: the sockets, then the connection (when Start succeeded). Either
   // again does nothing.
   void CloseSockets();
   void Cleanup();

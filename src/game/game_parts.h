@@ -20,7 +20,6 @@
 #include "game/turn_exchange.h"
 #include "net/connection.h"
 #include "net/messaging.h"
-#include "platform/winsock.h"
 #include "records/kifu_file.h"
 
 namespace game {
@@ -31,7 +30,6 @@ struct Parts {
 
   board::Position Ban;
   GameState State;
-  platform::SocketLayer Sockets;
   records::KifuFile Kifu;
   net::Connection Connection;
   net::Messaging Messaging;

@@ -10,7 +10,7 @@
 
 #include "platform/host_address.h"
 #include "platform/sjis_text.h"
-#include "platform/wsa_errors.h"
+#include "platform/socket_errors.h"
 
 namespace game {
 
@@ -36,8 +36,8 @@ void Session::NoListener() {
   c_.view.SetMessageLine(QString::fromUtf8("リスンソケット作成失敗"));
 }
 
-void Session::BindFailed(int code) {
-  c_.host.MessageBox(platform::WsaErrorText(code));
+void Session::BindFailed(const platform::SocketFailure& why) {
+  c_.host.MessageBox(platform::SocketErrorText(why));
   c_.view.SetMessageLine(QString::fromUtf8("BINDできません。"));
 }
 
@@ -63,8 +63,8 @@ void Session::Disconnect() {
   shared_.Closed();
 }
 
-void Session::Accepted(uint32_t peerAddress) {
-  c_.view.SetMessageLine(platform::PeerIPString(peerAddress) +
+void Session::Accepted(const QHostAddress& peer) {
+  c_.view.SetMessageLine(platform::PeerIPString(peer) +
                          QString::fromUtf8("が接続してきました。"));
   c_.state.Connected = true;
   c_.state.Served = true;
@@ -72,7 +72,9 @@ void Session::Accepted(uint32_t peerAddress) {
   shared_.Connected();
 }
 
-void Session::AcceptFailed(int code) { c_.host.MessageBox(platform::WsaErrorText(code)); }
+void Session::AcceptFailed(const platform::SocketFailure& why) {
+  c_.host.MessageBox(platform::SocketErrorText(why));
+}
 
 void Session::Connected() {
   c_.view.SetMessageLine(QString::fromUtf8("サーバーと接続が完了しました。"));
@@ -82,9 +84,9 @@ void Session::Connected() {
   shared_.Connected();
 }
 
-void Session::ConnectFailed(int code) {
+void Session::ConnectFailed(const platform::SocketFailure& why) {
   // Without a word the player could not tell a refused address from a slow one.
-  c_.view.SetMessageLine(platform::WsaErrorText(code));
+  c_.view.SetMessageLine(platform::SocketErrorText(why));
 }
 
 void Session::Closed() {

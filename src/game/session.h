@@ -19,7 +19,7 @@ class Session : public net::ConnectionEvents {
   Session(GameContext& context, net::Connection& link, TurnExchange& turns, SharedGame& shared)
       : c_(context), link_(link), turns_(turns), shared_(shared) {}
 
-  // The socket layer's start-up; false after "初期化失敗" was shown.
+  // The connection's start-up; false after "初期化失敗" was shown.
   bool Start();
   void Serve();
   void Join(const QString& address);
@@ -32,13 +32,13 @@ class Session : public net::ConnectionEvents {
   void EnableGameMenus();
 
   void NoListener() override;
-  void BindFailed(int code) override;
+  void BindFailed(const platform::SocketFailure& why) override;
   void ListenFailed() override;
   void Listening() override;
-  void Accepted(uint32_t peerAddress) override;
-  void AcceptFailed(int code) override;
+  void Accepted(const QHostAddress& peer) override;
+  void AcceptFailed(const platform::SocketFailure& why) override;
   void Connected() override;
-  void ConnectFailed(int code) override;
+  void ConnectFailed(const platform::SocketFailure& why) override;
   void Closed() override;
 
  private:

@@ -1,19 +1,43 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // One connection at a time. The server listens on the one address it shows,
 // and closes its listening socket as soon as a client is accepted, so a
-// second client is refused. Every socket reports to the connection's own
-// notification object, not to a window: the events of the socket layer
-// reach the game without passing through anything that draws. A reset, or a
-// send that finds the connection gone, is taken as the peer's close.
+// second client is refused. A reset, or a send that finds the connection
+// gone, is taken as the peer's close: otherwise the copy would stay
+// "connected" and lose every move.
+//
+// The listening socket is made, bound and set listening here and then
+// handed to the QTcpServer: the players are told a socket that could not be
+// made, an address that could not be bound (and why) and a socket that
+// could not listen apart, which QTcpServer::listen does not tell.
+//
+// Qt's own signals come from the event loop, but some also from inside a
+// call (a connect that fails at once, a write into a reset connection), so
+// all but the reads are queued; a read is handed on at once, since each
+// queued hop would cost every received message a turn of the event loop.
+// Qt emits channelReadyRead also while an earlier one is being handled, in
+// a modal box's event loop, as the reader expects.
 #include "net/connection.h"
 
+#include <QNetworkProxy>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <algorithm>
+#include <cerrno>
+
 #include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "platform/host_address.h"
 
 namespace net {
 
 namespace {
+
+constexpr qint64 kReadBufferLimit = 1 << 20;
 
 sockaddr_in GameAddress(uint32_t address) {
   sockaddr_in a{};
@@ -23,137 +47,272 @@ sockaddr_in GameAddress(uint32_t address) {
   return a;
 }
 
-platform::SOCKET NoneIfInvalid(platform::SOCKET s) { return s == platform::INVALID_SOCKET ? 0 : s; }
+// As Qt reads the errno of a failed bind.
+QAbstractSocket::SocketError BindError(int err) {
+  switch (err) {
+    case EADDRINUSE: return QAbstractSocket::AddressInUseError;
+    case EACCES: case EPERM: return QAbstractSocket::SocketAccessError;
+    case EADDRNOTAVAIL: return QAbstractSocket::SocketAddressNotAvailableError;
+    case EINVAL: return QAbstractSocket::UnsupportedSocketOperationError;
+    case ENOBUFS: case ENOMEM: return QAbstractSocket::SocketResourceError;
+    default: return QAbstractSocket::UnknownSocketError;
+  }
+}
+
+// A peer that vanished without a close (power cut, cable pulled) would
+// otherwise leave the game waiting for a move for ever: after a minute of
+// silence the kernel probes, and a peer that answers none of the probes ends
+// the connection, which is taken as a close.
+void KeepPeerAlive(qintptr fd) {
+  if (fd < 0) return;
+  const int on = 1, idleSecs = 60, intervalSecs = 10, probes = 3;
+  const int s = static_cast<int>(fd);
+  ::setsockopt(s, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+  ::setsockopt(s, IPPROTO_TCP, TCP_KEEPIDLE, &idleSecs, sizeof idleSecs);
+  ::setsockopt(s, IPPROTO_TCP, TCP_KEEPINTVL, &intervalSecs, sizeof intervalSecs);
+  ::setsockopt(s, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+}
 
 }  // namespace
 
 QString OwnAddress() { return platform::GetMyLocalIPString(platform::GetMyLocalIPAddress(QString())); }
 
-// The socket layer sends each notification to the object a socket was
-// registered with; this one hands those of SOCK_NOTIFY to the connection.
-class Connection::Notifications : public QObject {
- public:
-  explicit Notifications(Connection& connection) : connection_(connection) {}
+Connection::Connection(ConnectionEvents& events) : events_(events) {}
 
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() != platform::SockNotifyEvent::type()) return QObject::event(e);
-    const auto* n = static_cast<const platform::SockNotifyEvent*>(e);
-    if (n->message() == platform::SOCK_NOTIFY) connection_.OnNotify(n->socket(), n->lParam());
-    return true;
-  }
+Connection::~Connection() {
+  CloseSockets();
+  for (const QPointer<QObject>& socket : retired_) delete socket.data();
+}
 
- private:
-  Connection& connection_;
-};
+bool Connection::Startup() {
+  started_ = true;
+  return true;
+}
 
-Connection::Connection(platform::SocketLayer& sockets, ConnectionEvents& events)
-    : sockets_(sockets), events_(events), target_(std::make_unique<Notifications>(*this)) {}
-
-Connection::~Connection() = default;
-
-QObject& Connection::EventTarget() { return *target_; }
-
-bool Connection::Startup() { return sockets_.WSAStartup(0x0101) == 0; }
-
-void Connection::Cleanup() { sockets_.WSACleanup(); }
+void Connection::Cleanup() {
+  CloseSockets();
+  started_ = false;
+}
 
 void Connection::CloseSockets() {
-  if (ListenSock != 0) {
-    sockets_.closesocket(ListenSock);
-    ListenSock = 0;
-  }
-  if (PeerSock != 0) {
-    sockets_.closesocket(PeerSock);
-    PeerSock = 0;
-  }
+  DropListener();
+  DropPeer();
 }
 
 void Connection::Listen(const QString& address) {
-  ListenSock = NoneIfInvalid(sockets_.socket(AF_INET, SOCK_STREAM, 0));
-  if (ListenSock == 0) {
+  const int fd = started_ ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  if (fd < 0) {
     events_.NoListener();
     return;
   }
-  sockets_.WSAAsyncSelect(ListenSock, target_.get(), platform::SOCK_NOTIFY, platform::FD_ACCEPT);
-  if (sockets_.bind(ListenSock, GameAddress(platform::ResolveHost(address))) ==
-      platform::SOCKET_ERROR) {
-    events_.BindFailed(sockets_.WSAGetLastError());
-    sockets_.closesocket(ListenSock);
-    ListenSock = 0;
+  // A game's port is free again at once, though its last connection may
+  // still linger in TIME_WAIT.
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  listenerId_ = ++nextId_;
+  const sockaddr_in a = GameAddress(platform::ResolveHost(address));
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    const int err = errno;
+    events_.BindFailed({BindError(err), err});
+    ::close(fd);
+    listenerId_ = 0;
     return;
   }
-  if (sockets_.listen(ListenSock, 0) == platform::SOCKET_ERROR) {
+  server_ = new QTcpServer;
+  // One client at a time: Qt takes no second one while the first waits.
+  server_->setMaxPendingConnections(1);
+  if (::listen(fd, 0) != 0 || !server_->setSocketDescriptor(fd)) {
     events_.ListenFailed();
-    sockets_.closesocket(ListenSock);
-    ListenSock = 0;
+    ::close(fd);
+    DropListener();
     return;
   }
+  const uint64_t id = listenerId_;
+  QObject::connect(server_, &QTcpServer::newConnection, &context_,
+                   [this, id] { Post(id, [this, id] { Accept(id); }); });
+  QObject::connect(server_, &QTcpServer::acceptError, &context_,
+                   [this, id](QAbstractSocket::SocketError error) {
+                     const platform::SocketFailure why{error, errno};
+                     Post(id, [this, id, why] { AcceptFailed(id, why); });
+                   });
   events_.Listening();
 }
 
 void Connection::ConnectTo(const QString& address) {
-  // A failure to connect is told when its connect event comes.
-  PeerSock = NoneIfInvalid(sockets_.socket(AF_INET, SOCK_STREAM, 0));
-  sockets_.WSAAsyncSelect(PeerSock, target_.get(), platform::SOCK_NOTIFY,
-                          platform::FD_READ | platform::FD_CONNECT | platform::FD_CLOSE);
-  sockets_.connect(PeerSock, GameAddress(platform::ResolveHost(address)));
+  // A failure to connect is told when its event comes.
+  if (!started_) return;
+  DropPeer();
+  peer_ = new QTcpSocket;
+  peer_->setProxy(QNetworkProxy::NoProxy);
+  peerId_ = ++nextId_;
+  peerConnected_ = false;
+  closeReason_ = {};
+  Watch(*peer_, peerId_);
+  peer_->connectToHost(platform::ToHostAddress(platform::ResolveHost(address)), kGamePort);
 }
 
-void Connection::OnNotify(platform::SOCKET sock, uint32_t event) {
-  // A notification is only for the socket that raised it; one posted before
-  // that socket was closed finds it gone.
-  const bool forPeer = sock != 0 && sock == PeerSock;
-  const bool forListener = sock != 0 && sock == ListenSock;
-  switch (event) {
-    case platform::FD_READ:
-      if (forPeer && reader_) reader_();
-      return;
-    case platform::FD_ACCEPT:
-      if (forListener) OnAccept();
-      return;
-    case platform::FD_CONNECT:
-      if (forPeer) OnConnect();
-      return;
-    case platform::FD_CLOSE:
-      if (forPeer) OnClose();
-      return;
-    default:
-      break;
+bool Connection::AdoptPeer(qintptr descriptor) {
+  auto* socket = new QTcpSocket;
+  if (!socket->setSocketDescriptor(descriptor)) {
+    delete socket;
+    return false;
   }
-  // A connection reset by the peer, or found gone by a send, is the peer's
-  // close too: otherwise the copy would stay "connected" and lose every move.
-  if (platform::WSAGETSELECTEVENT(event) == platform::FD_CLOSE && forPeer) OnClose();
-  if (platform::WSAGETSELECTEVENT(event) == platform::FD_CONNECT && forPeer) {
-    events_.ConnectFailed(static_cast<int>(platform::WSAGETSELECTERROR(event)));
+  DropPeer();
+  peer_ = socket;
+  peerId_ = ++nextId_;
+  peerConnected_ = true;
+  closeReason_ = {};
+  KeepPeerAlive(descriptor);
+  Watch(*socket, peerId_);
+  return true;
+}
+
+void Connection::Accept(uint64_t listener) {
+  QTcpSocket* socket = listener == listenerId_ ? server_->nextPendingConnection() : nullptr;
+  if (!socket) return;
+  socket->setParent(nullptr);
+  DropListener();
+  peer_ = socket;
+  const uint64_t id = peerId_ = ++nextId_;
+  peerConnected_ = true;
+  closeReason_ = {};
+  KeepPeerAlive(socket->socketDescriptor());
+  Watch(*socket, id);
+  events_.Accepted(socket->peerAddress());
+  // What came before the socket was watched is read, or its close told, now.
+  if (peerId_ == id && socket->bytesAvailable() > 0) {
+    Post(id, [this] {
+      if (reader_) reader_();
+    });
+  }
+  if (peerId_ == id && socket->state() != QAbstractSocket::ConnectedState) {
+    Post(id, [this, id] { PeerGone(id); });
   }
 }
 
-void Connection::OnAccept() {
-  sockaddr_in peer{};
-  PeerSock = NoneIfInvalid(sockets_.accept(ListenSock, &peer));
-  if (PeerSock == 0) {
-    const int code = sockets_.WSAGetLastError();
-    const platform::SOCKET listener = ListenSock;
-    ListenSock = 0;
-    events_.AcceptFailed(code);
-    sockets_.closesocket(listener);
+void Connection::AcceptFailed(uint64_t listener, const platform::SocketFailure& why) {
+  if (listener != listenerId_) return;
+  QTcpServer* server = server_;
+  server_ = nullptr;
+  listenerId_ = 0;
+  events_.AcceptFailed(why);
+  QObject::disconnect(server, nullptr, &context_, nullptr);
+  server->close();
+  Retire(server);
+}
+
+void Connection::Watch(QTcpSocket& socket, uint64_t id) {
+  // Bytes the reader has not taken yet stay with the kernel beyond this, so
+  // that a peer that sends faster than the game reads is held back by TCP.
+  socket.setReadBufferSize(kReadBufferLimit);
+  QObject::connect(&socket, &QIODevice::channelReadyRead, &context_, [this, id](int) {
+    if (id == peerId_ && reader_) reader_();
+  });
+  QObject::connect(&socket, &QAbstractSocket::connected, &context_, [this, id] {
+    if (id != peerId_) return;
+    peerConnected_ = true;
+    KeepPeerAlive(peer_->socketDescriptor());
+    Post(id, [this] { events_.Connected(); });
+  });
+  QObject::connect(&socket, &QAbstractSocket::errorOccurred, &context_,
+                   [this, id](QAbstractSocket::SocketError error) {
+                     PeerFailed(id, {error, errno});
+                   });
+  QObject::connect(&socket, &QAbstractSocket::disconnected, &context_,
+                   [this, id] { Post(id, [this, id] { PeerGone(id); }); });
+}
+
+void Connection::PeerFailed(uint64_t id, const platform::SocketFailure& why) {
+  if (id != peerId_) return;
+  if (!peerConnected_) {
+    // The socket stays until 切断, as the copy stays "connecting".
+    Post(id, [this, why] { events_.ConnectFailed(why); });
     return;
   }
-  sockets_.closesocket(ListenSock);
-  ListenSock = 0;
-  sockets_.WSAAsyncSelect(PeerSock, target_.get(), platform::SOCK_NOTIFY,
-                          platform::FD_READ | platform::FD_CLOSE);
-  events_.Accepted(peer.sin_addr.s_addr);
+  // A cap already met is the reason, whatever the abort brings after it.
+  if (closeReason_.error == QAbstractSocket::UnknownSocketError) closeReason_ = why;
+  Post(id, [this, id] { PeerGone(id); });
 }
 
-void Connection::OnConnect() { events_.Connected(); }
+void Connection::PeerGone(uint64_t id) {
+  if (id != peerId_) return;
+  // An orderly close is told once everything sent before it has been read.
+  if (reader_ && peer_->bytesAvailable() > 0) {
+    reader_();
+    if (id != peerId_) return;
+  }
+  OnClose();
+}
 
 void Connection::OnClose() {
-  sockets_.shutdown(PeerSock, platform::SD_BOTH);
-  sockets_.closesocket(PeerSock);
-  PeerSock = 0;
+  DropPeer();
   events_.Closed();
+}
+
+void Connection::Post(uint64_t id, std::function<void()> step) {
+  QMetaObject::invokeMethod(
+      &context_,
+      [this, id, step = std::move(step)] {
+        if (id == peerId_ || id == listenerId_) step();
+      },
+      Qt::QueuedConnection);
+}
+
+qintptr Connection::PeerDescriptor() const { return peer_ ? peer_->socketDescriptor() : -1; }
+
+qint64 Connection::Read(char* data, qint64 max) {
+  if (!peer_ || !peer_->isOpen()) return 0;
+  return std::max<qint64>(peer_->read(data, max), 0);
+}
+
+bool Connection::Send(const QByteArray& bytes) {
+  if (!peer_ || !peerConnected_ || peer_->state() != QAbstractSocket::ConnectedState) {
+    return false;
+  }
+  if (peer_->bytesToWrite() + bytes.size() > sendQueueLimit_) {
+    closeReason_ = {QAbstractSocket::SocketResourceError, ENOBUFS};
+    const uint64_t id = peerId_;
+    peer_->abort();
+    Post(id, [this, id] { PeerGone(id); });
+    return false;
+  }
+  peer_->write(bytes);
+  // Out now rather than at the next turn of the event loop; what the
+  // kernel does not take waits in the socket.
+  peer_->flush();
+  return true;
+}
+
+qint64 Connection::PendingSendBytes() const { return peer_ ? peer_->bytesToWrite() : 0; }
+
+void Connection::DropPeer() {
+  if (!peer_) return;
+  QTcpSocket* socket = peer_;
+  peer_ = nullptr;
+  peerId_ = 0;
+  peerConnected_ = false;
+  QObject::disconnect(socket, nullptr, &context_, nullptr);
+  if (socket->state() == QAbstractSocket::ConnectedState) socket->flush();
+  socket->abort();
+  Retire(socket);
+}
+
+void Connection::DropListener() {
+  listenerId_ = 0;
+  if (!server_) return;
+  QTcpServer* server = server_;
+  server_ = nullptr;
+  QObject::disconnect(server, nullptr, &context_, nullptr);
+  server->close();
+  Retire(server);
+}
+
+void Connection::Retire(QObject* socket) {
+  retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
+                                [](const QPointer<QObject>& p) { return p.isNull(); }),
+                 retired_.end());
+  retired_.emplace_back(socket);
+  socket->deleteLater();
 }
 
 }  // namespace net

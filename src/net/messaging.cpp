@@ -85,10 +85,8 @@ class QtReceiveClock : public ReceiveClock {
 
 }  // namespace
 
-Messaging::Messaging(platform::SocketLayer& sockets, Connection& connection,
-                     MessageHandler& handler)
-    : sockets_(sockets),
-      connection_(connection),
+Messaging::Messaging(Connection& connection, MessageHandler& handler)
+    : connection_(connection),
       handler_(&handler),
       clock_(std::make_unique<QtReceiveClock>()),
       resume_(std::make_unique<QTimer>()) {
@@ -96,7 +94,7 @@ Messaging::Messaging(platform::SocketLayer& sockets, Connection& connection,
   resume_->setSingleShot(true);
   resume_->setInterval(0);
   QObject::connect(resume_.get(), &QTimer::timeout, [this] {
-    if (connection_.PeerSock == queueSocket_) Drain();
+    if (connection_.PeerId() == queueSocket_) Drain();
   });
 }
 
@@ -111,14 +109,14 @@ void Messaging::SendMsg(const QString& text) {
   // Nothing the game sends is that long, and the peer would drop it.
   if (text.size() > kMaxMessageUnits) return;
   const QByteArray bytes = EncodeUtf16Le(text);
-  if (connection_.PeerSock != 0 && Answered(text)) {
+  if (connection_.HasPeer() && Answered(text)) {
     // A peer that never answers must not make the list grow without end.
     if (awaited_.size() >= kAwaitedLimit) awaited_.pop_front();
     awaited_.push_back(text);
   }
-  // Not examined: a connection found gone is reported by the layer as a
-  // close with an error code, which ends the connection.
-  sockets_.send(connection_.PeerSock, bytes.constData(), static_cast<int>(bytes.size()), 0);
+  // Not examined: a connection found gone is reported by the connection as
+  // a close, which ends it.
+  connection_.Send(bytes);
 }
 
 void Messaging::RecvMsg() {
@@ -129,10 +127,10 @@ void Messaging::RecvMsg() {
 bool Messaging::ReadAvailable() {
   QByteArray receipt = std::exchange(injected_, QByteArray());
   // Without a socket (none yet, or bytes handed in) there is nothing to read.
-  if (connection_.PeerSock != 0) {
+  if (connection_.HasPeer()) {
     QByteArray buffer(kReadChunk, Qt::Uninitialized);
     while (receipt.size() < kReadEventLimit) {
-      const int n = sockets_.recv(connection_.PeerSock, buffer.data(), kReadChunk, 0);
+      const qint64 n = connection_.Read(buffer.data(), kReadChunk);
       if (n <= 0) break;
       receipt.append(buffer.constData(), n);
     }
@@ -149,13 +147,13 @@ void Messaging::Queue(const Framed& framed) {
 }
 
 void Messaging::ReadHandler() {
-  if (connection_.PeerSock != queueSocket_) {
+  if (connection_.PeerId() != queueSocket_) {
     // What the last connection left goes; bytes handed in just now belong
     // to this one.
     QByteArray handedIn = std::exchange(injected_, QByteArray());
     ResetBuffers();
     injected_ = std::move(handedIn);
-    queueSocket_ = connection_.PeerSock;
+    queueSocket_ = connection_.PeerId();
   }
   readPending_ = true;
   Drain();
@@ -167,7 +165,7 @@ void Messaging::InjectReceipt(const QByteArray& bytes) {
 }
 
 void Messaging::OnHoldExpired() {
-  if (connection_.PeerSock != queueSocket_) {
+  if (connection_.PeerId() != queueSocket_) {
     ResetBuffers();
     return;
   }
@@ -194,7 +192,7 @@ bool Messaging::TakeExpired() {
 }
 
 void Messaging::Drain() {
-  const platform::SOCKET source = queueSocket_;
+  const uint64_t source = queueSocket_;
   // The pass notice is modal: a read event handled while it is open takes
   // the messages behind the pass from this same queue, and the pass itself
   // is acknowledged once the notice is closed. Passes that come while it is
@@ -206,7 +204,7 @@ void Messaging::Drain() {
   // more is read, so the peer is held back by TCP.
   int handled = 0;
   const int64_t sliceFrom = clock_->NowMs();
-  while (connection_.PeerSock == source) {
+  while (connection_.PeerId() == source) {
     if (!queue_.empty() && ++handled > kSliceMessages &&
         clock_->NowMs() - sliceFrom >= kSliceMs) {
       resume_->start();

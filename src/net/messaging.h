@@ -14,7 +14,6 @@
 #include <optional>
 
 #include "net/message_framer.h"
-#include "platform/winsock.h"
 
 namespace net {
 
@@ -68,7 +67,7 @@ class Messaging {
  public:
   // Reads the peer socket whenever `connection` has bytes there. `handler`
   // is used only once a message comes, so it may be made after this.
-  Messaging(platform::SocketLayer& sockets, Connection& connection, MessageHandler& handler);
+  Messaging(Connection& connection, MessageHandler& handler);
   ~Messaging();
   // Where received messages go from now on; a test puts a recorder in front
   // of the game's own handler.
@@ -136,7 +135,6 @@ class Messaging {
   void OnPass(const QString& payload);
   void Acknowledge(bool present = true);
 
-  platform::SocketLayer& sockets_;
   Connection& connection_;
   MessageHandler* handler_;
   MessageFramer framer_;
@@ -147,7 +145,7 @@ class Messaging {
   // The payload the last text message showed in the message line, so that
   // its completion replaces only that, not what the player typed since.
   std::optional<QString> textShown_;
-  platform::SOCKET queueSocket_ = 0;  // the connection the buffers belong to
+  uint64_t queueSocket_ = 0;  // the peer socket the buffers belong to
   bool passNoticeOpen_ = false;
   // Queued messages that came while the pass notice was open; a pass among
   // them is covered by that notice.

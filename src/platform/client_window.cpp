@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/surface.h"
-#include "platform/winsock.h"
 
 namespace platform {
 
@@ -185,11 +184,6 @@ bool ClientWindow::event(QEvent* e) {
     filterInstalled_ = true;
   }
   const bool handled = QWidget::event(e);
-  if (e->type() == SockNotifyEvent::type()) {
-    auto* n = static_cast<SockNotifyEvent*>(e);
-    SendMessage(SOCK_NOTIFY, static_cast<uintptr_t>(n->socket()), n->lParam());
-    return true;
-  }
   switch (e->type()) {
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/host_address.h"
 
-#include "platform/wsa_errors.h"
+#include "platform/socket_errors.h"
 
 #include <QStringList>
 
@@ -81,12 +81,12 @@ std::vector<InterfaceAddr> LocalInterfaceAddresses() {
   return result;
 }
 
-std::optional<uint32_t> LookupHostFirst(const QString& name, int* wsaError) {
+std::optional<uint32_t> LookupHostFirst(const QString& name, int* lookupError) {
   QByteArray host = name.toUtf8();
   if (host.isEmpty()) {
     char own[256] = {};
     if (gethostname(own, sizeof own - 1) != 0) {
-      if (wsaError) *wsaError = WsaErrorFromErrno(errno);
+      if (lookupError) *lookupError = HostLookupErrorCode(NO_RECOVERY);
       return std::nullopt;
     }
     host = own;
@@ -101,7 +101,7 @@ std::optional<uint32_t> LookupHostFirst(const QString& name, int* wsaError) {
     work.resize(work.size() * 2);
   }
   if (!found || found->h_addrtype != AF_INET || found->h_length != 4 || !found->h_addr_list[0]) {
-    if (wsaError) *wsaError = WsaErrorFromHostError(found ? NO_DATA : hostError);
+    if (lookupError) *lookupError = HostLookupErrorCode(found ? NO_DATA : hostError);
     return std::nullopt;
   }
   uint32_t ip;
@@ -120,8 +120,17 @@ uint32_t ResolveHost(const QString& text) {
   return LookupHostFirst(text).value_or(kNoAddress);
 }
 
+QHostAddress ToHostAddress(uint32_t ip) { return QHostAddress(ntohl(ip)); }
+
 QString GetMyLocalIPString(uint32_t ip) { return Dotted(ip, QString()); }
 
 QString PeerIPString(uint32_t ip) { return Dotted(ip, QStringLiteral(" ")); }
+
+QString PeerIPString(const QHostAddress& address) {
+  bool isIPv4 = false;
+  const quint32 ip = address.toIPv4Address(&isIPv4);
+  if (isIPv4) return PeerIPString(htonl(ip));
+  return QStringLiteral(" ") + address.toString();
+}
 
 }  // namespace platform

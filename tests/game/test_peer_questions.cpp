@@ -57,9 +57,8 @@ struct Peer {
   fakes::FakeHost& host = g.host;
 
   explicit Peer(bool served) {
-    // Not blocking, as on a connection the game made: the injected bytes
-    // are read before whatever the socket has, which is nothing.
-    g.parts.Sockets.WSAAsyncSelect(g.parts.Connection.PeerSock, nullptr, 0, 0);
+    // The injected bytes are read before whatever the socket has, which is
+    // nothing: the test's end never writes.
     g.state.Connected = true;
     g.state.Served = served;
     g.parts.Shared.Connected();

@@ -10,7 +10,9 @@
 #include <QWindow>
 #include <QtTest>
 
-#include "fakes/notify_target.h"
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
@@ -583,53 +585,44 @@ class Form1Test : public QObject {
                               qRgb(4, 5, 6) & 0xFFFFFF, 5000);
   }
 
-  // The whole event word decides; an error in the high word leaves every
-  // handler out, except that a reset is the peer's close and a failed
-  // connect is told. The sockets report to the game's own object, not to
-  // the window.
-  void socketNotificationsReachTheirHandler_data() {
-    QTest::addColumn<QString>("socket");
-    QTest::addColumn<uint>("event");
+  // What each event of the connection shows in the window, and whether the
+  // copy is connected after it. The sockets report to the game, not to the
+  // window; the events are handed to the game as its connection does.
+  void connectionEventsReachTheWindow_data() {
+    QTest::addColumn<QString>("event");
     QTest::addColumn<QString>("text2");
-    QTest::addColumn<int>("boxes");
+    QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<bool>("connected");
-    const QString connected = QString::fromUtf8("サーバーと接続が完了しました。");
-    const uint refused = 10061u << 16, reset = 10054u << 16;
-    QTest::newRow("connect") << "peer" << platform::FD_CONNECT << connected << 0 << true;
+    QTest::newRow("connect") << "connected" << QString::fromUtf8("サーバーと接続が完了しました。")
+                             << QStringList() << true;
     // A failed connect tells its reason and stays unconnected.
-    QTest::newRow("failed connect") << "peer" << (platform::FD_CONNECT | refused)
-                                    << QString::fromUtf8("接続が拒否された。") << 0 << false;
-    QTest::newRow("connect for the listener") << "listen" << platform::FD_CONNECT << "" << 0 << false;
-    QTest::newRow("close") << "peer" << platform::FD_CLOSE << "CLOSE" << 0 << false;
-    QTest::newRow("reset") << "peer" << (platform::FD_CLOSE | reset) << "CLOSE" << 0 << false;
-    QTest::newRow("close for another socket") << "other" << platform::FD_CLOSE << "" << 0 << false;
-    // The listener is no listening socket here, so the accept fails and says so.
-    QTest::newRow("accept") << "listen" << platform::FD_ACCEPT << "" << 1 << false;
-    QTest::newRow("accept with an error") << "listen" << (platform::FD_ACCEPT | refused) << "" << 0 << false;
-    QTest::newRow("accept for the peer") << "peer" << platform::FD_ACCEPT << "" << 0 << false;
-    QTest::newRow("read with an error") << "peer" << (platform::FD_READ | reset) << "" << 0 << false;
-    QTest::newRow("no event") << "peer" << 0u << "" << 0 << false;
+    QTest::newRow("failed connect") << "refused" << QString::fromUtf8("接続が拒否された。")
+                                    << QStringList() << false;
+    QTest::newRow("close") << "closed" << "CLOSE" << QStringList() << false;
+    QTest::newRow("accept failure") << "no descriptor" << ""
+                                    << QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。")}
+                                    << false;
+    QTest::newRow("bind failure") << "address in use" << QString::fromUtf8("BINDできません。")
+                                  << QStringList{QString::fromUtf8("指定されたアドレスは使用中。")}
+                                  << false;
   }
-  void socketNotificationsReachTheirHandler() {
-    QFETCH(QString, socket);
-    QFETCH(uint, event);
+  void connectionEventsReachTheWindow() {
+    QFETCH(QString, event);
     QFETCH(QString, text2);
-    QFETCH(int, boxes);
+    QFETCH(QStringList, boxes);
     QFETCH(bool, connected);
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    game::PartsOf(form.game()).Connection.PeerSock = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    game::PartsOf(form.game()).Connection.ListenSock = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET other = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET target = socket == "peer"     ? game::PartsOf(form.game()).Connection.PeerSock
-                                    : socket == "listen" ? game::PartsOf(form.game()).Connection.ListenSock
-                                                         : other;
+    net::ConnectionEvents& events = game::PartsOf(form.game()).Link;
     Of(form).Text2->clear();
-    fakes::Notify(game::PartsOf(form.game()).Connection.EventTarget(), target, event);
+    if (event == "connected") events.Connected();
+    if (event == "refused") events.ConnectFailed({QAbstractSocket::ConnectionRefusedError});
+    if (event == "closed") events.Closed();
+    if (event == "no descriptor") events.AcceptFailed({QAbstractSocket::SocketResourceError, EMFILE});
+    if (event == "address in use") events.BindFailed({QAbstractSocket::AddressInUseError, EADDRINUSE});
     QCOMPARE(Of(form).Text2->text(), text2);
-    QCOMPARE(q.boxes.size(), boxes);
+    QCOMPARE(q.boxes, boxes);
     QCOMPARE(form.game().State().Connected, connected);
-    game::PartsOf(form.game()).Sockets.closesocket(other);
   }
 
   // Only the server list fills the box: what is typed stays as typed, and
@@ -913,18 +906,20 @@ class Form1Test : public QObject {
     auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    const platform::SOCKET peer = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    const platform::SOCKET listener = game::PartsOf(form.game()).Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    game::PartsOf(form.game()).Connection.PeerSock = peer;
-    game::PartsOf(form.game()).Connection.ListenSock = listener;
+    // A peer socket whose far end the test holds, to see it closed.
+    int ends[2];
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    const int farEnd = ends[1];
+    QVERIFY(game::PartsOf(form.game()).Connection.AdoptPeer(ends[0]));
     QVERIFY(form.internals().sound.isOpen("koma"));
     form.FileExit();
     QVERIFY(form.internals().banHwnd == nullptr);
     for (const auto& s : form.internals().render.Surfaces) QVERIFY(!s.HasImage());
-    QVERIFY(!game::PartsOf(form.game()).Sockets.isOpen(peer));
-    QVERIFY(!game::PartsOf(form.game()).Sockets.isOpen(listener));
-    QCOMPARE(game::PartsOf(form.game()).Connection.PeerSock, platform::SOCKET(0));
-    QCOMPARE(game::PartsOf(form.game()).Connection.ListenSock, platform::SOCKET(0));
+    char byte;
+    QCOMPARE(::recv(farEnd, &byte, 1, MSG_DONTWAIT), ssize_t(0));
+    ::close(farEnd);
+    QVERIFY(!game::PartsOf(form.game()).Connection.HasPeer());
+    QVERIFY(!game::PartsOf(form.game()).Connection.IsListening());
     QVERIFY(!form.internals().sound.isOpen("koma"));
     // The window procedure went first: a press on the tray reaches only the
     // toolkit's own.

@@ -16,7 +16,6 @@
 #include "mainwindow/window_parts.h"
 #include "net/connection.h"
 #include "net/message_framer.h"
-#include "platform/wsa_errors.h"
 
 using window_parts::Of;
 
@@ -140,11 +139,9 @@ class MoveSoundTest : public QObject {
     AtClose a;
     a.closed = true;
     if (!form_) return a;
-    a.socketsClosed =
-        game::PartsOf(form_->game()).Connection.PeerSock == 0 && game::PartsOf(form_->game()).Connection.ListenSock == 0;
-    // An unknown socket is told apart from a layer already shut down.
-    game::PartsOf(form_->game()).Sockets.closesocket(platform::INVALID_SOCKET);
-    a.layerUp = game::PartsOf(form_->game()).Sockets.WSAGetLastError() == platform::WSAENOTSOCK;
+    a.socketsClosed = !game::PartsOf(form_->game()).Connection.HasPeer() &&
+                      !game::PartsOf(form_->game()).Connection.IsListening();
+    a.layerUp = game::PartsOf(form_->game()).Connection.Started();
     return a;
   }
   bool ReadAckPending() {
@@ -201,7 +198,7 @@ class MoveSoundTest : public QObject {
   }
 
   void exitClosesTheSoundBetweenSocketsAndSocketLayer() {
-    QVERIFY(game::PartsOf(form_->game()).Connection.PeerSock != 0);
+    QVERIFY(game::PartsOf(form_->game()).Connection.HasPeer());
     form_->FileExit();
     QVERIFY(atClose_.closed);
     QVERIFY(!form_->internals().sound.isOpen("koma"));

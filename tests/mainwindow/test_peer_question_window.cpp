@@ -70,8 +70,7 @@ class PeerQuestionWindowTest : public QObject {
     game::Parts& parts = game::PartsOf(form.game());
     nettest::WirePeer peer(form.game());
     QVERIFY(peer.Ok());
-    // Not blocking and not watched: what the peer says comes injected.
-    parts.Sockets.WSAAsyncSelect(parts.Connection.PeerSock, nullptr, 0, 0);
+    // What the peer says comes injected; the test's end never writes.
     parts.State.Connected = true;
     parts.State.Served = greetings;
     parts.Shared.Connected();

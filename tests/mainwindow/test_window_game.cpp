@@ -21,7 +21,6 @@
 #include "net/connection.h"
 #include "net/connection_steps.h"
 #include "net/game_script.h"
-#include "net/notify_log.h"
 #include "net/titles.h"
 
 using mainwindow::Form1;
@@ -35,7 +34,6 @@ using nettest::Count;
 using nettest::kAccepted;
 using nettest::kConnected;
 using nettest::LegalMove;
-using nettest::NotifyLog;
 using nettest::On;
 using nettest::Title;
 using nettest::TurnedHalfRound;
@@ -46,7 +44,6 @@ struct Player {
   QTemporaryDir dir;
   QStringList boxes;
   QStringList boxLines;  // each box's text with the message line at that moment
-  NotifyLog log;         // outlives the game it watches
   std::unique_ptr<Form1> form;
 
   // nullopt: no Shogi.txt at all.
@@ -65,7 +62,6 @@ struct Player {
     // A pass the script makes is meant, legal moves or not.
     o.question = [](const QString&, QMessageBox::StandardButtons) { return QMessageBox::Yes; };
     form = std::make_unique<Form1>(o);
-    game::PartsOf(form->game()).Connection.EventTarget().installEventFilter(&log);
   }
   Form1& operator*() { return *form; }
   Form1* operator->() { return form.get(); }
@@ -129,7 +125,7 @@ bool NoDragTrace(Form1& form) {
 
 bool Unconnected(Player& p) {
   const window_parts::Parts w = p.P();
-  return !p.State().Connected && p.link().PeerSock == 0 && w.mnuServer->isEnabled() &&
+  return !p.State().Connected && !p.link().HasPeer() && w.mnuServer->isEnabled() &&
          w.mnuClient->isEnabled() && !w.mnuClose->isEnabled() && !w.Command1->isEnabled() &&
          !w.Command5->isEnabled() && mainwindow::TimerInterval(w.Timer1) == 0;
 }
@@ -206,7 +202,7 @@ void ExpectSides(Player& black, Player& white, int move) {
 
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
-  game::PartsOf(p->game()).Sockets.setsockopt(p.link().PeerSock, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  ::setsockopt(static_cast<int>(p.link().PeerDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   p->game().Disconnect();
 }
 
@@ -240,8 +236,8 @@ class WindowGameTest : public QObject {
     QCOMPARE(Game(p), QString("off off off off off"));
     QCOMPARE(p.P().Text1->text(), QString());
     QCOMPARE(p.P().Text2->text(), QString());
-    QCOMPARE(p.link().PeerSock, 0);
-    QCOMPARE(p.link().ListenSock, 0);
+    QVERIFY(!p.link().HasPeer());
+    QVERIFY(!p.link().IsListening());
   }
 
   void connectsStepByStep() {
@@ -261,7 +257,7 @@ class WindowGameTest : public QObject {
     QCOMPARE(a.P().Text2->text(), QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(a.State().TeCount, 0);
-    QVERIFY(a.link().ListenSock != 0);
+    QVERIFY(a.link().IsListening());
     QCOMPARE(a.State().Connected, false);
 
     QCOMPARE(b.P().Combo1->currentText(), QString("127.0.0.1"));
@@ -276,12 +272,9 @@ class WindowGameTest : public QObject {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
       QCOMPARE(p->State().Connected, true);
-      QVERIFY(p->link().PeerSock != 0);
-      QCOMPARE(p->link().ListenSock, 0);
+      QVERIFY(p->link().HasPeer());
+      QVERIFY(!p->link().IsListening());
     }
-    // The accept and the connect came to the windows as notifications.
-    QVERIFY(a.log.Has(platform::FD_ACCEPT, false));
-    QVERIFY(b.log.Has(platform::FD_CONNECT, false));
     // Once connected, the status box tells whose turn it is: before the
     // first move, either player's.
     for (Player* p : {&a, &b}) QCOMPARE(p->P().Text1->text(), QString::fromUtf8("あなたの番"));
@@ -316,7 +309,7 @@ class WindowGameTest : public QObject {
     QCOMPARE(leaver.State().Connected, false);
     QCOMPARE(leaver.State().SendLock, true);
     QVERIFY(!ClockRuns(leaver));
-    QCOMPARE(leaver.link().PeerSock, 0);
+    QVERIFY(!leaver.link().HasPeer());
 
     QTRY_COMPARE_WITH_TIMEOUT(stayer.P().Text2->text(), QString("CLOSE"), kWait);
     QCOMPARE(stayer.P().Text1->text(), QString::fromUtf8("あなたの番"));
@@ -325,8 +318,8 @@ class WindowGameTest : public QObject {
     QCOMPARE(stayer.State().Connected, false);
     QCOMPARE(stayer.State().SendLock, false);
     QVERIFY(!ClockRuns(stayer));
-    QCOMPARE(stayer.link().PeerSock, 0);
-    QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
+    QVERIFY(!stayer.link().HasPeer());
+    QCOMPARE(stayer.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
 
     // Both can play again.
     Join(a, b);
@@ -338,10 +331,10 @@ class WindowGameTest : public QObject {
     if (QTest::currentTestFailed()) return;
     AbortiveClose(a);
     QTRY_COMPARE_WITH_TIMEOUT(b.P().Text2->text(), QString("CLOSE"), kWait);
-    QVERIFY(b.log.Has(platform::FD_CLOSE, true));
+    QCOMPARE(b.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b.State().Connected, false);
-    QCOMPARE(b.link().PeerSock, 0);
+    QVERIFY(!b.link().HasPeer());
   }
 
   // The refusal is told in the message line; the menus stay as the client
@@ -351,15 +344,14 @@ class WindowGameTest : public QObject {
     Show(b);
     const QString before = Game(b);
     b.P().mnuClient->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(b.log.Has(platform::FD_CONNECT, true), kWait);
-    QCOMPARE(b.P().Text2->text(), QString::fromUtf8("接続が拒否された。"));
+    QTRY_COMPARE_WITH_TIMEOUT(b.P().Text2->text(), QString::fromUtf8("接続が拒否された。"), kWait);
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(Game(b), before);
     QCOMPARE(b.State().Connected, false);
     QVERIFY(b.boxes.isEmpty());
     b.P().mnuClose->trigger();
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QCOMPARE(b.link().PeerSock, 0);
+    QVERIFY(!b.link().HasPeer());
     QCOMPARE(b.P().Text2->text(), QString());
   }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One copy of the game in fakes of its window, set up as the main window
-// sets it up: the server list read, the socket layer started and, as at the
+// sets it up: the server list read, the connection started and, as at the
 // first paint, the initial position drawn with the black stone on the tray.
 // The fakes draw nothing; they keep what the window would show, and the
 // commands go to the game as the window's buttons and menus send them.

@@ -19,28 +19,23 @@
 #include "net/connection.h"
 #include "net/messaging.h"
 #include "game/turn_exchange.h"
-#include "notify_log.h"
 #include "shown_game.h"
 
 namespace {
 
 using nettest::kAccepted;
 using nettest::kConnected;
-using nettest::NotifyLog;
 using nettest::On;
 
 constexpr int kWait = 5000;
 
 // The boxes it shows come each with the message line at that moment.
 struct Player {
-  NotifyLog log;  // outlives the game it watches
   std::unique_ptr<nettest::ShownGame> shown;
 
   // nullopt: no Shogi.txt at all.
   explicit Player(const std::optional<QByteArray>& list = QByteArray("127.0.0.1\r\n"))
-      : shown(std::make_unique<nettest::ShownGame>(list)) {
-    shown->link().EventTarget().installEventFilter(&log);
-  }
+      : shown(std::make_unique<nettest::ShownGame>(list)) {}
   nettest::ShownGame* operator->() { return shown.get(); }
   net::Connection& link() { return shown->link(); }
 };
@@ -105,8 +100,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(Game(p), QString("off off off off off"));
     QCOMPARE(p->view.statusText, QString());
     QCOMPARE(p->view.messageLine, QString());
-    QCOMPARE(p.link().PeerSock, 0);
-    QCOMPARE(p.link().ListenSock, 0);
+    QVERIFY(!p.link().HasPeer());
+    QVERIFY(!p.link().IsListening());
   }
 
   void connectsStepByStep() {
@@ -122,7 +117,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->view.messageLine, QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(a->game.State().TeCount, 0);
-    QVERIFY(a.link().ListenSock != 0);
+    QVERIFY(a.link().IsListening());
     QCOMPARE(a->game.State().Connected, false);
 
     QCOMPARE(b->view.serverAddress, QString("127.0.0.1"));
@@ -137,8 +132,8 @@ class ConnectionTest : public QObject {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
       QCOMPARE((*p)->game.State().Connected, true);
-      QVERIFY(p->link().PeerSock != 0);
-      QCOMPARE(p->link().ListenSock, 0);
+      QVERIFY(p->link().HasPeer());
+      QVERIFY(!p->link().IsListening());
     }
     // Once connected, the status box tells whose turn it is: before the
     // first move, either player's.
@@ -182,7 +177,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(leaver->game.State().Connected, false);
     QCOMPARE(leaver->game.State().SendLock, true);
     QVERIFY(!ClockRuns(leaver));
-    QCOMPARE(leaver.link().PeerSock, 0);
+    QVERIFY(!leaver.link().HasPeer());
 
     QTRY_COMPARE_WITH_TIMEOUT(stayer->view.messageLine, QString("CLOSE"), kWait);
     QCOMPARE(stayer->view.statusText, QString::fromUtf8("あなたの番"));
@@ -191,8 +186,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(stayer->game.State().Connected, false);
     QCOMPARE(stayer->game.State().SendLock, false);
     QVERIFY(!ClockRuns(stayer));
-    QCOMPARE(stayer.link().PeerSock, 0);
-    QVERIFY(stayer.log.Has(platform::FD_CLOSE, false));
+    QVERIFY(!stayer.link().HasPeer());
+    QCOMPARE(stayer.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
 
     // Both can play again.
     Join(a, b);
@@ -203,15 +198,16 @@ class ConnectionTest : public QObject {
     Join(a, b);
     if (QTest::currentTestFailed()) return;
     const linger hardClose{1, 0};
-    QCOMPARE(game::PartsOf(a->game).Sockets.setsockopt(a.link().PeerSock, SOL_SOCKET, SO_LINGER, &hardClose,
-                                        sizeof hardClose),
+    QCOMPARE(::setsockopt(static_cast<int>(a.link().PeerDescriptor()), SOL_SOCKET, SO_LINGER,
+                          &hardClose, sizeof hardClose),
              0);
     a->Close();
     QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);
-    QVERIFY(b.log.Has(platform::FD_CLOSE, true));
+    // Qt reads a reset as the end of the stream.
+    QCOMPARE(b.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b->game.State().Connected, false);
-    QCOMPARE(b.link().PeerSock, 0);
+    QVERIFY(!b.link().HasPeer());
   }
 
   // The peer is gone before this copy has read its close: the send that
@@ -225,8 +221,7 @@ class ConnectionTest : public QObject {
       game::Send(b->parts.Context, "SYOUGI_MSG6:x");
     }
     QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);
-    // The orderly close would have come without an error code.
-    QVERIFY(b.log.Has(platform::FD_CLOSE, true));
+    QCOMPARE(b.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
     QCOMPARE(b->game.State().Connected, false);
     QCOMPARE(Menus(b), QString("on/on/off"));
   }
@@ -245,14 +240,14 @@ class ConnectionTest : public QObject {
     ::close(squatter);
     QCOMPARE(a->boxes, QStringList{QString::fromUtf8("指定されたアドレスは使用中。|")});
     QCOMPARE(a->view.messageLine, QString::fromUtf8("BINDできません。"));
-    QCOMPARE(a.link().ListenSock, 0);
+    QVERIFY(!a.link().IsListening());
     QCOMPARE(Menus(a), QString("off/off/on"));
     a->Close();
     QCOMPARE(Menus(a), QString("on/on/off"));
   }
 
-  // Without the socket layer no socket can be made: the server says so,
-  // the client shows nothing, and either waits for 切断.
+  // After the connection's cleanup no socket can be made: the server says
+  // so, the client shows nothing, and either waits for 切断.
   void noSocket_data() {
     QTest::addColumn<bool>("server");
     QTest::addColumn<QString>("text1");
@@ -264,14 +259,14 @@ class ConnectionTest : public QObject {
     QFETCH(bool, server);
     Player p;
     game::PartsOf(p->game).State.TeCount = 3;
-    game::PartsOf(p->game).Sockets.WSACleanup();
+    game::PartsOf(p->game).Connection.Cleanup();
     server ? p->Serve() : p->Join();
     QTEST(p->view.statusText, "text1");
     QTEST(p->view.messageLine, "text2");
     QCOMPARE(Menus(p), QString("off/off/on"));
     QCOMPARE(p->game.State().TeCount, 0);
-    QCOMPARE(p.link().ListenSock, 0);
-    QCOMPARE(p.link().PeerSock, 0);
+    QVERIFY(!p.link().IsListening());
+    QVERIFY(!p.link().HasPeer());
     QVERIFY(p->boxes.isEmpty());
     p->Close();
     QCOMPARE(Menus(p), QString("on/on/off"));
@@ -282,7 +277,7 @@ class ConnectionTest : public QObject {
   void acceptFailureIsShown() {
     Player a;
     a->Serve();
-    QVERIFY(a.link().ListenSock != 0);
+    QVERIFY(a.link().IsListening());
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     QVERIFY(client >= 0);
     const timeval bound{kWait / 1000, 0};  // the connect below waits no longer
@@ -305,8 +300,8 @@ class ConnectionTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(a->boxes,
              QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。|クライアント待受")});
-    QCOMPARE(a.link().ListenSock, 0);
-    QCOMPARE(a.link().PeerSock, 0);
+    QVERIFY(!a.link().IsListening());
+    QVERIFY(!a.link().HasPeer());
     QCOMPARE(a->game.State().Connected, false);
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(Game(a), QString("off off off off off"));
@@ -318,9 +313,9 @@ class ConnectionTest : public QObject {
   void disconnectWhileListening() {
     Player a;
     a->Serve();
-    QVERIFY(a.link().ListenSock != 0);
+    QVERIFY(a.link().IsListening());
     a->Close();
-    QCOMPARE(a.link().ListenSock, 0);
+    QVERIFY(!a.link().IsListening());
     QCOMPARE(a->view.statusText, QString::fromUtf8("切断しました"));
     QCOMPARE(a->view.messageLine, QString());
     QCOMPARE(Menus(a), QString("on/on/off"));
@@ -333,15 +328,14 @@ class ConnectionTest : public QObject {
     Player b;
     const QString before = Game(b);
     b->Join();
-    QTRY_VERIFY_WITH_TIMEOUT(b.log.Has(platform::FD_CONNECT, true), kWait);
-    QCOMPARE(b->view.messageLine, QString::fromUtf8("接続が拒否された。"));
+    QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString::fromUtf8("接続が拒否された。"), kWait);
     QCOMPARE(Menus(b), QString("off/off/on"));
     QCOMPARE(Game(b), before);
     QCOMPARE(b->game.State().Connected, false);
     QVERIFY(b->boxes.isEmpty());
     b->Close();
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QCOMPARE(b.link().PeerSock, 0);
+    QVERIFY(!b.link().HasPeer());
     QCOMPARE(b->view.messageLine, QString());
   }
 

@@ -14,7 +14,6 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_game_view.h"
-#include "fakes/notify_target.h"
 #include "fakes/position_tap.h"
 #include "game/game.h"
 #include "game/game_parts.h"
@@ -36,19 +35,18 @@ QString Board(const char* first) {
 }
 
 // One copy of the game with fakes of its window, its positions taken by a
-// recorder. Its peer socket reports to the rig, which hands on the read and
-// close events and only notes the connect, so that the connection's menus
-// and texts stay out of what is read here.
+// recorder. Its peer socket is one the rig connected itself and handed to
+// the connection, which reports no connect for it, so that the connection's
+// menus and texts stay out of what is read here; the rig counts the read
+// events on their way to the messaging.
 struct Rig {
   fakes::FakeView view;
   fakes::FakeHost host;
-  fakes::NotifyTarget window;
   QTemporaryDir dir;
   game::Game game{host, view, dir.path()};
   game::Parts& parts = game::PartsOf(game);
   game::GameState& state = parts.State;
   board::Position& position = parts.Ban;
-  platform::SocketLayer& sockets = parts.Sockets;
   net::Connection& connection = parts.Connection;
   net::Messaging& messaging = parts.Messaging;
   QStringList positions;  // field 1 | field 2 of every position handed on
@@ -57,33 +55,15 @@ struct Rig {
                            return true;
                          }};
   int reads = 0;
-  bool connected = false;
   int peer = -1;
   QByteArray replies;
 
   Rig() {
     messaging.SetHandler(tap);
-    window.onNotify = [this](platform::SOCKET w, uint32_t l) {
-      switch (l) {
-        case platform::FD_CONNECT:
-          connected = true;
-          break;
-        case platform::FD_READ:
-          ++reads;
-          messaging.ReadHandler();
-          break;
-        case platform::FD_CLOSE:
-          if (w == connection.PeerSock) connection.OnClose();
-          break;
-        default:
-          // As the game does: a reset, or a connection a send found gone, is
-          // the peer's close too.
-          if (platform::WSAGETSELECTEVENT(l) == platform::FD_CLOSE && w == connection.PeerSock) {
-            connection.OnClose();
-          }
-          break;
-      }
-    };
+    connection.SetReader([this] {
+      ++reads;
+      messaging.ReadHandler();
+    });
     game.Start();
   }
   // Positions go to the turn exchange, as in the game.
@@ -107,16 +87,18 @@ struct Rig {
       ::close(listener);
       return false;
     }
-    const platform::SOCKET s = sockets.socket(AF_INET, SOCK_STREAM, 0);
-    if (buffers) sockets.setsockopt(s, SOL_SOCKET, SO_SNDBUF, &buffers, sizeof buffers);
-    sockets.WSAAsyncSelect(s, &window, platform::SOCK_NOTIFY,
-                           platform::FD_READ | platform::FD_CONNECT | platform::FD_CLOSE);
-    sockets.connect(s, a);
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (buffers) ::setsockopt(s, SOL_SOCKET, SO_SNDBUF, &buffers, sizeof buffers);
+    // Blocking, and to a listener that is there: done once it returns.
+    const bool made = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
     pollfd p{listener, POLLIN, 0};
-    if (::poll(&p, 1, kWait) == 1) peer = ::accept(listener, nullptr, nullptr);
+    if (made && ::poll(&p, 1, kWait) == 1) peer = ::accept(listener, nullptr, nullptr);
     ::close(listener);
-    connection.PeerSock = s;
-    return peer >= 0 && QTest::qWaitFor([this] { return connected; }, kWait);
+    if (peer < 0 || !connection.AdoptPeer(s)) {
+      ::close(s);
+      return false;
+    }
+    return true;
   }
 
   void PeerSend(const QByteArray& bytes) {
@@ -401,20 +383,22 @@ class DispatchTest : public QObject {
   }
 
   // A peer that floods and never reads: the answers pile up until the
-  // socket layer's cap, and the connection then ends as a close does.
+  // connection's cap, and the connection then ends as a close does.
   void peerThatNeverReadsIsClosed() {
     Rig rig;
     QVERIFY(rig.Connect(4096));
-    rig.sockets.setSendQueueLimit(8192);
+    rig.connection.SetSendQueueLimit(8192);
     rig.view.pass = true;
     const QByteArray flood = U(kPass.repeated(500));
-    for (int round = 0; round < 100 && rig.connection.PeerSock != 0; ++round) {
+    for (int round = 0; round < 100 && rig.connection.HasPeer(); ++round) {
       const int reads = rig.reads;
       rig.PeerSend(flood);
-      QVERIFY(QTest::qWaitFor([&] { return rig.reads > reads || rig.connection.PeerSock == 0; },
+      QVERIFY(QTest::qWaitFor([&] { return rig.reads > reads || !rig.connection.HasPeer(); },
                               kWait));
     }
-    QCOMPARE(rig.connection.PeerSock, platform::SOCKET(0));
+    QVERIFY(!rig.connection.HasPeer());
+    QCOMPARE(platform::SocketErrorText(rig.connection.CloseReason()),
+             QString::fromUtf8("バッファ領域不足。"));
     QCOMPARE(rig.view.messageLine, QString("CLOSE"));
     QVERIFY(!rig.view.pass);
     QVERIFY(rig.view.canConnect);
@@ -536,7 +520,7 @@ class DispatchTest : public QObject {
     QVERIFY(clock->Running());
     ::close(rig.peer);
     rig.peer = -1;
-    QTRY_COMPARE_WITH_TIMEOUT(rig.connection.PeerSock, platform::SOCKET(0), kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.connection.HasPeer(), kWait);
     clock->Advance(net::kHoldMs);
     QCOMPARE(rig.view.messageLine, QString("CLOSE"));
     QCOMPARE(rig.host.presents, 0);
@@ -556,7 +540,7 @@ class DispatchTest : public QObject {
       ::close(rig.peer);
       rig.peer = -1;
       rig.connection.OnClose();
-      closedWhileOpen = rig.connection.PeerSock == 0;
+      closedWhileOpen = !rig.connection.HasPeer();
     };
     rig.ReceiveIntoTurns();
     const std::string before = rig.position.BanString;
@@ -596,10 +580,9 @@ class DispatchTest : public QObject {
     rig.PeerSend(U("SYOUGI_MSG7:PA"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.reads, 1, kWait);
     QCOMPARE(rig.host.presents, 0);
-    rig.sockets.closesocket(rig.connection.PeerSock);
+    rig.connection.CloseSockets();
     ::close(rig.peer);
     rig.peer = -1;
-    rig.connected = false;
     QVERIFY(rig.Connect());
     rig.PeerSend(U("SS"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.host.presents, 1, kWait);

@@ -55,7 +55,7 @@ bool BoardAgrees(nettest::ShownGame& p) {
 }
 
 bool Unconnected(nettest::ShownGame& p) {
-  return !p.game.State().Connected && game::PartsOf(p.game).Connection.PeerSock == 0 && p.view.canConnect &&
+  return !p.game.State().Connected && !game::PartsOf(p.game).Connection.HasPeer() && p.view.canConnect &&
          !p.view.pass && !p.view.send && !p.view.clockRunning;
 }
 
@@ -159,8 +159,8 @@ void ExpectGameOver(Player& p) {
 
 void AbortiveClose(Player& p) {
   const linger hard{1, 0};
-  game::PartsOf(p->game).Sockets.setsockopt(game::PartsOf(p->game).Connection.PeerSock, SOL_SOCKET, SO_LINGER, &hard,
-                             sizeof hard);
+  ::setsockopt(static_cast<int>(game::PartsOf(p->game).Connection.PeerDescriptor()), SOL_SOCKET,
+               SO_LINGER, &hard, sizeof hard);
   p->game.Disconnect();
 }
 

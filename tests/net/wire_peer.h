@@ -29,14 +29,20 @@ class WirePeer {
     ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::listen(listener, 1);
     ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &length);
-    game::Parts& parts = game::PartsOf(game);
-    const platform::SOCKET s = parts.Sockets.socket(AF_INET, SOCK_STREAM, 0);
-    parts.Sockets.connect(s, addr);  // blocking: the socket has no registration
-    fd_ = ::accept(listener, nullptr, nullptr);
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Blocking, to a listener that is there: done once it returns.
+    const bool made = ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    fd_ = made ? ::accept(listener, nullptr, nullptr) : -1;
     ::close(listener);
-    parts.Connection.PeerSock = s;
+    if (fd_ < 0 || !game::PartsOf(game).Connection.AdoptPeer(s)) {
+      ::close(s);
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = -1;
+    }
   }
-  ~WirePeer() { ::close(fd_); }
+  ~WirePeer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
   bool Ok() const { return fd_ >= 0; }
 
   // Everything the copy has sent since the last call.

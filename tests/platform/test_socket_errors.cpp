@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Socket error texts and codes, address texts and the own-address rule. Runs
+// Socket error texts, address texts and the own-address rule. Runs
 // in a network namespace with only loopback, where the own address is
 // 127.0.0.1 and no name can be looked up beyond this machine.
 
 #include "platform/host_address.h"
-#include "platform/wsa_errors.h"
+#include "platform/socket_errors.h"
 
 #include <QtTest>
 
@@ -35,21 +35,70 @@ using HostEntry = std::optional<uint32_t>;
 Q_DECLARE_METATYPE(Interfaces)
 Q_DECLARE_METATYPE(HostEntry)
 
-class TestWsaErrors : public QObject {
+class TestSocketErrors : public QObject {
   Q_OBJECT
 
  private slots:
-  void errorText_data() {
+  // Each failure the connection can meet, as Qt gives it and with the
+  // errno behind it where the connection knows one, and the text shown.
+  void failureText_data() {
+    using E = QAbstractSocket::SocketError;
+    QTest::addColumn<E>("error");
+    QTest::addColumn<int>("osError");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("refused") << E::ConnectionRefusedError << 0 << "接続が拒否された。";
+    QTest::newRow("refused, errno known") << E::ConnectionRefusedError << ECONNREFUSED
+                                          << "接続が拒否された。";
+    QTest::newRow("network unreachable") << E::NetworkError << ENETUNREACH
+                                         << "リモートホストのネットワークに接続できない。";
+    QTest::newRow("network error, errno unknown") << E::NetworkError << 0
+                                                  << "リモートホストのネットワークに接続できない。";
+    QTest::newRow("host unreachable") << E::NetworkError << EHOSTUNREACH
+                                      << "ホストへのルートが存在しない。";
+    QTest::newRow("kernel's connect timeout") << E::NetworkError << ETIMEDOUT
+                                              << "接続処理タイムアウト。";
+    QTest::newRow("network down") << E::NetworkError << ENETDOWN << "ネットワークがダウンしている。";
+    QTest::newRow("network error, errno that does not fit") << E::NetworkError << EAGAIN
+                                                            << "リモートホストのネットワークに接続できない。";
+    QTest::newRow("Qt's connect timeout") << E::SocketTimeoutError << 0 << "接続処理タイムアウト。";
+    QTest::newRow("closed or reset") << E::RemoteHostClosedError << 0 << "リモートホストから切断された。";
+    QTest::newRow("address in use") << E::AddressInUseError << EADDRINUSE << "指定されたアドレスは使用中。";
+    QTest::newRow("address not available") << E::SocketAddressNotAvailableError << EADDRNOTAVAIL
+                                           << "指定されたアドレスは使用できない。";
+    QTest::newRow("access") << E::SocketAccessError << EACCES
+                            << "指定されたアドレスは、ブロードキャストパケットの送信をサポートしていない。";
+    QTest::newRow("no descriptor") << E::SocketResourceError << EMFILE
+                                   << "利用可能なファイル番号が存在しない。";
+    QTest::newRow("no descriptor in the system") << E::SocketResourceError << ENFILE
+                                                 << "利用可能なファイル番号が存在しない。";
+    QTest::newRow("resource, errno unknown") << E::SocketResourceError << 0
+                                             << "利用可能なファイル番号が存在しない。";
+    QTest::newRow("send queue past its cap") << E::SocketResourceError << ENOBUFS << "バッファ領域不足。";
+    QTest::newRow("host not found") << E::HostNotFoundError << 0 << "ホストが見つからない。";
+    QTest::newRow("bind refused the address") << E::UnsupportedSocketOperationError << EINVAL
+                                              << "関数の呼び出し順番に誤りがある。";
+    QTest::newRow("operation not supported") << E::UnsupportedSocketOperationError << EOPNOTSUPP
+                                             << "指定されたソケットがサポートしていない操作である。";
+    QTest::newRow("unfinished") << E::UnfinishedSocketOperationError << 0 << "ブロッキング呼び出し進行中。";
+    QTest::newRow("temporary") << E::TemporaryError << EAGAIN << "このソケットはノンブロッキング型である。";
+    QTest::newRow("operation in the wrong state") << E::OperationError << 0
+                                                  << "関数の呼び出し順番に誤りがある。";
+    QTest::newRow("unknown") << E::UnknownSocketError << 0 << "関数の呼び出し順番に誤りがある。";
+    // Proxies and TLS the connection never uses.
+    QTest::newRow("never met") << E::ProxyNotFoundError << 0 << "関数の呼び出し順番に誤りがある。";
+  }
+
+  void failureText() {
+    QFETCH(QAbstractSocket::SocketError, error);
+    QFETCH(int, osError);
+    QFETCH(QString, text);
+    QCOMPARE(SocketErrorText({error, osError}), text);
+  }
+
+  void codeText_data() {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::newRow("10004") << 10004 << QStringLiteral("呼び出しが取り消された。");
-    QTest::newRow("10013") << 10013
-                           << QStringLiteral("指定されたアドレスは、ブロードキャストパケットの送信をサポートしていない。");
-    QTest::newRow("10035") << 10035 << QStringLiteral("このソケットはノンブロッキング型である。");
-    QTest::newRow("10048") << 10048 << QStringLiteral("指定されたアドレスは使用中。");
-    QTest::newRow("10049") << 10049 << QStringLiteral("指定されたアドレスは使用できない。");
-    QTest::newRow("10054") << 10054 << QStringLiteral("リモートホストから切断された。");
-    QTest::newRow("10060") << 10060 << QStringLiteral("接続処理タイムアウト。");
     QTest::newRow("10061") << 10061 << QStringLiteral("接続が拒否された。");
     QTest::newRow("10093") << 10093
                            << QStringLiteral("WSAStartup関数を呼び出していないか、失敗しています。");
@@ -61,44 +110,13 @@ class TestWsaErrors : public QObject {
     QTest::newRow("negative") << -1 << QStringLiteral("(-1)");
   }
 
-  void errorText() {
+  void codeText() {
     QFETCH(int, code);
     QFETCH(QString, text);
-    QCOMPARE(WsaErrorText(code), text);
+    QCOMPARE(ErrorCodeText(code), text);
   }
 
-  void fromErrno_data() {
-    QTest::addColumn<int>("err");
-    QTest::addColumn<int>("code");
-    QTest::newRow("none") << 0 << 0;
-    QTest::newRow("ECONNREFUSED") << ECONNREFUSED << 10061;
-    QTest::newRow("EADDRINUSE") << EADDRINUSE << 10048;
-    QTest::newRow("EADDRNOTAVAIL") << EADDRNOTAVAIL << 10049;
-    QTest::newRow("ETIMEDOUT") << ETIMEDOUT << 10060;
-    QTest::newRow("ENETUNREACH") << ENETUNREACH << 10051;
-    QTest::newRow("EHOSTUNREACH") << EHOSTUNREACH << 10065;
-    QTest::newRow("ECONNRESET") << ECONNRESET << 10054;
-    QTest::newRow("EPIPE") << EPIPE << 10054;
-    QTest::newRow("EACCES") << EACCES << 10013;
-    QTest::newRow("EINVAL") << EINVAL << 10022;
-    QTest::newRow("EMFILE") << EMFILE << 10024;
-    QTest::newRow("EAGAIN") << EAGAIN << 10035;
-    QTest::newRow("EINPROGRESS") << EINPROGRESS << 10036;
-    QTest::newRow("EALREADY") << EALREADY << 10037;
-    QTest::newRow("ENOTSOCK") << ENOTSOCK << 10038;
-    QTest::newRow("EISCONN") << EISCONN << 10056;
-    QTest::newRow("ENOTCONN") << ENOTCONN << 10057;
-    QTest::newRow("ECONNABORTED") << ECONNABORTED << 10053;
-    QTest::newRow("unmapped") << ENOSPC << 10022;
-  }
-
-  void fromErrno() {
-    QFETCH(int, err);
-    QFETCH(int, code);
-    QCOMPARE(WsaErrorFromErrno(err), code);
-  }
-
-  void fromHostError_data() {
+  void hostLookupCode_data() {
     QTest::addColumn<int>("hostError");
     QTest::addColumn<int>("code");
     QTest::newRow("HOST_NOT_FOUND") << HOST_NOT_FOUND << 11001;
@@ -107,10 +125,10 @@ class TestWsaErrors : public QObject {
     QTest::newRow("NO_DATA") << NO_DATA << 11004;
   }
 
-  void fromHostError() {
+  void hostLookupCode() {
     QFETCH(int, hostError);
     QFETCH(int, code);
-    QCOMPARE(WsaErrorFromHostError(hostError), code);
+    QCOMPARE(HostLookupErrorCode(hostError), code);
   }
 
   void addressTexts_data() {
@@ -130,6 +148,22 @@ class TestWsaErrors : public QObject {
     QFETCH(QString, peer);
     QCOMPARE(GetMyLocalIPString(ip), own);
     QCOMPARE(PeerIPString(ip), peer);
+    // The same address as the connection hands it on.
+    QCOMPARE(PeerIPString(ToHostAddress(ip)), peer);
+  }
+
+  // A client on a dual-stack listener comes as an IPv4-mapped address.
+  void peerTextOfAnyAddress_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("peer");
+    QTest::newRow("IPv4") << "192.168.0.5" << " 192. 168. 0. 5";
+    QTest::newRow("IPv4-mapped") << "::ffff:192.168.0.5" << " 192. 168. 0. 5";
+    QTest::newRow("IPv6") << "2001:db8::1" << " 2001:db8::1";
+  }
+  void peerTextOfAnyAddress() {
+    QFETCH(QString, address);
+    QFETCH(QString, peer);
+    QCOMPARE(PeerIPString(QHostAddress(address)), peer);
   }
 
   void chooseOwnAddress_data() {
@@ -195,9 +229,9 @@ class TestWsaErrors : public QObject {
     QCOMPARE(GetMyLocalIPAddress(QStringLiteral("no-such-host.invalid")), kNoAddress);
     int error = 0;
     QVERIFY(!LookupHostFirst(QStringLiteral("no-such-host.invalid"), &error));
-    QVERIFY2(error >= WSAHOST_NOT_FOUND && error <= WSANO_DATA, QByteArray::number(error));
+    QVERIFY2(error >= 11001 && error <= 11004, QByteArray::number(error));
   }
 };
 
-QTEST_GUILESS_MAIN(TestWsaErrors)
-#include "test_wsa_errors.moc"
+QTEST_GUILESS_MAIN(TestSocketErrors)
+#include "test_socket_errors.moc"
