@@ -17,6 +17,7 @@ struct PortMapping::Router {
   std::shared_ptr<Protocol> protocol;
   std::unique_ptr<Worker> worker;
   QString external;
+  bool asked = false;  // to forward, ever: only then may it hold something
 };
 
 namespace {
@@ -47,7 +48,7 @@ PortMapping::PortMapping(std::vector<std::unique_ptr<Protocol>> protocols,
       bounds_(bounds) {
   for (auto& protocol : protocols) {
     routers_.push_back(Router{std::shared_ptr<Protocol>(std::move(protocol)),
-                              std::make_unique<Worker>(), QString()});
+                              std::make_unique<Worker>(), QString(), false});
   }
 }
 
@@ -56,19 +57,22 @@ PortMapping::~PortMapping() {
   // Whatever was asked for and not yet begun is moot now; a request that
   // is out lands first, and each removal removes only what its protocol
   // really opened.
+  // A worker that was only ever asked who is there holds nothing, and is
+  // not waited for: a search for a router that is not there takes seconds.
   for (auto& router : routers_) {
     router.worker->DropPending();
-    router.worker->Post([protocol = router.protocol] { protocol->Unmap(); });
+    if (router.asked) router.worker->Post([protocol = router.protocol] { protocol->Unmap(); });
   }
   firewallWorker_->DropPending();
-  if (firewall_) firewallWorker_->Post([firewall = firewall_] { firewall->Close(); });
+  if (pinholeAsked_) firewallWorker_->Post([firewall = firewall_] { firewall->Close(); });
   const auto end = std::chrono::steady_clock::now() + kRemovalBound;
-  auto left = [&] {
+  auto left = [&](bool asked) {
+    if (!asked) return milliseconds(0);
     return std::max(milliseconds(0), std::chrono::duration_cast<milliseconds>(
                                          end - std::chrono::steady_clock::now()));
   };
-  for (auto& router : routers_) router.worker->Finish(left());
-  firewallWorker_->Finish(left());
+  for (auto& router : routers_) router.worker->Finish(left(router.asked));
+  firewallWorker_->Finish(left(pinholeAsked_));
 }
 
 void PortMapping::Start(quint16 port, const QHostAddress& localAddress) {
@@ -144,6 +148,7 @@ void PortMapping::MapNextAnswered() {
   const int index = answered_.front();
   answered_.erase(answered_.begin());
   mapper_ = index;
+  routers_[index].asked = true;
   state_ = State::kMapping;
   const int generation = generation_;
   routers_[index].worker->Post([this, protocol = routers_[index].protocol, gate = gate_, generation,
@@ -234,6 +239,7 @@ void PortMapping::OpenPinhole(const QHostAddress& globalAddress, quint16 port) {
   if (pinhole_ != PinholeState::kIdle) ClosePinhole(pinhole_ == PinholeState::kOpen);
   const int generation = ++pinholeGeneration_;
   pinhole_ = PinholeState::kOpening;
+  pinholeAsked_ = true;
   pinholeAddress_ = globalAddress;
   pinholePort_ = port;
   firewallWorker_->Post([this, firewall = firewall_, gate = gate_, generation, globalAddress, port,

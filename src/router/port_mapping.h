@@ -116,6 +116,7 @@ class PortMapping : public QObject {
   int pinholeGeneration_ = 0;
   QHostAddress pinholeAddress_;
   quint16 pinholePort_ = 0;
+  bool pinholeAsked_ = false;
 };
 
 }  // namespace router
