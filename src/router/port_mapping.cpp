@@ -31,8 +31,10 @@ std::vector<std::unique_ptr<Protocol>> HomeRouters() {
 
 }  // namespace
 
-PortMapping::PortMapping(QObject* parent)
-    : PortMapping(HomeRouters(), NewUpnpFirewall(), EventLoopClock(), Bounds(), parent) {}
+PortMapping::PortMapping(QObject* parent) : PortMapping(Bounds(), parent) {}
+
+PortMapping::PortMapping(Bounds bounds, QObject* parent)
+    : PortMapping(HomeRouters(), NewUpnpFirewall(), EventLoopClock(), bounds, parent) {}
 
 PortMapping::PortMapping(std::vector<std::unique_ptr<Protocol>> protocols,
                          std::unique_ptr<Firewall> firewall, std::unique_ptr<Clock> clock,
@@ -87,6 +89,7 @@ void PortMapping::Start(quint16 port, const QHostAddress& localAddress) {
   port_ = port;
   local_ = localAddress;
   pending_ = static_cast<int>(routers_.size());
+  answeredAny_ = false;
   answered_.clear();
   mapper_ = -1;
   external_.clear();
@@ -111,6 +114,7 @@ void PortMapping::OnDiscovered(int generation, int index, const std::optional<QS
   if (external) {
     routers_[index].external = *external;
     answered_.push_back(index);
+    answeredAny_ = true;
     if (state_ == State::kDiscovering) MapNextAnswered();
   } else if (pending_ == 0 && state_ == State::kDiscovering) {
     if (answered_.empty()) {
@@ -126,7 +130,7 @@ void PortMapping::OnDiscoveryTimeout(int generation) {
   if (generation != generation_ || state_ != State::kDiscovering) return;
   // Answers that come later are dropped; a discovery opens nothing.
   ++generation_;
-  const bool anyAnswered = !answered_.empty();
+  const bool anyAnswered = answeredAny_;
   Finish(State::kIdle);
   if (anyAnswered) {
     emit Failed();

@@ -39,14 +39,16 @@ class PortMapping : public QObject {
  public:
   // The routers of this machine's network, timers on the event loop.
   explicit PortMapping(QObject* parent = nullptr);
+  explicit PortMapping(Bounds bounds, QObject* parent = nullptr);
   // The given protocols, asked in this order when several answer at once.
   PortMapping(std::vector<std::unique_ptr<Protocol>> protocols, std::unique_ptr<Firewall> firewall,
               std::unique_ptr<Clock> clock, Bounds bounds, QObject* parent = nullptr);
   // Removes what is held, waiting a few seconds at most for the router.
   ~PortMapping() override;
 
-  // Forwards TCP `port` on the router to `localAddress` (null: this
-  // machine's address toward the router). Ends in Mapped, NoRouter or
+  // Forwards TCP `port` on the router to `localAddress` (null, or no IPv4
+  // address: this machine's address toward the router; IPv4-mapped IPv6
+  // is taken as the IPv4 address it holds). Ends in Mapped, NoRouter or
   // Failed. A mapping already held or asked for is removed first.
   void Start(quint16 port, const QHostAddress& localAddress = QHostAddress());
   // Removes the forwarding and the IPv6 opening; Removed (and
@@ -108,7 +110,8 @@ class PortMapping : public QObject {
   quint16 port_ = 0;
   QHostAddress local_;
   int pending_ = 0;               // discoveries still out
-  std::vector<int> answered_;     // routers that answered, first first
+  std::vector<int> answered_;     // routers that answered and are not asked yet, first first
+  bool answeredAny_ = false;
   int mapper_ = -1;               // the router asked to forward
   QString external_;
 

@@ -19,6 +19,16 @@ constexpr char kTcpNumber[] = "6";
 // Error 725: the router keeps forwardings only until they are removed.
 constexpr int kOnlyPermanentLeases = 725;
 
+// The forwarding's target as the router writes it: an IPv4 address. A
+// dual-stack socket gives its address as IPv4-mapped IPv6; an address of no
+// use to the router (null, any, IPv6) means our own address toward it.
+std::string ClientAddress(const QHostAddress& local, const std::string& towardRouter) {
+  bool isIpv4 = false;
+  const quint32 ipv4 = local.toIPv4Address(&isIpv4);
+  if (!isIpv4 || ipv4 == 0) return towardRouter;
+  return QHostAddress(ipv4).toString().toStdString();
+}
+
 class UpnpIgd : public Protocol {
  public:
   ~UpnpIgd() override { Unmap(); }
@@ -36,8 +46,7 @@ class UpnpIgd : public Protocol {
 
   std::optional<seconds> Map(quint16 port, const QHostAddress& local, seconds lease) override {
     if (!session_.found()) return std::nullopt;
-    const std::string client =
-        local.isNull() ? session_.localAddress() : local.toString().toStdString();
+    const std::string client = ClientAddress(local, session_.localAddress());
     const std::string portText = std::to_string(port);
     auto add = [&](seconds asked) {
       return UPNP_AddPortMapping(session_.control().c_str(), session_.service().c_str(),

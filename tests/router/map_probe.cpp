@@ -6,7 +6,7 @@
 // a line: "stop" removes what the router holds; "quit", or the end of the
 // input, ends the program, which removes it too.
 //
-//   map_probe [--pinhole IPV6-ADDRESS]
+//   map_probe [--pinhole IPV6-ADDRESS] [--lease SECONDS]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
   const QHostAddress pinhole = pinholeAt > 0 && pinholeAt + 1 < args.size()
                                    ? QHostAddress(args[pinholeAt + 1]) : QHostAddress();
 
+  const int leaseAt = args.indexOf("--lease");
+  router::Bounds bounds;
+  if (leaseAt > 0 && leaseAt + 1 < args.size()) bounds.lease = router::seconds(args[leaseAt + 1].toInt());
+
   QTcpServer server;
   QObject::connect(&server, &QTcpServer::newConnection, [&server] {
     while (QTcpSocket* peer = server.nextPendingConnection()) {
@@ -50,7 +54,7 @@ int main(int argc, char** argv) {
   }
   Say("listening");
 
-  auto mapping = std::make_unique<router::PortMapping>();
+  auto mapping = std::make_unique<router::PortMapping>(bounds);
   QElapsedTimer asked;
   auto since = [&asked] { return QString::number(asked.elapsed()); };
   QObject::connect(mapping.get(), &router::PortMapping::Mapped,

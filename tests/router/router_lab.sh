@@ -8,6 +8,7 @@
 #   router_lab.sh CASE MAP_PROBE
 #     both      UPnP IGD and NAT-PMP, Stop removes the forwarding
 #     upnp      UPnP IGD alone
+#     renew     UPnP IGD alone, a lease of 4 s renewed every 2 s
 #     natpmp    NAT-PMP alone
 #     end       the program ends while forwarded
 #     norouter  the router answers neither protocol
@@ -21,7 +22,7 @@ topo_up
 router_fw
 case $CASE in
   both|end|pinhole) start_miniupnpd yes yes || exit 1 ;;
-  upnp) start_miniupnpd yes no || exit 1 ;;
+  upnp|renew) start_miniupnpd yes no || exit 1 ;;
   natpmp) start_miniupnpd no yes || exit 1 ;;
   norouter)  # a router that answers neither: no daemon, and its questions dropped
     nsx $RTR nft add chain inet filter input '{ type filter hook input priority 0; policy accept; }'
@@ -29,7 +30,7 @@ case $CASE in
   *) echo "unknown case $CASE"; exit 1 ;;
 esac
 case $CASE in
-  upnp|both|end|pinhole) wait_for 10 miniupnpd.log 'HTTP listening on port 5000' || exit 1 ;;
+  upnp|renew|both|end|pinhole) wait_for 10 miniupnpd.log 'HTTP listening on port 5000' || exit 1 ;;
 esac
 case $CASE in
   natpmp|both|end|pinhole) wait_for 10 miniupnpd.log 'Listening for NAT-PMP' || exit 1 ;;
@@ -40,6 +41,7 @@ mkfifo "$WORK/probe.in"
 exec 3<>"$WORK/probe.in"
 ARGS=()
 [ "$CASE" = pinhole ] && ARGS=(--pinhole 2001:db8:1::10)
+[ "$CASE" = renew ] && ARGS=(--lease 4)
 # Bash gives a background command /dev/null unless its own redirection says otherwise.
 ip netns exec $LAN "$PROBE" "${ARGS[@]}" <"$WORK/probe.in" >"$WORK/probe.log" 2>&1 &
 PROBE_PID=$!; PIDS+=($PROBE_PID)
@@ -76,6 +78,18 @@ case $CASE in
     check "the probe ends at once"                        ended
     check "  ... and in good time"                        wait_for 1 probe.log '^ended [0-9]\{1,3\}$'
     check "nothing left after the end"                    gone ;;
+  renew)
+    asked() { [ "$(grep -c '#AddPortMapping' "$WORK/miniupnpd.log")" -ge "$1" ]; }
+    renewed() { local i; for i in $(seq 100); do asked 4 && return 0; sleep 0.1; done; return 1; }
+    check "the probe says the router's external address"  wait_for 6 probe.log "$EXTERNAL"
+    check "asked again and again, every 2 s (within 10 s)" renewed
+    check "past the first lease: still forwarded"         forwarded
+    check "  ... and wan reaches the probe"               reach $WAN 203.0.113.1
+    echo stop >&3
+    check "Stop: the probe says removed"                  wait_for 6 probe.log '^removed$'
+    check "after Stop: no rule left, wan cannot reach"    gone
+    echo quit >&3
+    check "the probe ends at once"                        ended ;;
   end)
     check "the probe says the router's external address"  wait_for 6 probe.log "$EXTERNAL"
     check "wan reaches the probe through 203.0.113.1:8000" reach $WAN 203.0.113.1

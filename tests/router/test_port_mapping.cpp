@@ -129,37 +129,49 @@ void TestPortMapping::firstAnswerWins() {
 
 void TestPortMapping::noRouter_data() {
   QTest::addColumn<bool>("silent");
-  QTest::newRow("no router answers in time") << true;
-  QTest::newRow("every kind of router says there is none") << false;
+  QTest::addColumn<bool>("firstRefuses");
+  QTest::addColumn<int>("maps");
+  QTest::newRow("no router answers in time") << true << false << 0;
+  QTest::newRow("every kind of router says there is none") << false << false << 0;
+  // A router was there: the answer is that it would not, not that there is none.
+  QTest::newRow("one refuses, the other answers too late") << true << true << 1;
 }
 
 void TestPortMapping::noRouter() {
   QFETCH(bool, silent);
+  QFETCH(bool, firstRefuses);
+  QFETCH(int, maps);
   Rig rig;
   if (silent) {
     // They answer, but too late.
     rig.first->external = "198.51.100.7";
     rig.second->external = "203.0.113.9";
-    rig.first->holdDiscover = rig.second->holdDiscover = true;
+    rig.first->holdDiscover = !firstRefuses;
+    rig.second->holdDiscover = true;
   }
+  if (firstRefuses) rig.first->granted.reset();
   rig.mapping->Start(kPort);
+  if (firstRefuses) QTRY_COMPARE_WITH_TIMEOUT(rig.answers.handled, 2, kWait);
+  QSignalSpy& outcome = firstRefuses ? rig.failed : rig.noRouter;
+  QSignalSpy& other = firstRefuses ? rig.noRouter : rig.failed;
   if (silent) {
     rig.clock->Advance(kBounds.discovery - milliseconds(1));
-    QCOMPARE(rig.noRouter.count(), 0);
+    QCOMPARE(outcome.count(), 0);
     rig.clock->Advance(milliseconds(1));
-    QCOMPARE(rig.noRouter.count(), 1);
+    QCOMPARE(outcome.count(), 1);
     rig.first->Release();
     rig.second->Release();
   }
-  QTRY_COMPARE_WITH_TIMEOUT(rig.answers.handled, 2, kWait);
-  QCOMPARE(rig.noRouter.count(), 1);
+  QTRY_COMPARE_WITH_TIMEOUT(rig.answers.handled, firstRefuses ? 3 : 2, kWait);
+  QCOMPARE(outcome.count(), 1);
   QVERIFY(!rig.mapping->IsMapped());
   QVERIFY(rig.mapping->ExternalAddress().isEmpty());
 
   rig.End();
-  QCOMPARE(rig.first->Maps() + rig.second->Maps(), 0);
+  QCOMPARE(rig.first->Maps() + rig.second->Maps(), maps);
+  QVERIFY(!rig.first->Holds());
   QCOMPARE(rig.mapped.count(), 0);
-  QCOMPARE(rig.failed.count(), 0);
+  QCOMPARE(other.count(), 0);
 }
 
 void TestPortMapping::renewal_data() {
