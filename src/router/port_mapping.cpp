@@ -58,9 +58,9 @@ PortMapping::~PortMapping() {
   gate_->Close();
   // Whatever was asked for and not yet begun is moot now; a request that
   // is out lands first, and each removal removes only what its protocol
-  // really opened.
-  // A worker that was only ever asked who is there holds nothing, and is
-  // not waited for: a search for a router that is not there takes seconds.
+  // really opened. A worker that was only ever asked who is there holds
+  // nothing and is not waited for: a search for a router that is not
+  // there takes seconds.
   for (auto& router : routers_) {
     router.worker->DropPending();
     if (router.asked) router.worker->Post([protocol = router.protocol] { protocol->Unmap(); });
@@ -101,8 +101,7 @@ void PortMapping::Start(quint16 port, const QHostAddress& localAddress) {
         });
   }
   if (routers_.empty()) {
-    Finish(State::kIdle);
-    emit NoRouter();
+    GiveUp();
     return;
   }
   discoveryTimer_->Start(bounds_.discovery, [this, generation] { OnDiscoveryTimeout(generation); });
@@ -117,12 +116,7 @@ void PortMapping::OnDiscovered(int generation, int index, const std::optional<QS
     answeredAny_ = true;
     if (state_ == State::kDiscovering) MapNextAnswered();
   } else if (pending_ == 0 && state_ == State::kDiscovering) {
-    if (answered_.empty()) {
-      Finish(State::kIdle);
-      emit NoRouter();
-    } else {
-      MapNextAnswered();
-    }
+    MapNextAnswered();
   }
 }
 
@@ -130,6 +124,12 @@ void PortMapping::OnDiscoveryTimeout(int generation) {
   if (generation != generation_ || state_ != State::kDiscovering) return;
   // Answers that come later are dropped; a discovery opens nothing.
   ++generation_;
+  GiveUp();
+}
+
+// A router that answered and would not forward is a failure; no answer at
+// all, no router.
+void PortMapping::GiveUp() {
   const bool anyAnswered = answeredAny_;
   Finish(State::kIdle);
   if (anyAnswered) {
@@ -143,10 +143,7 @@ void PortMapping::OnDiscoveryTimeout(int generation) {
 // left, waits for the discoveries still out.
 void PortMapping::MapNextAnswered() {
   if (answered_.empty()) {
-    if (pending_ == 0) {
-      Finish(State::kIdle);
-      emit Failed();
-    }
+    if (pending_ == 0) GiveUp();
     return;
   }
   const int index = answered_.front();

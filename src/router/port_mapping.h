@@ -83,6 +83,7 @@ class PortMapping : public QObject {
   void OnDiscovered(int generation, int index, const std::optional<QString>& external);
   void OnDiscoveryTimeout(int generation);
   void MapNextAnswered();
+  void GiveUp();
   void OnMapped(int generation, int index, std::optional<seconds> lease);
   void Renew();
   void OnRenewed(int generation, std::optional<seconds> lease);

@@ -135,6 +135,7 @@ void TestPortMapping::noRouter_data() {
   QTest::newRow("every kind of router says there is none") << false << false << 0;
   // A router was there: the answer is that it would not, not that there is none.
   QTest::newRow("one refuses, the other answers too late") << true << true << 1;
+  QTest::newRow("one refuses, the other says there is none") << false << true << 1;
 }
 
 void TestPortMapping::noRouter() {
@@ -149,9 +150,12 @@ void TestPortMapping::noRouter() {
     rig.first->holdDiscover = !firstRefuses;
     rig.second->holdDiscover = true;
   }
-  if (firstRefuses) rig.first->granted.reset();
+  if (firstRefuses) {
+    rig.first->external = "198.51.100.7";
+    rig.first->granted.reset();
+  }
   rig.mapping->Start(kPort);
-  if (firstRefuses) QTRY_COMPARE_WITH_TIMEOUT(rig.answers.handled, 2, kWait);
+  if (firstRefuses && silent) QTRY_COMPARE_WITH_TIMEOUT(rig.answers.handled, 2, kWait);
   QSignalSpy& outcome = firstRefuses ? rig.failed : rig.noRouter;
   QSignalSpy& other = firstRefuses ? rig.noRouter : rig.failed;
   if (silent) {
