@@ -51,9 +51,10 @@ class PortMapping : public QObject {
   // is taken as the IPv4 address it holds). Ends in Mapped, NoRouter or
   // Failed. A mapping already held or asked for is removed first.
   void Start(quint16 port, const QHostAddress& localAddress = QHostAddress());
-  // Removes the forwarding and the IPv6 opening; Removed (and
-  // PinholeClosed) once the router let them go. A request still out is
-  // undone when it lands.
+  // Removes the forwarding and the IPv6 opening: Removed once the router
+  // let go of a forwarding that was granted or asked for, PinholeClosed
+  // likewise for the opening. A request still out is undone when it lands.
+  // Only asking which routers there are leaves nothing to remove.
   void Stop();
   // Opens TCP `port` in the router's IPv6 firewall for `globalAddress`.
   // Ends in PinholeOpened or PinholeFailed.

@@ -41,15 +41,15 @@ check() { # check NAME cmd... : one line per check; what a failing one said goes
   if "$@" >>"$WORK/checks.log" 2>&1; then PASS=$((PASS+1)); echo "ok   - $name"
   else FAIL=$((FAIL+1)); echo "FAIL - $name"; fi; }
 cleanup() {
-  local p n
+  local rc=$? p n
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${PIDS[@]}"; do
     for n in $(seq 30); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$p" 2>/dev/null
   done
   for n in "${NS_MADE[@]}"; do ip netns del "$n" 2>/dev/null; done
-  if [ $FAIL -ne 0 ]; then
-    local f; for f in "$WORK"/*.log; do echo "--- $(basename "$f")"; tail -n 60 "$f"; done
+  if [ $rc -ne 0 ] && [ $rc -ne $SKIP ]; then
+    local f; for f in "$WORK"/*.log; do [ -e "$f" ] || continue; echo "--- $(basename "$f")"; tail -n 60 "$f"; done
   fi
   [ "${KEEP:-0}" = 1 ] && echo "kept $WORK" || rm -rf "$WORK"; }
 trap cleanup EXIT
