@@ -14,7 +14,7 @@ constexpr int kAfterFailureMsec = 500;
 
 }  // namespace
 
-AvahiSession::AvahiSession(QObject* parent) : QObject(parent) {
+AvahiSession::AvahiSession(bool tellWhy, QObject* parent) : QObject(parent), tellWhy_(tellWhy) {
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, [this] {
     if (open_ && !client_) Connect();
@@ -97,7 +97,7 @@ void AvahiSession::Fail() {
 }
 
 void AvahiSession::WarnOnce(const char* why, int error) {
-  if (warned_) return;
+  if (warned_ || !tellWhy_) return;
   warned_ = true;
   if (error == AVAHI_OK)
     qInfo("No servers found on the LAN: %s.", why);

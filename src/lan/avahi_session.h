@@ -4,8 +4,9 @@
 // the daemon's comings and goings. The client is made not to fail when the
 // daemon is not (yet) on the bus: it waits for it, and says so. When the bus
 // itself is gone, or was never there, the client is freed and made again a
-// while later; the reason is printed once in the session's life, since a
-// machine without avahi-daemon is an ordinary one. Whatever the user made on
+// while later. A session that tells why says so once in its life, since a
+// machine without avahi-daemon is an ordinary one; the others keep quiet, so
+// that the player's error output holds the reason once. Whatever the user made on
 // the client (browsers, resolvers, entry groups) is void when Lost comes:
 // the user frees it there, and makes it again at the next Running.
 
@@ -22,7 +23,7 @@ class AvahiSession : public QObject {
   Q_OBJECT
 
  public:
-  explicit AvahiSession(QObject* parent = nullptr);
+  explicit AvahiSession(bool tellWhy, QObject* parent = nullptr);
   ~AvahiSession() override;
 
   // Starts the client; false when there is no system bus to reach the
@@ -53,6 +54,7 @@ class AvahiSession : public QObject {
   AvahiClient* client_ = nullptr;
   bool open_ = false;
   bool running_ = false;
+  const bool tellWhy_;
   bool warned_ = false;
   bool failed_ = false;
   QTimer retry_;

@@ -46,7 +46,8 @@ class ServerAnnouncer : public QObject {
   void Rename();
   void Forget();
 
-  AvahiSession session_;
+  // The browser beside it says why the LAN is out of reach.
+  AvahiSession session_{false};
   AvahiEntryGroup* group_ = nullptr;
   bool active_ = false;
   QString name_;

@@ -4,7 +4,8 @@
 // browsed on every interface and protocol avahi sees it on, and each of
 // those is resolved to a host, an address and a port; a server appears with
 // its first resolved instance and goes with its last. Without avahi-daemon
-// or a system bus the list stays empty: nothing fails, nothing waits.
+// or a system bus the list stays empty: nothing fails, nothing waits, and
+// the reason is printed once.
 
 #include <QList>
 #include <QMap>
@@ -73,7 +74,7 @@ class ServerBrowser : public QObject {
   // Frees what was made on the client; `tell`: a ServerGone for each shown.
   void Forget(bool tell);
 
-  AvahiSession session_;
+  AvahiSession session_{true};
   AvahiServiceBrowser* browser_ = nullptr;
   bool started_ = false;
   QMap<QString, Announcement> announcements_;

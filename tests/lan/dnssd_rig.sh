@@ -73,6 +73,8 @@ wait_count() {
   local i; for i in $(seq $(($1 * 20))); do [ "$(count "$2" "$3")" -ge "$4" ] && return 0; sleep 0.05; done
   echo "timeout: '$3' x$4 in $2"; return 1
 }
+# ended PID : the process ended within 5 s; its exit status
+ended() { local i; for i in $(seq 100); do kill -0 "$1" 2>/dev/null || { wait "$1"; return; }; sleep 0.05; done; return 1; }
 check() { # check NAME cmd...
   local name=$1; shift
   if "$@" >>"$WORK/checks.log" 2>&1; then echo "ok   - $name"; else FAILED=1; echo "FAIL - $name"; fi
@@ -134,7 +136,9 @@ host b "$B" b0
 echo "# two hosts up"
 
 probe a.log "$A" 3 "$WORK/a/bus" publish myoruto-a
+APROBE=$LAST
 probe b.log "$B" 4 "$WORK/b/bus" browse
+BPROBE=$LAST
 check "A announces its server"                  wait_count 10 a.log '^published myoruto-a$' 1
 check "B's browser starts at once"              grep -qE '^started 1 [0-9]{1,3}$' "$WORK/b.log"
 check "B lists A's server, address, port 8000" \
@@ -145,6 +149,7 @@ check "B's list now holds it"                   wait_count 5 b.log '^= myoruto-a
 check "B's list holds nothing else"             grep -qx 'list 1' "$WORK/b.log"
 
 probe twin.log "$B" 5 "$WORK/b/bus" publish myoruto-a
+TWIN=$LAST
 check "a second server of that name is renamed" wait_count 15 twin.log '^published myoruto-a #2$' 1
 check "B lists both"                            wait_count 15 b.log '^[+~] myoruto-a #2\|b\.local\|192\.168\.50\.2[,|]' 1
 
@@ -162,6 +167,7 @@ check "B's daemon back: A's server found again" wait_count 15 b.log '^\+ myoruto
 check "the renamed server announced again"      wait_count 15 twin.log '^published myoruto-a #2$' 2
 
 exec 3>&-
+check "A's copy ends cleanly with its input"    ended "$APROBE"
 check "A's copy ends: B drops its server"       wait_count 15 b.log '^- myoruto-a$' 3
 echo list >&4
 check "B's list holds only its own twin"        wait_count 5 b.log '^list 1$' 2
@@ -173,8 +179,9 @@ check "... within a second"                     grep -qE '^started 0 [0-9]{1,3}$
 echo list >&6
 check "... and lists nothing"                   wait_count 5 nobus.log '^list 0$' 1
 exec 6>&-
-ended() { local i; for i in $(seq 100); do kill -0 "$1" 2>/dev/null || { wait "$1"; return; }; sleep 0.05; done; return 1; }
 check "... and ends cleanly with its input"     ended "$NOBUS"
 check "... having said why once"                test "$(grep -c 'No servers found on the LAN' "$WORK/nobus.log")" -eq 1
+exec 4>&- 5>&-
+check "B's copies end cleanly with their input" eval 'ended "$BPROBE" && ended "$TWIN"'
 [ "$FAILED" -eq 0 ] && echo "all passed"
 exit "$FAILED"

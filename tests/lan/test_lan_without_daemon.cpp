@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Browsing and announcing on a machine where avahi cannot be reached: no
 // system bus at all, or a bus with no avahi-daemon on it. Each call returns
-// at once, nothing is found or fails, and the reason is printed once.
+// at once, nothing is found or fails, and the browser prints the reason
+// once; the announcer beside it keeps quiet.
 
 #include <QtTest>
 
@@ -105,8 +106,8 @@ void TestLanWithoutDaemon::noBus() {
   QCoreApplication::processEvents();
   QVERIFY(browser.Servers().isEmpty());
   QVERIFY(announcer.PublishedName().isEmpty());
-  // Once for each of them, however often it was tried.
-  QCOMPARE(messages_.size(), 2);
+  // Once, however often it was tried.
+  QCOMPARE(messages_.size(), 1);
   QVERIFY2(messages_.first().contains(QLatin1String("D-Bus")), qPrintable(messages_.first()));
 }
 
@@ -119,14 +120,14 @@ void TestLanWithoutDaemon::busWithoutDaemon() {
   QVERIFY2(browser.Start(), qPrintable(messages_.join(QLatin1Char('\n'))));
   QVERIFY2(announcer.Publish(QString()), qPrintable(messages_.join(QLatin1Char('\n'))));
   QVERIFY(took.elapsed() < kPromptMsec);
-  // Told at once that the daemon is not there, through the poll adapter.
-  QTRY_COMPARE_WITH_TIMEOUT(messages_.size(), 2, kPromptMsec);
+  // Told that the daemon is not there, and that the client waits for it.
+  QTRY_COMPARE_WITH_TIMEOUT(messages_.size(), 1, kPromptMsec);
   QVERIFY2(messages_.first().contains(QLatin1String("not running")), qPrintable(messages_.first()));
   QVERIFY(browser.Servers().isEmpty());
   QVERIFY(announcer.PublishedName().isEmpty());
   announcer.Withdraw();
   browser.Stop();
-  QCOMPARE(messages_.size(), 2);
+  QCOMPARE(messages_.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLanWithoutDaemon)
