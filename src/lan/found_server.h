@@ -16,6 +16,7 @@ struct FoundServer {
   QString hostName;     // e.g. "hosta.local"
   QStringList addresses;  // IPv4 first; an IPv6 link-local one carries its interface ("%eth0")
   quint16 port = 0;
+  bool onThisMachine = false;  // announced here: by this copy or another one beside it
 
   // What the player picks from a list: "name（address）".
   QString DisplayName() const;
@@ -24,7 +25,7 @@ struct FoundServer {
 
   friend bool operator==(const FoundServer& a, const FoundServer& b) {
     return a.serviceName == b.serviceName && a.hostName == b.hostName &&
-           a.addresses == b.addresses && a.port == b.port;
+           a.addresses == b.addresses && a.port == b.port && a.onThisMachine == b.onThisMachine;
   }
   friend bool operator!=(const FoundServer& a, const FoundServer& b) { return !(a == b); }
 };

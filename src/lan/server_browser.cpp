@@ -97,7 +97,7 @@ void ServerBrowser::OnResolve(AvahiServiceResolver* resolver, AvahiIfIndex inter
                               AvahiProtocol protocol, AvahiResolverEvent event, const char* name,
                               const char*, const char*, const char* hostName,
                               const AvahiAddress* address, uint16_t port, AvahiStringList*,
-                              AvahiLookupResultFlags, void* self) {
+                              AvahiLookupResultFlags flags, void* self) {
   auto* browser = static_cast<ServerBrowser*>(self);
   const QString service = QString::fromUtf8(name);
   const Instance instance{interface, protocol};
@@ -109,7 +109,8 @@ void ServerBrowser::OnResolve(AvahiServiceResolver* resolver, AvahiIfIndex inter
   if (event == AVAHI_RESOLVER_FOUND && address) {
     found->resolved.insert(instance, Resolved{QString::fromUtf8(hostName),
                                               AddressText(address, interface), port,
-                                              address->proto == AVAHI_PROTO_INET});
+                                              address->proto == AVAHI_PROTO_INET,
+                                              (flags & AVAHI_LOOKUP_RESULT_LOCAL) != 0});
   }
   avahi_service_resolver_free(resolver);
   browser->Show(service);
@@ -144,6 +145,7 @@ void ServerBrowser::Show(const QString& name) {
   server.serviceName = name;
   server.hostName = instances.first().hostName;
   server.port = instances.first().port;
+  server.onThisMachine = instances.first().local;
   for (const Resolved& each : instances)
     if (!server.addresses.contains(each.address)) server.addresses.append(each.address);
   const bool wasShown = found->shown;

@@ -49,6 +49,7 @@ class ServerBrowser : public QObject {
     QString address;
     quint16 port = 0;
     bool ipv4 = false;
+    bool local = false;
   };
   struct Announcement {
     QMap<Instance, AvahiServiceResolver*> resolving;

@@ -143,7 +143,8 @@ check "A announces its server"                  wait_count 10 a.log '^published 
 check "B's browser starts at once"              grep -qE '^started 1 [0-9]{1,3}$' "$WORK/b.log"
 check "B lists A's server, address, port 8000" \
   wait_count 15 b.log '^[+~] myoruto-a\|a\.local\|192\.168\.50\.1[,|].*\|8000\|' 1
-check "B shows it as name（address）"            grep -qE '^[+~] myoruto-a\|.*\|8000\|myoruto-a（192\.168\.50\.1）$' "$WORK/b.log"
+check "B shows it as name（address）, not its own" \
+  grep -qE '^[+~] myoruto-a\|.*\|8000\|myoruto-a（192\.168\.50\.1）\|there$' "$WORK/b.log"
 echo list >&4
 check "B's list now holds it"                   wait_count 5 b.log '^= myoruto-a\|a\.local\|192\.168\.50\.1[,|]' 1
 check "B's list holds nothing else"             grep -qx 'list 1' "$WORK/b.log"
@@ -151,7 +152,7 @@ check "B's list holds nothing else"             grep -qx 'list 1' "$WORK/b.log"
 probe twin.log "$B" 5 "$WORK/b/bus" publish myoruto-a
 TWIN=$LAST
 check "a second server of that name is renamed" wait_count 15 twin.log '^published myoruto-a #2$' 1
-check "B lists both"                            wait_count 15 b.log '^[+~] myoruto-a #2\|b\.local\|192\.168\.50\.2[,|]' 1
+check "B lists both, the second as its own"     wait_count 15 b.log '^[+~] myoruto-a #2\|b\.local\|192\.168\.50\.2[,|].*\|here$' 1
 
 echo withdraw >&3
 check "A withdraws"                             wait_count 5 a.log '^withdrawn$' 1

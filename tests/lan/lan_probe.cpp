@@ -6,7 +6,7 @@
 //   lan_probe publish NAME [PORT]   out: "published NAME" (as the LAN took it)
 //                                   in:  "withdraw" (out: "withdrawn"), "publish"
 //   lan_probe browse                out: "started 1|0 MSEC", then
-//                                        "+ SERVICE|HOST|ADDRESS,...|PORT|DISPLAY"
+//                                        "+ SERVICE|HOST|ADDRESS,...|PORT|DISPLAY|here|there"
 //                                        "~ ..." (changed), "- SERVICE" (gone)
 //                                   in:  "list" (out: "list N", then "= ..." each)
 
@@ -30,7 +30,8 @@ void Say(const QString& line) {
 
 QString Described(const lan::FoundServer& server) {
   return QStringList{server.serviceName, server.hostName, server.addresses.join(QLatin1Char(',')),
-                     QString::number(server.port), server.DisplayName()}
+                     QString::number(server.port), server.DisplayName(),
+                     server.onThisMachine ? QStringLiteral("here") : QStringLiteral("there")}
       .join(QLatin1Char('|'));
 }
 
