@@ -5,8 +5,8 @@
 # that its copies of lan_probe reach it through. A's copy announces a
 # server; B's copy must list it with its address and port 8000, see a name
 # collision resolved, drop it when it is withdrawn, when B's daemon restarts
-# (and find it again) and when A's copy ends; a copy without any D-Bus
-# starts at once and lists nothing.
+# (and find it again), when A's copy ends and when one is killed; a copy
+# without any D-Bus starts at once and lists nothing.
 #
 # avahi-daemon runs only as real root: it gives its runtime directory to the
 # avahi user, whom a user namespace does not map. In `ip netns exec` the
@@ -18,6 +18,9 @@ set -uo pipefail
 PROBE=$1
 skip() { echo "SKIP: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "needs root (network namespaces with avahi-daemon)"
+# Root of a user namespace is not enough for avahi-daemon.
+grep -qE '^ +0 +0 +4294967295$' /proc/self/uid_map || skip "needs root outside any user namespace"
+[ -d /etc/avahi/services ] || skip "avahi-daemon's services folder missing (package avahi-daemon)"
 for tool in avahi-daemon dbus-daemon ip; do
   command -v "$tool" >/dev/null || skip "$tool missing (packages avahi-daemon, dbus-daemon, iproute2)"
 done
@@ -28,7 +31,7 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/myoruto-lan.XXXXXX")
 PIDS=(); NS=(); FAILED=0
 cleanup() {
   local p n
-  exec 3>&- 4>&- 5>&- 6>&- 2>/dev/null
+  exec 3>&- 4>&- 5>&- 6>&- 7>&- 2>/dev/null
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${PIDS[@]}"; do
     for _ in $(seq 20); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
@@ -63,7 +66,7 @@ ip -n "$B" addr add 192.168.50.2/24 dev b0; ip -n "$B" link set b0 up
 # one is the end of that probe's input.
 spawn() {
   local log=$1 ns=$2; shift 2
-  ip netns exec "$ns" "$@" >>"$WORK/$log" 2>&1 3>&- 4>&- 5>&- 6>&- &
+  ip netns exec "$ns" "$@" >>"$WORK/$log" 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- &
   PIDS+=($!); LAST=$!
 }
 # count LOG REGEX : lines of LOG that match REGEX (extended)
@@ -126,7 +129,7 @@ probe() {
   local log=$1 ns=$2 fd=$3 bus=$4; shift 4
   mkfifo "$WORK/$log.in"
   ip netns exec "$ns" env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$bus" "$PROBE" "$@" \
-    <"$WORK/$log.in" >>"$WORK/$log" 2>&1 3>&- 4>&- 5>&- 6>&- &
+    <"$WORK/$log.in" >>"$WORK/$log" 2>&1 3>&- 4>&- 5>&- 6>&- 7>&- &
   PIDS+=($!); LAST=$!
   eval "exec $fd>'$WORK/$log.in'"
 }
@@ -172,6 +175,12 @@ check "A's copy ends cleanly with its input"    ended "$APROBE"
 check "A's copy ends: B drops its server"       wait_count 15 b.log '^- myoruto-a$' 3
 echo list >&4
 check "B's list holds only its own twin"        wait_count 5 b.log '^list 1$' 2
+
+probe crash.log "$A" 7 "$WORK/a/bus" publish myoruto-c
+CRASH=$LAST
+check "another copy on A is listed"             wait_count 15 b.log '^[+~] myoruto-c\|a\.local\|192\.168\.50\.1[,|]' 1
+kill -9 "$CRASH"; wait "$CRASH" 2>/dev/null; exec 7>&-
+check "it is killed: B drops its server"        wait_count 15 b.log '^- myoruto-c$' 1
 
 probe nobus.log "$B" 6 "$WORK/none" browse
 NOBUS=$LAST
