@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libgl-dev qt6-translations-l10n
-  fonts-ipafont-mincho libminiupnpc-dev libnatpmp-dev
+  fonts-ipafont-mincho libminiupnpc-dev libnatpmp-dev libavahi-client-dev
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(libbenchmark-dev xvfb xauth xdotool imagemagick iproute2 util-linux python3 time iagno)
@@ -17,7 +17,8 @@ if [ "${1:-}" = "--test" ]; then
              libbenchmark-dev time clang libclang-rt-14-dev pulseaudio pulseaudio-utils
              dpkg-dev appstream file mount weston qt6-wayland
              lintian desktop-file-utils man-db groff-base
-             miniupnpd-nftables miniupnpc natpmpc nftables)
+             miniupnpd-nftables miniupnpc natpmpc nftables
+             avahi-daemon avahi-utils dbus-daemon python3-zeroconf)
 fi
 
 missing=()
