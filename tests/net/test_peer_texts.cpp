@@ -29,9 +29,13 @@ class BusyHandler : public fakes::ForwardingHandler {
   BusyHandler(net::MessageHandler& inner, fakes::FakeClock& clock)
       : ForwardingHandler(inner), clock_(clock) {}
 
-  void OnText(const QString& payload) override {
+  void OnChat(const net::ChatMessage& message) override {
     clock_.PassWhileBusy(1);
-    ForwardingHandler::OnText(payload);
+    ForwardingHandler::OnChat(message);
+  }
+  void OnCanned(const net::CannedMessage& message) override {
+    clock_.PassWhileBusy(1);
+    ForwardingHandler::OnCanned(message);
   }
 
  private:

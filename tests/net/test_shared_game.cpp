@@ -45,13 +45,13 @@ const QString kNoAnswer = QString::fromUtf8("新しい対局の返事があり�
 class Dropper : public fakes::PositionTap {
  public:
   Dropper(net::MessageHandler& inner, bool positions)
-      : PositionTap(inner, [this, positions, &inner](const QString& p, const QString& n) {
+      : PositionTap(inner, [this, positions, &inner](const net::PositionMessage& position) {
           if (positions && dropping) return false;
-          return inner.OnPosition(p, n);
+          return inner.OnPosition(position);
         }),
         positions_(positions) {}
-  void OnResignation(const QString& payload) override {
-    if (positions_ || !dropping) Inner().OnResignation(payload);
+  void OnResignation(const net::Resignation& message) override {
+    if (positions_ || !dropping) Inner().OnResignation(message);
   }
   bool dropping = true;
 
