@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <variant>
 
 #include "net/connection.h"
 

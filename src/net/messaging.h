@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sending and receiving messages on the peer connection, the dispatcher that
-// hands each received text to its kind's handler, and the acknowledgement
-// that answers every received message that is not itself one. What a
-// message means here is its handler's (MessageHandler): this file only
-// frames, queues, chooses and answers.
+// hands each received message, decoded, to its kind's handler, and the
+// acknowledgement that answers every received message that is not itself
+// one. What a message means here is its handler's (MessageHandler), also
+// what a modal box it opens covers and how a grown text is shown: this file
+// only frames, queues, decodes, chooses and answers.
 
 #include <QString>
 #include <QTimer>
@@ -96,7 +97,7 @@ class Messaging {
   // Empties InMsg, reads every byte the socket has and queues the messages
   // now complete; what may be incomplete waits for its rest.
   void RecvMsg();
-  // Acts on one received text by its kind and sets AckPos.
+  // Decodes one received text, hands it to its kind's handler and sets AckPos.
   void MsgDispatch(QString text);
   // Hands `message` to its kind's handler, as a received one is.
   void Dispatch(const Message& message);

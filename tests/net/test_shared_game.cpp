@@ -120,6 +120,24 @@ class SharedGameTest : public QObject {
     QVERIFY(sent.contains(acknowledged ? ";u=0;" : ";u=1;"));
   }
 
+  // The greeting field by field, in the order the extension writes them:
+  // the board as the receiver reads it, this copy's own clock first.
+  void greetingIsWrittenInItsOrder() {
+    nettest::ShownGame g;
+    nettest::WirePeer peer(g.game);
+    QVERIFY(peer.Ok());
+    g.state.Connected = true;
+    QVERIFY(g.Drop(*LegalMove(g.game.Ban().BanCells, g.state.MyKoma)));
+    g.state.ClockSecs = {17, 4};
+    QVERIFY(peer.Sent().startsWith("SYOUGI_MSG2:"));
+    g.parts.Shared.Connected();
+    QString board;
+    for (const QString& pair : QString::fromStdString(g.game.Ban().BanHexPairs(true)).split(','))
+      board += pair.right(1);
+    QCOMPARE(peer.Sent(), "SYOUGI_MSG1:my1;hello;g=" + g.state.GameId + ";n=1;b=" + board +
+                              ";t=0;c=4-17;o=0;u=1;h=0;.");
+  }
+
   // A greeting that this program would never send opens nothing, and is
   // answered as any message is.
   void foreignGreetingIsIgnored_data() {
