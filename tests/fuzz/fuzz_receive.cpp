@@ -13,9 +13,9 @@
 // stretch between its own moves comes whole. The raw input, cut and paused
 // in the same way (sometimes past the wait), goes through the same path:
 // nothing crashes, the held bytes stay bounded and the board only ever
-// holds the three piece names. Read as one text, the raw input goes to the
-// codec too: whatever it decodes to, encoded and decoded again, is the same
-// value.
+// holds the three piece names. Read as one text, the raw bytes go to the
+// codec too: whatever they decode to, encoded and decoded again, is the
+// same value.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QVector>
@@ -372,9 +372,11 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
       if (!ValidName(receiver.game.Ban().At(x, y))) Fail("bad piece name on the board");
 }
 
+// The bytes after the first, which chooses the cuts, read as one text.
 void CheckCodec(const uint8_t* data, size_t size) {
-  const QString text = net::DecodeUtf16Le(
-      QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+  if (size == 0) return;
+  const QString text = net::DecodeUtf16Le(QByteArray::fromRawData(
+      reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
   const std::optional<net::Message> message = net::DecodeMessage(text);
   if (message && !(net::DecodeMessage(net::Encode(*message)) == message)) {
     Fail("a decoded message encoded reads as another");
