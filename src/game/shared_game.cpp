@@ -100,7 +100,8 @@ Standing SharedGame::Own() const {
   own.over = s.GameOver;
   for (const net::AwaitedMessage& sent : c_.messaging.Awaited()) {
     if (sent.kind != net::MessageKind::Position) continue;
-    const auto* position = sent.message ? std::get_if<net::PositionMessage>(&*sent.message) : nullptr;
+    const auto* position =
+        sent.message ? std::get_if<net::PositionMessage>(&*sent.message) : nullptr;
     own.unacknowledged = position != nullptr ? position->move : 0;
   }
   return own;

@@ -192,13 +192,13 @@ class DispatchTest : public QObject {
     row("position without fields", "SYOUGI_MSG2", before, -1, false, true, none, none, 0);
     row("position without field 2", "SYOUGI_MSG2:" + board, before, -1, false, true, none, none, 0);
     row("board that does not read", "SYOUGI_MSG2:9: 3", before, -1, false, true, none, none, 0);
-    row("move number empty", "SYOUGI_MSG2:" + board + ": ", before, -1, false, true, none, none, 0);
-    row("move number with letters", "SYOUGI_MSG2:" + board + ": 1x", before, -1, false, true, none, none, 0);
-    row("move number negative", "SYOUGI_MSG2:" + board + ": -1", before, -1, false, true, none, none, 0);
-    row("move number beyond 32 bits", "SYOUGI_MSG2:" + board + ": 99999999999", before, -1, false, true, none,
-        none, 0);
-    row("move number with trailing blank", "SYOUGI_MSG2:" + board + ": 5 ", before, -1, false, true, none, none,
+    const QString pos = "SYOUGI_MSG2:" + board;
+    row("move number empty", pos + ": ", before, -1, false, true, none, none, 0);
+    row("move number with letters", pos + ": 1x", before, -1, false, true, none, none, 0);
+    row("move number negative", pos + ": -1", before, -1, false, true, none, none, 0);
+    row("move number beyond 32 bits", pos + ": 99999999999", before, -1, false, true, none, none,
         0);
+    row("move number with trailing blank", pos + ": 5 ", before, -1, false, true, none, none, 0);
     row("acknowledgement without colon", "SYOUGI_MSG3 SEND_OK", before, -1, false, true, none, none,
         0);
     row("chat without colon", "SYOUGI_MSG4 hi", before, -1, false, true, none, none, 0);
