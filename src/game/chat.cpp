@@ -4,7 +4,7 @@
 // comes back releases the lock.
 #include "game/chat.h"
 
-#include "net/message_kinds.h"
+#include "net/message_codec.h"
 
 namespace game {
 
@@ -19,13 +19,13 @@ void Chat::SendChat(QString text) {
   c_.state.SendLock = true;
   c_.view.EnableSend(false);
   if (text.size() >= kChatLimit) text.truncate(kChatLimit);
-  SendIfConnected(c_, net::KindPrefix(net::MessageKind::Chat) + text);
+  SendIfConnected(c_, net::ChatMessage{text});
   if (c_.state.Connected) c_.view.NoteSent(text);
 }
 
 void Chat::SendCanned(CannedMenu menu, int index) {
   const QString text = CannedText(menu, index);
-  Send(c_, net::KindPrefix(net::MessageKind::Canned) + text);
+  Send(c_, net::CannedMessage{text});
   c_.view.NoteSent(text);
 }
 
@@ -35,7 +35,7 @@ void Chat::DeclareStrength(int index) {
   c_.view.ChooseStrength(index);
   c_.state.StrongCount = 5;
   const QString text = StrengthDeclaration(index);
-  Send(c_, net::KindPrefix(net::MessageKind::Canned) + text);
+  Send(c_, net::CannedMessage{text});
   c_.view.NoteSent(text);
 }
 

@@ -7,14 +7,13 @@
 // as a peer's would be.
 #include "game/computer_opponent.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <variant>
 
 #include "board/legal_moves.h"
 #include "board/move_rule.h"
 #include "game/game_end.h"
 #include "game/search_position.h"
-#include "net/message_kinds.h"
 #include "net/messaging.h"
 
 namespace game {
@@ -105,38 +104,36 @@ bool ComputerOpponent::TakeBack() {
   return true;
 }
 
-void ComputerOpponent::Take(const QString& message) {
+void ComputerOpponent::Take(const net::Message& message) {
   inbox_.push_back(message);
   QMetaObject::invokeMethod(&mail_, [this] { ReadInbox(); }, Qt::QueuedConnection);
 }
 
 void ComputerOpponent::ReadInbox() {
   if (inbox_.empty()) return;
-  const QString message = inbox_.front();
+  const net::Message message = inbox_.front();
   inbox_.pop_front();
   Receive(message);
 }
 
-void ComputerOpponent::Receive(const QString& message) {
-  const net::MessageKind kind = net::FindKind(message);
-  if (kind == net::MessageKind::Resign) {
+void ComputerOpponent::Receive(const net::Message& message) {
+  if (std::holds_alternative<net::Resignation>(message)) {
     search_.Cancel();
     return;
   }
   // A pass comes after its position, which has been answered; chat and
   // canned texts have no one to read them.
-  if (kind != net::MessageKind::Position) return;
-  const QStringList fields = message.split(QLatin1Char(':'));
-  if (fields.size() < 3) return;
-  const std::optional<int32_t> number = net::ReadMoveNumber(fields[2]);
-  if (!number || *number != move_ + 1) return;
-  Before before{board_.BanString, move_};
-  if (!board_.Read(fields[1].toStdString())) {
-    board_.Read(before.board);
-    return;
+  if (const auto* position = std::get_if<net::PositionMessage>(&message)) {
+    ReceivePosition(*position);
   }
-  history_.push_back(std::move(before));
-  move_ = *number;
+}
+
+void ComputerOpponent::ReceivePosition(const net::PositionMessage& position) {
+  if (position.move != move_ + 1) return;
+  history_.push_back({board_.BanString, move_});
+  board_.StoreCodes(position.cells);
+  board_.BanString = net::BoardText(position);
+  move_ = position.move;
   c_.view.EnableTakeBack(true);
   if (board::IsGameOver(board_)) return;
   Think();
@@ -166,17 +163,15 @@ void ComputerOpponent::Answer(int move) {
     rule.CheckMove(*cell, KomaOfMove(number).toStdString());
   }
   move_ = number;
-  Dispatch(net::KindPrefix(net::MessageKind::Position) +
-           QString::fromStdString(board_.BanHexPairs(true)) + QStringLiteral(": ") +
-           QString::number(number));
+  Dispatch(PositionMessageOf(board_, number));
   // A peer's pass is its unchanged board under the next number, then the pass.
-  if (!cell) Dispatch(net::FixedMessage(net::MessageKind::Pass));
+  if (!cell) Dispatch(net::PassMessage{});
 }
 
 // As a received message is handled: dispatched, then shown before the
 // acknowledgement, which the computer does not need.
-void ComputerOpponent::Dispatch(const QString& text) {
-  c_.messaging.MsgDispatch(text);
+void ComputerOpponent::Dispatch(const net::Message& message) {
+  c_.messaging.Dispatch(message);
   c_.messaging.Handler().ShowHandled();
 }
 

@@ -23,6 +23,7 @@
 #include "game/background_search.h"
 #include "game/game_context.h"
 #include "game/turn_exchange.h"
+#include "net/message_codec.h"
 
 namespace game {
 
@@ -54,7 +55,7 @@ class ComputerOpponent : public LocalOpponent {
   bool Thinking() const { return search_.Running(); }
   int Level() const { return level_; }
 
-  void Take(const QString& message) override;
+  void Take(const net::Message& message) override;
 
  private:
   struct Before {
@@ -63,10 +64,11 @@ class ComputerOpponent : public LocalOpponent {
   };
 
   void ReadInbox();
-  void Receive(const QString& message);
+  void Receive(const net::Message& message);
+  void ReceivePosition(const net::PositionMessage& position);
   void Think();
   void Answer(int move);
-  void Dispatch(const QString& text);
+  void Dispatch(const net::Message& message);
   void Forget();
 
   GameContext& c_;
@@ -79,7 +81,7 @@ class ComputerOpponent : public LocalOpponent {
   std::vector<Before> history_;
   // What the player sent, read once the send is over, as a peer reads it
   // when it arrives.
-  std::deque<QString> inbox_;
+  std::deque<net::Message> inbox_;
   QObject mail_;
   BackgroundSearch search_;
 };

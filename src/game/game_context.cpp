@@ -20,23 +20,23 @@ void DrawBoard(GameContext& c) {
 
 namespace {
 
-void Deliver(GameContext& c, const QString& message) {
+void Deliver(GameContext& c, const net::Message& message) {
   if (c.opponent != nullptr) {
     c.opponent->Take(message);
   } else {
-    c.messaging.SendMsg(message);
+    c.messaging.Send(message);
   }
 }
 
 }  // namespace
 
-void Send(GameContext& c, const QString& message) {
-  c.state.OutMsg = message;
+void Send(GameContext& c, const net::Message& message) {
+  c.state.OutMsg = net::Encode(message);
   Deliver(c, message);
 }
 
-void SendIfConnected(GameContext& c, const QString& message) {
-  c.state.OutMsg = message;
+void SendIfConnected(GameContext& c, const net::Message& message) {
+  c.state.OutMsg = net::Encode(message);
   if (c.state.Connected) Deliver(c, message);
 }
 

@@ -8,10 +8,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "board/position.h"
 #include "game/game_host.h"
 #include "game/game_view.h"
+#include "net/message_codec.h"
 
 namespace net {
 class Messaging;
@@ -54,7 +56,7 @@ struct GameState {
   QString GameId = NewGameId();
   // The position message sent last, kept to be sent again when the peer
   // turns out not to have it.
-  QString LastPositionMsg;
+  std::optional<net::PositionMessage> LastPositionMsg;
   // The peer greeted on this connection: a copy of this program, with which
   // the game is shared (new games agreed, standings compared).
   bool PeerShared = false;
@@ -70,7 +72,7 @@ struct GameState {
 class LocalOpponent {
  public:
   virtual ~LocalOpponent() = default;
-  virtual void Take(const QString& message) = 0;
+  virtual void Take(const net::Message& message) = 0;
 };
 
 struct GameContext {
@@ -88,11 +90,11 @@ struct GameContext {
 // be taken from the tray.
 void DrawBoard(GameContext& c);
 
-// Composes `message` into OutMsg and sends it to the peer (or the local
-// opponent).
-void Send(GameContext& c, const QString& message);
+// Composes the text of `message` into OutMsg and sends it to the peer (or
+// the local opponent).
+void Send(GameContext& c, const net::Message& message);
 // The same while connected; otherwise it is only composed.
-void SendIfConnected(GameContext& c, const QString& message);
+void SendIfConnected(GameContext& c, const net::Message& message);
 
 // Appends the position line to the record while recording is on.
 void Record(GameContext& c, const std::string& line);

@@ -29,11 +29,11 @@ QString PeerText(const QString& text) {
 
 int64_t PeerMessages::ExpectedMove() const { return int64_t{c_.state.TeCount} + 1; }
 
-bool PeerMessages::OnPosition(const QString& position, const QString& moveNumber) {
-  return shared_.CheckPosition(position, moveNumber) && turns_.ReceivePosition(position, moveNumber);
+bool PeerMessages::OnPosition(const net::PositionMessage& position) {
+  return shared_.CheckPosition(position) && turns_.ReceivePosition(position);
 }
 
-bool PeerMessages::OnExtension(const QString& payload) { return shared_.Receive(payload); }
+void PeerMessages::OnExtension(const net::ExtensionMessage& message) { shared_.Receive(message); }
 
 // Any acknowledgement frees the chat, also one of a canned text.
 void PeerMessages::OnAcknowledgement() {
@@ -41,29 +41,51 @@ void PeerMessages::OnAcknowledgement() {
   c_.view.EnableSend(true);
 }
 
-void PeerMessages::OnText(const QString& payload) { c_.view.SetMessageLine(PeerText(payload)); }
+void PeerMessages::OnChat(const net::ChatMessage& message) { ShowText(message.text); }
 
-// The line stands once, whole, where its start stood; in the message line
-// only while that still shows the start: what the player typed since stays.
-bool PeerMessages::OnTextGrown(const QString& shown, const QString& whole) {
-  const QString start = PeerText(shown);
+void PeerMessages::OnCanned(const net::CannedMessage& message) { ShowText(message.text); }
+
+void PeerMessages::ShowText(const QString& text) {
+  c_.view.SetMessageLine(PeerText(text));
+  textShown_ = text;
+}
+
+// The line stands once, whole, where its start stood.
+void PeerMessages::OnTextGrown(const QString& whole) {
+  if (!textShown_ || whole == *textShown_) return;
+  const QString start = PeerText(*textShown_);
   const QString grown = PeerText(whole);
   const bool inLine = c_.view.MessageLine() == start;
   if (grown != start) c_.view.GrowMessageLine(grown, inLine);
-  return inLine;
+  if (inLine) textShown_ = whole;
 }
 
-void PeerMessages::OnResignation(const QString& payload) {
-  c_.view.SetMessageLine(PeerText(payload));
+void PeerMessages::OnResignation(const net::Resignation& message) {
+  c_.view.SetMessageLine(PeerText(message.text));
   EndGame(c_);
 }
 
-void PeerMessages::OnPass(const QString& payload) { c_.view.SetMessageLine(PeerText(payload)); }
-
-void PeerMessages::ShowPassNotice(const QString& payload) {
-  c_.host.MessageBox(PeerText(payload) + QString::fromUtf8("です。"));
+void PeerMessages::OnPass(const net::PassMessage& message) {
+  const QString text = PeerText(message.text);
+  c_.view.SetMessageLine(text);
+  const uint64_t queued = c_.messaging.Current();
+  const bool waitedBehind = queued != 0 && queued <= coveredThrough_;
+  if (passNoticeOpen_ || waitedBehind) {
+    coveredPass_ = queued;
+    return;
+  }
+  passNoticeOpen_ = true;
+  c_.messaging.KeepHandling();
+  c_.host.MessageBox(text + QString::fromUtf8("です。"));
+  passNoticeOpen_ = false;
+  // Whatever waits in the queue came while the notice was open.
+  coveredThrough_ = c_.messaging.LastQueued();
 }
 
-void PeerMessages::ShowHandled() { c_.host.PresentBackSurface(); }
+void PeerMessages::ShowHandled() {
+  const uint64_t queued = c_.messaging.Current();
+  if (queued != 0 && queued == coveredPass_) return;
+  c_.host.PresentBackSurface();
+}
 
 }  // namespace game

@@ -9,11 +9,10 @@
 // the asker has stopped waiting resets nothing.
 #include "game/shared_game.h"
 
-#include <QHash>
 #include <algorithm>
-#include <QStringList>
 #include <optional>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "board/move_between.h"
@@ -26,8 +25,6 @@ namespace game {
 
 namespace {
 
-const char* const kTag = "my1";
-const char* const kEnd = ".";
 constexpr int kAnswerMs = 60 * 1000;
 // Asks a peer repeats while its question is open, answered with it; those
 // beyond are refused at once.
@@ -41,104 +38,36 @@ const char* const kAsked = "新しい対局を申し込みました。";
 const char* const kRefused = "新しい対局は断られました。";
 const char* const kNoAnswer = "新しい対局の返事がありません。";
 
-struct Parsed {
-  QString verb;
-  QHash<QString, QString> fields;
-};
-
-std::optional<Parsed> Parse(const QString& payload) {
-  QStringList parts = payload.split(QLatin1Char(';'));
-  if (parts.size() < 3 || parts.front() != QLatin1String(kTag) ||
-      parts.back() != QLatin1String(kEnd)) {
-    return std::nullopt;
-  }
-  Parsed parsed;
-  parsed.verb = parts[1];
-  for (qsizetype i = 2; i + 1 < parts.size(); ++i) {
-    const qsizetype eq = parts[i].indexOf(QLatin1Char('='));
-    if (eq > 0) parsed.fields.insert(parts[i].left(eq), parts[i].mid(eq + 1));
-  }
-  return parsed;
+// A clock's seconds from the peer, no more than the clock can show.
+int32_t ClockOf(int64_t seconds) {
+  return static_cast<int32_t>(std::min<int64_t>(seconds, kClockMaxSecs));
 }
 
-// A count of the peer's: digits only, below the largest 32-bit number so
-// that one more still fits; nullopt for anything else.
-std::optional<int32_t> Count(const Parsed& p, const char* key) {
-  const QString text = p.fields.value(QString::fromLatin1(key));
-  if (text.isEmpty() || text.front() == QLatin1Char(' ')) return std::nullopt;
-  return net::ReadMoveNumber(text);
-}
-
-int32_t Number(const Parsed& p, const char* key) { return Count(p, key).value_or(0); }
-
-// A clock's seconds, no more than the clock can show.
-int32_t Seconds(const QString& text) {
-  bool ok = false;
-  const qlonglong seconds = text.toLongLong(&ok);
-  if (!ok || seconds < 0) return 0;
-  return static_cast<int32_t>(std::min<qlonglong>(seconds, kClockMaxSecs));
-}
-
-// 64 cell codes as digits.
-std::optional<std::string> Digits(const std::string& positionText) {
-  const std::optional<std::vector<int>> codes = board::ReadPositionCodes(positionText);
-  if (!codes || codes->size() != 64) return std::nullopt;
-  std::string digits;
-  for (const int code : *codes) digits += static_cast<char>('0' + code);
-  return digits;
-}
-
-// What this program makes as a game identifier, and nothing else, is
-// taken: it goes back to the peer in later greetings.
-bool IsGameId(const QString& id) {
-  if (id.isEmpty() || id.size() > 16) return false;
-  return std::all_of(id.begin(), id.end(), [](QChar c) {
-    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
-           (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
-  });
-}
-
-std::optional<Standing> StandingOf(const Parsed& p) {
-  Standing s;
-  s.id = p.fields.value(QStringLiteral("g"));
-  const std::optional<int32_t> move = Count(p, "n");
-  if (!IsGameId(s.id) || !move) return std::nullopt;
-  s.move = *move;
-  const std::string board = p.fields.value(QStringLiteral("b")).toStdString();
-  if (board.size() != 64 || board.find_first_not_of("012") != std::string::npos) {
-    return std::nullopt;
-  }
-  s.board = board;
-  s.toMove = Number(p, "t") != 0;
-  const QStringList clocks = p.fields.value(QStringLiteral("c")).split(QLatin1Char('-'));
-  if (clocks.size() == 2) s.clocks = {Seconds(clocks[0]), Seconds(clocks[1])};
-  s.over = Number(p, "o") != 0;
-  s.unacknowledged = Number(p, "u");
-  return s;
-}
-
-// The digit form with commas that the position reader takes.
-std::string PositionText(const std::string& digits) {
-  std::string text;
-  for (const char d : digits) {
-    if (!text.empty()) text += ',';
-    text += d;
-  }
-  return text;
-}
-
-std::string InitialDigits() {
+std::vector<int> InitialCells() {
   board::Position initial;
   initial.Read(board::kInitialPosition);
-  return *Digits(initial.BanHexPairs(false));
+  return CellCodes(initial, false);
 }
 
 // No move made yet: this copy has nothing to lose.
-bool Fresh(const Standing& s) { return s.move == 0 && s.board == InitialDigits(); }
+bool Fresh(const Standing& s) { return s.move == 0 && s.cells == InitialCells(); }
 
 // `after` is `before` with one legal stone of `koma`, or unchanged (a pass).
 bool Follows(const board::Position& before, const board::Position& after, const std::string& koma) {
   return board::IsPass(before, after) || board::MoveBetween(before, after, koma).has_value();
+}
+
+net::ExtensionMessage Word(net::ExtensionVerb verb, int32_t request) {
+  net::ExtensionMessage word;
+  word.verb = verb;
+  word.request = request;
+  return word;
+}
+
+net::ExtensionMessage Answer(int32_t request, bool yes) {
+  net::ExtensionMessage answer = Word(net::ExtensionVerb::Answer, request);
+  answer.yes = yes;
+  return answer;
 }
 
 }  // namespace
@@ -158,58 +87,52 @@ SharedGame::SharedGame(GameContext& context, TurnExchange& turns)
 
 void SharedGame::Say(const char* text) { c_.view.SetMessageLine(QString::fromUtf8(text)); }
 
-std::string SharedGame::LocalDigits() const {
-  return Digits(c_.position.BanHexPairs(false)).value_or(InitialDigits());
-}
+std::vector<int> SharedGame::LocalCells() const { return CellCodes(c_.position, false); }
 
 Standing SharedGame::Own() const {
   const GameState& s = c_.state;
   Standing own;
   own.id = s.GameId;
   own.move = s.TeCount;
-  own.board = Digits(c_.position.BanHexPairs(true)).value_or(InitialDigits());
+  own.cells = CellCodes(c_.position, true);
   own.toMove = s.MyTurn;
   own.clocks = {s.ClockSecs[1], s.ClockSecs[0]};
   own.over = s.GameOver;
-  for (const QString& message : c_.messaging.Awaited()) {
-    if (net::FindKind(message) != net::MessageKind::Position) continue;
-    own.unacknowledged = net::ReadMoveNumber(message.section(QLatin1Char(':'), 2)).value_or(0);
+  for (const net::AwaitedMessage& sent : c_.messaging.Awaited()) {
+    if (sent.kind != net::MessageKind::Position) continue;
+    const auto* position =
+        sent.message ? std::get_if<net::PositionMessage>(&*sent.message) : nullptr;
+    own.unacknowledged = position != nullptr ? position->move : 0;
   }
   return own;
 }
 
-void SharedGame::SendExtension(const QString& verb, const QString& fields) {
-  c_.messaging.SendMsg(net::KindPrefix(net::MessageKind::Unused) + QLatin1String(kTag) +
-                       QLatin1Char(';') + verb + fields + QLatin1Char(';') +
-                       QLatin1String(kEnd));
+void SharedGame::SendExtension(const net::ExtensionMessage& message) {
+  c_.messaging.Send(message);
 }
 
-void SharedGame::SendStanding(const QString& verb, const QString& extra) {
-  if (verb == QLatin1String("state")) settled_ = true;
-  SendExtension(verb, StandingFields(extra));
+void SharedGame::SendStanding(net::ExtensionVerb verb, const QString& reason) {
+  if (verb == net::ExtensionVerb::State) settled_ = true;
+  net::ExtensionMessage message = StandingMessage(verb);
+  message.reason = reason;
+  SendExtension(message);
 }
 
-QString SharedGame::StandingFields(const QString& extra) const {
-  const Standing s = Own();
-  return QStringLiteral(";g=%1;n=%2;b=%3;t=%4;c=%5-%6;o=%7;u=%8")
-                          .arg(s.id)
-                          .arg(s.move)
-                          .arg(QString::fromStdString(s.board))
-                          .arg(s.toMove ? 1 : 0)
-                          .arg(s.clocks[0])
-                          .arg(s.clocks[1])
-                          .arg(s.over ? 1 : 0)
-                          .arg(s.unacknowledged) +
-                          extra + QStringLiteral(";h=%1").arg(heard_);
+net::ExtensionMessage SharedGame::StandingMessage(net::ExtensionVerb verb) const {
+  net::ExtensionMessage message;
+  message.verb = verb;
+  message.standing = Own();
+  message.heard = heard_;
+  return message;
 }
 
 void SharedGame::Connected() {
   ForgetConnection();
   // The greeting tells what the last connection left unanswered; nothing
   // sent before it awaits an answer on this one.
-  const QString standing = StandingFields(QString());
+  const net::ExtensionMessage hello = StandingMessage(net::ExtensionVerb::Hello);
   c_.messaging.ForgetAwaited();
-  if (spoken_) SendExtension(QStringLiteral("hello"), standing);
+  if (spoken_) SendExtension(hello);
 }
 
 void SharedGame::Closed() { ForgetConnection(); }
@@ -232,37 +155,28 @@ void SharedGame::ForgetConnection() {
   chooseQuestion_.Close();
 }
 
-bool SharedGame::Receive(const QString& payload) {
-  const QString tag = QLatin1String(kTag) + QLatin1Char(';');
-  const QString end = QLatin1Char(';') + QLatin1String(kEnd);
-  // Not ours (a foreign text that holds the kind word): nothing to wait for.
-  if (!spoken_ || !(payload.startsWith(tag) || tag.startsWith(payload))) return true;
-  if (!payload.endsWith(end)) return false;
-  const std::optional<Parsed> p = Parse(payload);
-  if (!p) return true;
-  if (p->verb == QLatin1String("hello")) {
-    if (const std::optional<Standing> s = StandingOf(*p)) OnHello(*s);
+void SharedGame::Receive(const net::ExtensionMessage& m) {
+  if (!spoken_) return;
+  if (m.verb == net::ExtensionVerb::Hello) {
+    OnHello(m.standing);
   } else if (!c_.state.PeerShared) {
     // Nothing but a greeting opens the shared game.
-  } else if (p->verb == QLatin1String("state")) {
-    if (const std::optional<Standing> s = StandingOf(*p)) {
-      // A word spoken before the server had our last move is out of date.
-      if (Number(*p, "h") >= c_.state.PositionsSent) {
-        OnState(*s, p->fields.value(QStringLiteral("r")));
-      } else {
-        settled_ = !c_.state.Served;
-      }
+  } else if (m.verb == net::ExtensionVerb::State) {
+    // A word spoken before the server had our last move is out of date.
+    if (m.heard >= c_.state.PositionsSent) {
+      OnState(m.standing, m.reason);
+    } else {
+      settled_ = !c_.state.Served;
     }
-  } else if (p->verb == QLatin1String("ask")) {
-    OnAsk(Number(*p, "q"));
-  } else if (p->verb == QLatin1String("answer")) {
-    OnAnswer(Number(*p, "q"), Number(*p, "a") != 0);
-  } else if (p->verb == QLatin1String("reset")) {
-    OnReset(Number(*p, "q"), p->fields.value(QStringLiteral("g")));
-  } else if (p->verb == QLatin1String("differ")) {
+  } else if (m.verb == net::ExtensionVerb::Ask) {
+    OnAsk(m.request);
+  } else if (m.verb == net::ExtensionVerb::Answer) {
+    OnAnswer(m.request, m.yes);
+  } else if (m.verb == net::ExtensionVerb::Reset) {
+    OnReset(m.request, m.gameId);
+  } else if (m.verb == net::ExtensionVerb::Differ) {
     Say(kDisagree);
   }
-  return true;
 }
 
 void SharedGame::OnHello(const Standing& peer) {
@@ -279,10 +193,9 @@ void SharedGame::OnHello(const Standing& peer) {
 
 void SharedGame::ResendIfFurther(const Standing& peer) {
   GameState& s = c_.state;
-  const QString tail = QStringLiteral(": ") + QString::number(s.TeCount);
-  if (peer.id == s.GameId && s.TeCount == peer.move + 1 && !s.MyTurn &&
-      s.LastPositionMsg.endsWith(tail)) {
-    c_.messaging.SendMsg(s.LastPositionMsg);
+  if (peer.id == s.GameId && s.TeCount == peer.move + 1 && !s.MyTurn && s.LastPositionMsg &&
+      s.LastPositionMsg->move == s.TeCount) {
+    c_.messaging.Send(*s.LastPositionMsg);
     ++c_.state.PositionsSent;
   }
 }
@@ -293,13 +206,13 @@ void SharedGame::Resolve(const Standing& client) {
   const bool ownFresh = Fresh(own);
   const bool clientFresh = Fresh(client);
   if (clientFresh) {
-    SendStanding(QStringLiteral("state"), ownFresh ? QStringLiteral(";r=a") : QStringLiteral(";r=t"));
+    SendStanding(net::ExtensionVerb::State, ownFresh ? QStringLiteral("a") : QStringLiteral("t"));
     return;
   }
   if (ownFresh) {
     Say(kTakenOver);
     Adopt(client);
-    SendStanding(QStringLiteral("state"), QStringLiteral(";r=a"));
+    SendStanding(net::ExtensionVerb::State, QStringLiteral("a"));
     return;
   }
   if (own.id != client.id) {
@@ -313,16 +226,16 @@ void SharedGame::Resolve(const Standing& client) {
   // The client is one move further and sends that move again; this word
   // then comes before it arrives, and the client passes over it.
   // One move apart only where the further copy made that move last.
-  const bool same = own.move == client.move && LocalDigits() == client.board;
+  const bool same = own.move == client.move && LocalCells() == client.cells;
   const bool serverFurther = own.move == client.move + 1 && !own.toMove;
   const bool clientFurther = client.move == own.move + 1 && !client.toMove;
   if (same || serverFurther || clientFurther) {
     if (same && client.over && !c_.state.GameOver) EndGame(c_);
-    SendStanding(QStringLiteral("state"), QStringLiteral(";r=a"));
+    SendStanding(net::ExtensionVerb::State, QStringLiteral("a"));
     return;
   }
   Say(kDisagree);
-  SendStanding(QStringLiteral("state"), QStringLiteral(";r=d"));
+  SendStanding(net::ExtensionVerb::State, QStringLiteral("d"));
 }
 
 void SharedGame::Choose() {
@@ -338,7 +251,7 @@ void SharedGame::Chosen(bool theirs) {
     Say(kTakenOver);
     Adopt(peer_);
   }
-  SendStanding(QStringLiteral("state"), QStringLiteral(";r=c"));
+  SendStanding(net::ExtensionVerb::State, QStringLiteral("c"));
 }
 
 void SharedGame::OnState(const Standing& server, const QString& reason) {
@@ -349,14 +262,14 @@ void SharedGame::OnState(const Standing& server, const QString& reason) {
   if (reason == QLatin1String("a")) {
     s.GameId = server.id;
     // A move made since the server spoke is newer than its word.
-    if (server.move != s.TeCount || server.board != LocalDigits()) return;
-    s.ClockSecs = {server.clocks[0], server.clocks[1]};
+    if (server.move != s.TeCount || server.cells != LocalCells()) return;
+    s.ClockSecs = {ClockOf(server.clocks[0]), ClockOf(server.clocks[1])};
     if (server.over && !s.GameOver) EndGame(c_);
     return;
   }
   const bool sameGame = server.id == s.GameId;
   if (reason == QLatin1String("d")) Say(kDisagree);
-  if (sameGame && server.move == s.TeCount && server.board == LocalDigits() &&
+  if (sameGame && server.move == s.TeCount && server.cells == LocalCells() &&
       server.over == s.GameOver) {
     return;
   }
@@ -371,10 +284,11 @@ void SharedGame::Adopt(const Standing& peer) {
   s.GameId = peer.id;
   s.TeCount = peer.move;
   // A move of the game given up is never to be sent again.
-  s.LastPositionMsg.clear();
+  s.LastPositionMsg.reset();
   s.MyTurn = peer.move == 0 || !peer.toMove;
-  s.ClockSecs = {peer.clocks[0], peer.clocks[1]};
-  c_.position.Read(PositionText(peer.board));
+  s.ClockSecs = {ClockOf(peer.clocks[0]), ClockOf(peer.clocks[1])};
+  c_.position.StoreCodes(peer.cells);
+  c_.position.BanString = c_.position.BanDigits();
   // The colour of this copy's next move, or of the last it made.
   const int32_t mine = s.MyTurn ? peer.move + 1 : peer.move;
   s.MyKoma = KomaOfMove(mine);
@@ -397,32 +311,30 @@ void SharedGame::Adopt(const Standing& peer) {
   if (s.Connected && peer.move > 0) c_.view.StartClock();
 }
 
-bool SharedGame::CheckPosition(const QString& position, const QString& moveNumber) {
-  const std::optional<int32_t> number = net::ReadMoveNumber(moveNumber);
+bool SharedGame::CheckPosition(const net::PositionMessage& position) {
+  const int32_t number = position.move;
   board::Position received;
-  // What cannot be read, or the client's half of a crossing, the turn
-  // exchange refuses itself.
-  if (!number || !received.Read(position.toStdString())) return true;
+  received.StoreCodes(position.cells);
   ++heard_;
   const GameState& s = c_.state;
   // Two moves of one number crossed: the server drops the client's, and the
   // client's board holds its own, which the server's replaces.
-  if (!s.MyTurn && *number == s.TeCount) return true;
+  if (!s.MyTurn && number == s.TeCount) return true;
   board::Position initial;
   initial.Read(board::kInitialPosition);
   // A first move from the initial position begins a new game with a peer
   // that cannot agree one; with one that can, it is a move like any other.
-  if (Follows(c_.position, received, KomaOfMove(*number).toStdString()) ||
+  if (Follows(c_.position, received, KomaOfMove(number).toStdString()) ||
       (!s.PeerShared && Follows(initial, received, board::kBlack))) {
     return true;
   }
   Say(kDisagree);
   if (!s.PeerShared) return true;
   if (!s.Served) {
-    SendExtension(QStringLiteral("differ"));
+    SendExtension(Word(net::ExtensionVerb::Differ, 0));
     return true;
   }
-  SendStanding(QStringLiteral("state"), QStringLiteral(";r=d"));
+  SendStanding(net::ExtensionVerb::State, QStringLiteral("d"));
   return false;
 }
 
@@ -432,7 +344,7 @@ bool SharedGame::RequestNewGame() {
   pending_ = ++requests_;
   answerTimer_.start();
   Say(kAsked);
-  SendExtension(QStringLiteral("ask"), QStringLiteral(";q=%1").arg(pending_));
+  SendExtension(Word(net::ExtensionVerb::Ask, pending_));
   return true;
 }
 
@@ -444,7 +356,7 @@ void SharedGame::OnAsk(int32_t request) {
     pending_ = 0;
     answerTimer_.stop();
     answered_ = request;
-    SendExtension(QStringLiteral("answer"), QStringLiteral(";q=%1;a=1").arg(request));
+    SendExtension(Answer(request, true));
     return;
   }
   // Asked again while the question is open: the player's one answer is
@@ -453,7 +365,7 @@ void SharedGame::OnAsk(int32_t request) {
     if (asks_.size() < kAsksHeld) {
       asks_.push_back(request);
     } else {
-      SendExtension(QStringLiteral("answer"), QStringLiteral(";q=%1;a=0").arg(request));
+      SendExtension(Answer(request, false));
     }
     return;
   }
@@ -468,8 +380,7 @@ void SharedGame::AnswerAsks(bool yes) {
   // The asker waits on its last request only; a reset names that one.
   answered_ = yes && !asks_.empty() ? asks_.back() : 0;
   for (const int32_t request : std::exchange(asks_, {})) {
-    SendExtension(QStringLiteral("answer"),
-                  QStringLiteral(";q=%1;a=%2").arg(request).arg(yes ? 1 : 0));
+    SendExtension(Answer(request, yes));
   }
 }
 
@@ -483,12 +394,13 @@ void SharedGame::OnAnswer(int32_t request, bool yes) {
   }
   StartNewGame();
   c_.state.GameId = NewGameId();
-  SendExtension(QStringLiteral("reset"),
-                QStringLiteral(";q=%1;g=%2").arg(request).arg(c_.state.GameId));
+  net::ExtensionMessage reset = Word(net::ExtensionVerb::Reset, request);
+  reset.gameId = c_.state.GameId;
+  SendExtension(reset);
 }
 
 void SharedGame::OnReset(int32_t request, const QString& id) {
-  if (request == 0 || request != answered_ || !IsGameId(id)) return;
+  if (request == 0 || request != answered_) return;
   answered_ = 0;
   StartNewGame();
   c_.state.GameId = id;

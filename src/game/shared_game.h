@@ -1,33 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The game two copies of this program share, spoken in kind-1 messages,
-// which the original program acknowledges and otherwise ignores.
+// which the original program acknowledges and otherwise ignores; their
+// grammar is the codec's (net/message_codec.cpp).
 //
-// Grammar of the payload after "SYOUGI_MSG1:":
-//     payload  = "my1" ";" verb *(";" key "=" value) ";."
-//     verb     = "hello" | "state" | "ask" | "answer" | "reset" | "differ"
-//     key      = 1*lower-case letter      value = *(letter | digit | "-")
-//   hello   g=id n=move b=board t=turn c=clock "-" clock o=over u=move
-//           h=heard, sent by both copies on every new connection
-//   state   the same fields and r=reason, from the server: the
-//           game that goes on ("a" the same or both fresh, "t" taken over,
-//           "c" chosen by the server's player, "d" after a disagreement);
-//           heard counts the client's position messages the server had
-//           received on this connection, so that the client knows a word
-//           spoken before its own last move came, and passes over it
-//   ask     q=request          初期化 on the sender: a new game?
-//   answer  q=request a=1|0    the player's answer
-//   reset   q=request g=id     both boards reset, the new game's identifier
-//   differ                     the client found a received position wrong
-// id is 1 to 16 lower-case hex digits; board is the 64 cell codes as
-// digits, in the order the receiver reads them (the sender's reversed
-// order, as in a position message); n the sender's TeCount; t 1 when the
-// sender is to move; c the sender's own clock, then its opponent's, in
-// seconds; o 1 when the game has ended there; u the number of the
-// sender's last move that was not acknowledged, 0 when none.
-// No payload holds ":", ",", "SEND_OK" or a kind word, so no dispatcher
-// cuts it and no kind is mistaken; a payload is whole only with its ";.",
-// so one cut by the network waits for its rest.
+//   hello   sent by both copies on every new connection: the standing of
+//           the sender's game and how many of the peer's positions it heard
+//   state   the same, from the server: the game that goes on ("a" the same
+//           or both fresh, "t" taken over, "c" chosen by the server's
+//           player, "d" after a disagreement); heard counts the client's
+//           position messages the server had received on this connection,
+//           so that the client knows a word spoken before its own last move
+//           came, and passes over it
+//   ask     初期化 on the sender: a new game?
+//   answer  the player's answer
+//   reset   both boards reset, the new game's identifier
+//   differ  the client found a received position wrong
+// A standing's board is the sender's reversed one, as in a position
+// message; its clocks are the sender's own, then its opponent's; its
+// unacknowledged move the number of the sender's last move that was not
+// acknowledged, 0 when none.
 //
 // Until the peer's greeting has come, and with a peer that never sends one,
 // nothing here changes what the game does, apart from the greeting itself
@@ -36,27 +28,17 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "game/game_context.h"
 #include "game/open_question.h"
 #include "game/turn_exchange.h"
+#include "net/message_codec.h"
 
 namespace game {
 
-// What a copy says of its game.
-struct Standing {
-  QString id;
-  int32_t move = 0;
-  std::string board;  // 64 digits, as the receiver reads them
-  bool toMove = false;
-  std::array<int32_t, 2> clocks{0, 0};  // the sender's own, then its opponent's
-  bool over = false;
-  int32_t unacknowledged = 0;
-};
+using net::Standing;
 
 class SharedGame {
  public:
@@ -82,11 +64,11 @@ class SharedGame {
   // A new connection: the greeting goes out. The connection is gone.
   void Connected();
   void Closed();
-  // A kind-1 payload; false while it is not whole yet.
-  bool Receive(const QString& payload);
+  // A whole kind-1 message.
+  void Receive(const net::ExtensionMessage& message);
   // A received position before it is taken: shows a disagreement; false
   // when the server keeps its own position instead.
-  bool CheckPosition(const QString& position, const QString& moveNumber);
+  bool CheckPosition(const net::PositionMessage& position);
   // 初期化 with a shared peer: the question goes to the peer's player; false
   // when there is no shared peer, and the board is reset here alone.
   bool RequestNewGame();
@@ -94,11 +76,11 @@ class SharedGame {
  private:
   void ForgetConnection();
   Standing Own() const;
-  // The board of `s` as this copy holds its own: normal order digits.
-  std::string LocalDigits() const;
-  void SendExtension(const QString& verb, const QString& fields = QString());
-  void SendStanding(const QString& verb, const QString& extra);
-  QString StandingFields(const QString& extra) const;
+  // This copy's board as it holds it: normal order.
+  std::vector<int> LocalCells() const;
+  void SendExtension(const net::ExtensionMessage& message);
+  void SendStanding(net::ExtensionVerb verb, const QString& reason = QString());
+  net::ExtensionMessage StandingMessage(net::ExtensionVerb verb) const;
   void OnHello(const Standing& peer);
   void OnState(const Standing& server, const QString& reason);
   void OnAsk(int32_t request);

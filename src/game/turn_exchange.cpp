@@ -41,14 +41,9 @@ const char* const kResignQuestion = "投了しますか？";
 // The codes of a received position in hex-pair form, in the order they
 // came: for a position this program sent, its text as it came.
 std::string HexPairsOf(const std::vector<int>& codes) {
-  static const char* const kPairs[] = {"00", "01", "02"};
-  std::string text;
-  text.reserve(3 * codes.size());
-  for (const int code : codes) {
-    if (!text.empty()) text += ',';
-    text += kPairs[code];
-  }
-  return text;
+  net::PositionMessage position;
+  position.cells = codes;
+  return net::BoardText(position);
 }
 
 bool AtInitialPosition(const board::Position& position) {
@@ -73,6 +68,24 @@ QString KomaOfMove(int32_t move) {
 
 QString SideOfMove(int32_t move) { return QString::fromUtf8(move % 2 != 0 ? kFirst : kSecond); }
 
+std::vector<int> CellCodes(const board::Position& position, bool reversed) {
+  constexpr int kCells = 64;
+  std::vector<int> codes(kCells);
+  for (int e = 0; e < kCells; ++e) {
+    const int b = reversed ? kCells - 1 - e : e;
+    // A cell of no known piece is written as empty.
+    codes[e] = board::KomaIndex(position.BanCells[b % 8][b / 8]).value_or(2);
+  }
+  return codes;
+}
+
+net::PositionMessage PositionMessageOf(const board::Position& position, int32_t move) {
+  net::PositionMessage message;
+  message.cells = CellCodes(position, true);
+  message.move = move;
+  return message;
+}
+
 QString TurnExchange::Title() const {
   return QString::fromUtf8("通信将棋：あなた=") + c_.state.SideLabel + QString::fromUtf8(":第") +
          QLatin1Char(' ') + QString::number(c_.state.TeCount) + QString::fromUtf8("手");
@@ -94,11 +107,9 @@ void TurnExchange::TakeSideOf(int32_t move) {
 
 void TurnExchange::SendBan() {
   GameState& s = c_.state;
-  const QString position = QString::fromStdString(c_.position.BanHexPairs(true));
   s.TeCount += 1;
-  s.LastPositionMsg = net::KindPrefix(net::MessageKind::Position) + position +
-                      QStringLiteral(": ") + QString::number(s.TeCount);
-  SendIfConnected(c_, s.LastPositionMsg);
+  s.LastPositionMsg = PositionMessageOf(c_.position, s.TeCount);
+  SendIfConnected(c_, *s.LastPositionMsg);
   if (s.Connected) ++s.PositionsSent;
   if (s.Connected) {
     if (s.TeCount == 1) StartClocks();
@@ -115,22 +126,17 @@ void TurnExchange::SendBan() {
   EndGameIfOver(c_);
 }
 
-bool TurnExchange::ReceivePosition(const QString& position, const QString& moveNumber) {
-  // A peer that is not this program could send anything; a position that
-  // cannot be read must not replace the board or hand over the turn.
-  const std::optional<int32_t> number = net::ReadMoveNumber(moveNumber);
-  if (!number) return false;
-  std::string text = position.toStdString();
-  const std::optional<std::vector<int>> codes = board::ReadPositionCodes(text);
-  if (!codes) return false;
-
+bool TurnExchange::ReceivePosition(const net::PositionMessage& position) {
   GameState& s = c_.state;
-  if (s.Served && !s.MyTurn && *number == s.TeCount) return false;
-  s.TeCount = *number;
+  if (s.Served && !s.MyTurn && position.move == s.TeCount) return false;
+  s.TeCount = position.move;
   // The next move is this copy's: the number after the one received.
   TakeSideOf(s.TeCount % 2 != 0 ? 2 : 1);
   c_.host.SetWindowTitle(Title());
-  c_.position.Read(std::move(text));
+  // Kept in the form it came in, as the board's text that every later
+  // drawing reads again.
+  c_.position.StoreCodes(position.cells);
+  c_.position.BanString = net::BoardText(position);
   if (OneMoveFromTheStart(c_.position)) BeginGame(c_);
   DrawBoard(c_);
   c_.host.PlayMoveSound();
@@ -140,7 +146,7 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   // Recorded as the codes it was read as, not as the peer's text: the
   // record then holds only what this program writes, and nothing a peer
   // sends can fail the file's encoding and open a box.
-  if (s.KifuOn) Record(c_, HexPairsOf(*codes));
+  if (s.KifuOn) Record(c_, HexPairsOf(position.cells));
   ShowTurn(c_);
   EndGameIfOver(c_);
   return true;
@@ -154,12 +160,12 @@ void TurnExchange::Pass() {
     return;
   }
   SendBan();
-  Send(c_, net::FixedMessage(net::MessageKind::Pass));
+  Send(c_, net::PassMessage{});
 }
 
 void TurnExchange::Resign() {
   if (c_.state.GameOver || !c_.host.AskYesNo(QString::fromUtf8(kResignQuestion))) return;
-  Send(c_, net::FixedMessage(net::MessageKind::Resign));
+  Send(c_, net::Resignation{});
   c_.view.SetMessageLine(QString::fromUtf8(kResignedHere));
   EndGame(c_);
 }

@@ -5,8 +5,11 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
+#include "board/position.h"
 #include "game/game_context.h"
+#include "net/message_codec.h"
 
 namespace game {
 
@@ -15,15 +18,21 @@ namespace game {
 QString KomaOfMove(int32_t move);
 QString SideOfMove(int32_t move);
 
+// The cell codes of `position` in normal order, or reversed as this program
+// sends its board.
+std::vector<int> CellCodes(const board::Position& position, bool reversed);
+// The position message of `position` after move `move`: reversed, in
+// hex-pair form.
+net::PositionMessage PositionMessageOf(const board::Position& position, int32_t move);
+
 class TurnExchange {
  public:
   explicit TurnExchange(GameContext& context) : c_(context) {}
 
   void SendBan();
-  // Field 1 (the position) and field 2 (the move number) of a position
-  // message; false when they could not be read, or when they are the
-  // client's half of a crossing on the server (nothing has changed then).
-  bool ReceivePosition(const QString& position, const QString& moveNumber);
+  // False when it is the client's half of a crossing on the server
+  // (nothing has changed then).
+  bool ReceivePosition(const net::PositionMessage& position);
   // Asks first while a stone could go down; nothing without a connection.
   void Pass();
   void Resign();

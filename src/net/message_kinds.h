@@ -3,7 +3,7 @@
 // The seven kinds of message, in the order the dispatcher tries their kind
 // words: "SYOUGI_MSG" + the kind's digit, then ":" and the payload.
 //
-//   1  unused; nothing happens
+//   1  the extension between two copies of this program
 //   2  a position: field 1 the board, field 2 the move number
 //   3  the acknowledgement "SYOUGI_MSG3:SEND_OK"
 //   4  chat, typed into the message line
@@ -13,7 +13,8 @@
 //
 // A message of fixed length ends where its form ends, so the framer need not
 // wait for the next kind word to know it is whole: a fixed text after its
-// last unit, a position after the digits of its move number.
+// last unit, a position after the digits of its move number. What each
+// holds, and how it is written and read, is the codec's (message_codec.h).
 
 #include <QString>
 #include <cstddef>
@@ -24,6 +25,9 @@
 namespace net {
 
 enum class MessageKind { None = 0, Unused, Position, Ack, Chat, Resign, Canned, Pass };
+
+// "SYOUGI_MSG" + digit + ":", before every payload.
+inline constexpr int kKindPrefixUnits = 12;
 
 inline constexpr char16_t kAckMessage[] = u"SYOUGI_MSG3:SEND_OK";
 inline constexpr char16_t kResignMessage[] =

@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The message catalogue, by kind word, and the handler each goes to:
-//   1  the extension between two copies of this program (OnExtension, and
-//      again with its rest until whole); an acknowledgement of one has none
-//      of the original effects
-//   2  a position: field 1 the board, field 2 the move number (OnPosition,
-//      only with a move number that reads as one)
+//   1  the extension between two copies of this program (OnExtension, once
+//      whole); an acknowledgement of one has none of the original effects
+//   2  a position (OnPosition, only one whose board and move number read)
 //   3  the acknowledgement "SYOUGI_MSG3:SEND_OK" (OnAcknowledgement)
-//   4  chat, 6 canned text or strength (OnText, and OnTextGrown for its rest)
+//   4  chat, 6 canned text or strength (OnChat, OnCanned, and OnTextGrown
+//      for its rest)
 //   5  resignation (OnResignation)
-//   7  pass (OnPass, then ShowPassNotice unless an open notice covers it)
-// The kind is the first of the seven words, tried in that order, found
-// anywhere in the text; the payload is field 1 of the text split at ":".
+//   7  pass (OnPass)
+// What each text holds is the codec's to read (message_codec.cpp).
 // Every message whose payload does not contain "SEND_OK" is answered with one
 // acknowledgement, also one that could not be acted on; so a malformed text
 // is ignored without leaving its sender waiting.
@@ -18,12 +16,13 @@
 // Each read event reads everything the socket has, so that a backlog is cut
 // only where the network cut it; the framer takes the messages it is sure
 // of and holds a tail that may be incomplete. The messages wait in one queue
-// and are handled from its front, also by a read event handled inside the
-// modal pass notice, so none overtakes another. A held tail's wait may run
-// out only once the queue is empty and the socket has nothing more: until
-// then its rest may be among the bytes not yet looked at, however long the
-// queue took. Free text is shown as far as it has come; its rest, when it
-// comes, completes the line it began and is not answered again.
+// and are handled from its front, also by a read event handled inside a
+// modal box the handler opens, so none overtakes another. A held tail's wait
+// may run out only once the queue is empty and the socket has nothing more:
+// until then its rest may be among the bytes not yet looked at, however long
+// the queue took. Free text is handed on as far as it has come; its rest,
+// when it comes, goes to the handler as the text grown and is not answered
+// again.
 #include "net/messaging.h"
 
 #include <QElapsedTimer>
@@ -31,6 +30,7 @@
 #include <algorithm>
 #include <limits>
 #include <utility>
+#include <variant>
 
 #include "net/connection.h"
 
@@ -48,18 +48,6 @@ constexpr int kSliceMs = 20;
 constexpr int kReadEventLimit = 4 << 20;
 // Far more than a game ever leaves unanswered.
 constexpr size_t kAwaitedLimit = 256;
-
-// Whether the peer answers `text` with an acknowledgement, by the rule it
-// answers with: every message except one of kinds 3 to 7 whose payload
-// holds "SEND_OK".
-bool Answered(const QString& text) {
-  const MessageKind kind = FindKind(text);
-  if (kind == MessageKind::None || kind == MessageKind::Unused || kind == MessageKind::Position) {
-    return true;
-  }
-  const QStringList fields = text.split(QLatin1Char(':'));
-  return fields.size() < 2 || !fields[1].contains(QStringLiteral("SEND_OK"));
-}
 
 class QtReceiveClock : public ReceiveClock {
  public:
@@ -105,14 +93,18 @@ void Messaging::SetClock(std::unique_ptr<ReceiveClock> clock) {
   clock_ = std::move(clock);
 }
 
-void Messaging::SendMsg(const QString& text) {
+void Messaging::SendMsg(const QString& text) { Transmit(text, DecodeMessage(text)); }
+
+void Messaging::Send(const Message& message) { Transmit(Encode(message), message); }
+
+void Messaging::Transmit(const QString& text, std::optional<Message> value) {
   // Nothing the game sends is that long, and the peer would drop it.
   if (text.size() > kMaxMessageUnits) return;
   const QByteArray bytes = EncodeUtf16Le(text);
-  if (connection_.HasPeer() && Answered(text)) {
+  if (connection_.HasPeer() && SendOkPosition(text) == 0) {
     // A peer that never answers must not make the list grow without end.
     if (awaited_.size() >= kAwaitedLimit) awaited_.pop_front();
-    awaited_.push_back(text);
+    awaited_.push_back({FindKind(text), std::move(value)});
   }
   // Not examined: a connection found gone is reported by the connection as
   // a close, which ends it.
@@ -142,8 +134,10 @@ bool Messaging::ReadAvailable() {
 }
 
 void Messaging::Queue(const Framed& framed) {
-  if (!framed.completed.isEmpty()) queue_.push_back({framed.completed, true});
-  for (const QString& message : framed.messages) queue_.push_back({message, false});
+  if (!framed.completed.isEmpty()) queue_.push_back({framed.completed, true, ++lastQueued_});
+  for (const QString& message : framed.messages) {
+    queue_.push_back({message, false, ++lastQueued_});
+  }
 }
 
 void Messaging::ReadHandler() {
@@ -193,11 +187,10 @@ bool Messaging::TakeExpired() {
 
 void Messaging::Drain() {
   const uint64_t source = queueSocket_;
-  // The pass notice is modal: a read event handled while it is open takes
-  // the messages behind the pass from this same queue, and the pass itself
-  // is acknowledged once the notice is closed. Passes that come while it is
-  // open, and those that waited behind it in the queue, are covered by it,
-  // so a flood of them opens one box, not one after another.
+  // A modal box the handler opens (the pass notice) takes the messages
+  // behind its own from this same queue, through KeepHandling and the read
+  // events handled while it is open; its own message is acknowledged once
+  // the box is closed.
   //
   // A flood is taken in slices, with the event loop going round between
   // them, so that the window stays usable; until the queue is empty nothing
@@ -222,23 +215,20 @@ void Messaging::Drain() {
     const Received received = std::move(queue_.front());
     queue_.pop_front();
     InMsg = received.text;
+    current_ = received.number;
     if (received.completes) {
       OnCompletion(received.text);
+      current_ = 0;
       continue;
     }
     extensionOpen_ = false;
-    const bool waitedBehindNotice = coveredAhead_ > 0;
-    if (waitedBehindNotice) --coveredAhead_;
-    const bool covered =
-        (passNoticeOpen_ || waitedBehindNotice) && FindKind(InMsg) == MessageKind::Pass;
-    coveringPass_ = covered;
     MsgDispatch(InMsg);
-    coveringPass_ = false;
-    // A pass the open notice covers changes nothing on the board: no copy
-    // of the picture for each one of a flood.
-    if (AckPos == 0) Acknowledge(!covered);
+    // Its own number again, after whatever a modal box handled meanwhile.
+    current_ = received.number;
+    if (AckPos == 0) Acknowledge();
+    current_ = 0;
   }
-  // The peer closed while the notice was open, and has been shown as gone;
+  // The peer closed while a modal box was open, and has been shown as gone;
   // what it sent before must not act after that.
   if (queueSocket_ == source) ResetBuffers();
 }
@@ -247,109 +237,87 @@ void Messaging::ResetBuffers() {
   framer_.Clear();
   queue_.clear();
   injected_.clear();
-  textShown_.reset();
+  textOpen_ = false;
   extensionOpen_ = false;
-  coveredAhead_ = 0;
   clock_->Stop();
   resume_->stop();
 }
 
-void Messaging::Acknowledge(bool present) {
-  if (present) handler_->ShowHandled();
+void Messaging::Acknowledge() {
+  handler_->ShowHandled();
   SendMsg(FixedMessage(MessageKind::Ack));
   ++acknowledgements_;
 }
 
-void Messaging::MsgDispatch(QString text) {
-  const MessageKind kind = FindKind(text);
-  int32_t ackPos = 0;
-  textShown_.reset();
-  if (kind == MessageKind::Position) {
-    OnPosition(text.split(QLatin1Char(':')));
-  } else if (kind == MessageKind::Unused) {
-    OnExtension(text);
-  } else if (kind != MessageKind::None && kind != MessageKind::Unused) {
-    const QStringList fields = text.split(QLatin1Char(':'));
-    if (fields.size() >= 2) {
-      const QString& payload = fields[1];
-      switch (kind) {
-        case MessageKind::Ack:
-          OnAcknowledgement();
-          break;
-        case MessageKind::Resign:
-          OnResignation(payload);
-          break;
-        case MessageKind::Pass:
-          OnPass(payload);
-          break;
-        default:
-          OnText(payload);
-          break;
-      }
-      ackPos = static_cast<int32_t>(payload.indexOf(QStringLiteral("SEND_OK")) + 1);
-    }
-  }
-  // Set after the action: a read event handled while the pass notice is open
-  // dispatches too, and the pass must not be answered by its AckPos.
-  AckPos = ackPos;
+void Messaging::KeepHandling() {
+  if (!queue_.empty()) resume_->start();
 }
 
-void Messaging::OnPosition(const QStringList& fields) {
-  if (fields.size() < 3 || !ReadMoveNumber(fields[2])) return;
-  handler_->OnPosition(fields[1], fields[2]);
+void Messaging::MsgDispatch(QString text) {
+  textOpen_ = false;
+  const Decoded decoded = Decode(text);
+  if (decoded) {
+    if (const Message* message = std::get_if<Message>(&*decoded)) {
+      Dispatch(*message);
+    } else {
+      extensionOpen_ = true;
+    }
+  }
+  // Set after the action: a read event handled while a modal box is open
+  // dispatches too, and the message that opened it must not be answered by
+  // its AckPos.
+  AckPos = SendOkPosition(text);
+}
+
+void Messaging::Dispatch(const Message& message) {
+  textOpen_ = false;
+  if (const auto* position = std::get_if<PositionMessage>(&message)) {
+    handler_->OnPosition(*position);
+  } else if (std::holds_alternative<Acknowledgement>(message)) {
+    OnAcknowledgement();
+  } else if (const auto* chat = std::get_if<ChatMessage>(&message)) {
+    handler_->OnChat(*chat);
+    textOpen_ = true;
+  } else if (const auto* canned = std::get_if<CannedMessage>(&message)) {
+    handler_->OnCanned(*canned);
+    textOpen_ = true;
+  } else if (const auto* resignation = std::get_if<Resignation>(&message)) {
+    handler_->OnResignation(*resignation);
+  } else if (const auto* pass = std::get_if<PassMessage>(&message)) {
+    handler_->OnPass(*pass);
+  } else if (const auto* extension = std::get_if<ExtensionMessage>(&message)) {
+    handler_->OnExtension(*extension);
+  }
 }
 
 // An acknowledgement nothing awaits (a peer's text that holds the kind word)
 // still has the original effects.
 void Messaging::OnAcknowledgement() {
-  const bool extension =
-      !awaited_.empty() && FindKind(awaited_.front()) == MessageKind::Unused;
+  const bool extension = !awaited_.empty() && awaited_.front().kind == MessageKind::Unused;
   if (!awaited_.empty()) awaited_.pop_front();
   if (!extension) handler_->OnAcknowledgement();
 }
 
-void Messaging::OnExtension(const QString& text) {
-  const QString word = KindPrefix(MessageKind::Unused);
-  const qsizetype at = text.indexOf(word);
-  // The kind word without its colon is no extension of ours.
-  if (at < 0) return;
-  extensionOpen_ = !handler_->OnExtension(text.mid(at + word.size()));
-}
-
-void Messaging::OnText(const QString& payload) {
-  handler_->OnText(payload);
-  textShown_ = payload;
-}
-
-// The text was acted on and answered when its start came; its rest only
-// shows it whole, and only while the line still shows that start.
+// The message was acted on and answered when its start came; its rest only
+// completes it: an extension is acted on once whole, a text is shown grown.
 void Messaging::OnCompletion(const QString& text) {
-  const MessageKind kind = FindKind(text);
-  if (extensionOpen_ && kind == MessageKind::Unused) {
-    OnExtension(text);
+  const Decoded decoded = Decode(text);
+  const Message* message = decoded ? std::get_if<Message>(&*decoded) : nullptr;
+  if (extensionOpen_ && FindKind(text) == MessageKind::Unused) {
+    extensionOpen_ = decoded && message == nullptr;
+    if (message != nullptr) {
+      if (const auto* extension = std::get_if<ExtensionMessage>(message)) {
+        handler_->OnExtension(*extension);
+      }
+    }
     return;
   }
-  if (!textShown_ || (kind != MessageKind::Chat && kind != MessageKind::Canned)) return;
-  const QString payload = text.section(QLatin1Char(':'), 1, 1);
-  if (payload == *textShown_) return;
-  if (handler_->OnTextGrown(*textShown_, payload)) textShown_ = payload;
-}
-
-void Messaging::OnResignation(const QString& payload) { handler_->OnResignation(payload); }
-
-void Messaging::OnPass(const QString& payload) {
-  handler_->OnPass(payload);
-  // A real peer never sends two passes without a position between; more
-  // that arrive while the notice is open are shown by it, and answered.
-  if (passNoticeOpen_ || coveringPass_) return;
-  passNoticeOpen_ = true;
-  // What came behind the pass is handled while the notice is open, as the
-  // read events that would have brought it one by one are.
-  if (!queue_.empty()) resume_->start();
-  handler_->ShowPassNotice(payload);
-  passNoticeOpen_ = false;
-  // Whatever waits in the queue came while the notice was open.
-  coveredAhead_ = queue_.size();
+  if (!textOpen_ || message == nullptr) return;
+  if (const auto* chat = std::get_if<ChatMessage>(message)) {
+    handler_->OnTextGrown(chat->text);
+  } else if (const auto* canned = std::get_if<CannedMessage>(message)) {
+    handler_->OnTextGrown(canned->text);
+  }
 }
 
 }  // namespace net

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sending and receiving messages on the peer connection, the dispatcher that
-// hands each received text to its kind's handler, and the acknowledgement
-// that answers every received message that is not itself one. What a
-// message means here is its handler's (MessageHandler): this file only
-// frames, queues, chooses and answers.
+// hands each received message, decoded, to its kind's handler, and the
+// acknowledgement that answers every received message that is not itself
+// one. What a message means here is its handler's (MessageHandler), also
+// what a modal box it opens covers and how a grown text is shown: this file
+// only frames, queues, decodes, chooses and answers.
 
 #include <QString>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "net/message_codec.h"
 #include "net/message_framer.h"
 
 namespace net {
@@ -34,33 +36,39 @@ class ReceiveClock {
 };
 
 // What each kind of received message does, told by the one who reads them.
+// Each gets the message's value, decoded once here; what it means, and how
+// a pass notice or a grown text is shown, is the handler's.
 class MessageHandler {
  public:
   virtual ~MessageHandler() = default;
   // The move number the next position is expected to carry.
   virtual int64_t ExpectedMove() const = 0;
-  // Field 1 (the board) and field 2 (the move number) of a position;
-  // false when refused.
-  virtual bool OnPosition(const QString& position, const QString& moveNumber) = 0;
+  // False when refused.
+  virtual bool OnPosition(const PositionMessage& position) = 0;
   // An acknowledgement of one of the original messages; one that answers
   // an extension message (kind 1) is not passed on.
   virtual void OnAcknowledgement() = 0;
-  // The payload of a kind-1 message after its kind word, as far as it has
-  // come; false while it is not whole yet, and then it comes again grown.
-  virtual bool OnExtension(const QString& payload) = 0;
+  // A whole kind-1 message; one the network cut comes once its rest has.
+  virtual void OnExtension(const ExtensionMessage& message) = 0;
   // Chat or a canned text, as far as it has come.
-  virtual void OnText(const QString& payload) = 0;
-  // The text last given to OnText, `shown`, has grown to `whole`; true when
-  // `whole` is shown now.
-  virtual bool OnTextGrown(const QString& shown, const QString& whole) = 0;
-  virtual void OnResignation(const QString& payload) = 0;
-  // A pass, shown at once; unless a notice already open covers it, its
-  // modal notice follows, during which later messages are handled.
-  virtual void OnPass(const QString& payload) = 0;
-  virtual void ShowPassNotice(const QString& payload) = 0;
+  virtual void OnChat(const ChatMessage& message) = 0;
+  virtual void OnCanned(const CannedMessage& message) = 0;
+  // The text last given to OnChat or OnCanned has come further: `whole` is
+  // its payload as far as it has come now.
+  virtual void OnTextGrown(const QString& whole) = 0;
+  virtual void OnResignation(const Resignation& message) = 0;
+  // A modal notice opened here goes on with the queue (Messaging::KeepHandling).
+  virtual void OnPass(const PassMessage& message) = 0;
   // A message has been acted on and its acknowledgement is about to go:
   // what it changed is shown first.
   virtual void ShowHandled() = 0;
+};
+
+// One message sent and not yet answered: its kind, and its value where it
+// is one this program reads.
+struct AwaitedMessage {
+  MessageKind kind = MessageKind::None;
+  std::optional<Message> message;
 };
 
 class Messaging {
@@ -78,16 +86,29 @@ class Messaging {
   // Encodes `text` and sends it on the peer socket; a text over 1000 units
   // is not sent.
   void SendMsg(const QString& text);
+  // Sends the text of `message`.
+  void Send(const Message& message);
   // Messages sent and not yet acknowledged, oldest first: those the peer
   // answers, as it answers every message whose payload lacks "SEND_OK".
-  const std::deque<QString>& Awaited() const { return awaited_; }
+  const std::deque<AwaitedMessage>& Awaited() const { return awaited_; }
   // A new connection: nothing sent on it awaits an acknowledgement yet.
   void ForgetAwaited() { awaited_.clear(); }
   // Empties InMsg, reads every byte the socket has and queues the messages
   // now complete; what may be incomplete waits for its rest.
   void RecvMsg();
-  // Acts on one received text by its kind and sets AckPos.
+  // Decodes one received text, hands it to its kind's handler and sets AckPos.
   void MsgDispatch(QString text);
+  // Hands `message` to its kind's handler, as a received one is.
+  void Dispatch(const Message& message);
+  // The handler is about to open a modal box: what waits in the queue is
+  // handled meanwhile, from the box's own event loop, as the read events
+  // that brought it one by one would have been.
+  void KeepHandling();
+  // Every text queued is numbered, from 1 on, never again the same one:
+  // the number of the one being handled (0 outside the queue, as for a
+  // message handed to Dispatch), and of the last one queued.
+  uint64_t Current() const { return current_; }
+  uint64_t LastQueued() const { return lastQueued_; }
   // The read event: receive, then dispatch and acknowledge each queued
   // message in order.
   void ReadHandler();
@@ -116,6 +137,7 @@ class Messaging {
   struct Received {
     QString text;
     bool completes = false;
+    uint64_t number = 0;
   };
 
   // Reads what the socket has into the framer; false when nothing came.
@@ -126,14 +148,10 @@ class Messaging {
   // wait is over, or sets the timer for it; false when nothing more came.
   bool TakeExpired();
   void OnHoldExpired();
+  void Transmit(const QString& text, std::optional<Message> value);
   void OnCompletion(const QString& text);
-  void OnPosition(const QStringList& fields);
   void OnAcknowledgement();
-  void OnExtension(const QString& text);
-  void OnText(const QString& payload);
-  void OnResignation(const QString& payload);
-  void OnPass(const QString& payload);
-  void Acknowledge(bool present = true);
+  void Acknowledge();
 
   Connection& connection_;
   MessageHandler* handler_;
@@ -142,18 +160,15 @@ class Messaging {
   std::unique_ptr<QTimer> resume_;  // the next slice of a long queue
   std::deque<Received> queue_;
   QByteArray injected_;  // bytes handed in as if the socket had them
-  // The payload the last text message showed in the message line, so that
-  // its completion replaces only that, not what the player typed since.
-  std::optional<QString> textShown_;
+  // The message dispatched last was chat or a canned text, whose rest may
+  // still come.
+  bool textOpen_ = false;
   uint64_t queueSocket_ = 0;  // the peer socket the buffers belong to
-  bool passNoticeOpen_ = false;
-  // Queued messages that came while the pass notice was open; a pass among
-  // them is covered by that notice.
-  size_t coveredAhead_ = 0;
-  bool coveringPass_ = false;  // the pass being dispatched is covered
+  uint64_t lastQueued_ = 0;
+  uint64_t current_ = 0;
   // Sent and not yet answered, in order: acknowledgements carry no
   // reference, so each one answers the oldest here.
-  std::deque<QString> awaited_;
+  std::deque<AwaitedMessage> awaited_;
   // A kind-1 message taken before its end came: its rest goes to the
   // handler, which acts on it once whole.
   bool extensionOpen_ = false;

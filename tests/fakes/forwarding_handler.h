@@ -18,18 +18,16 @@ class ForwardingHandler : public net::MessageHandler {
   net::MessageHandler& Inner() { return inner_; }
 
   int64_t ExpectedMove() const override { return inner_.ExpectedMove(); }
-  bool OnPosition(const QString& position, const QString& moveNumber) override {
-    return inner_.OnPosition(position, moveNumber);
+  bool OnPosition(const net::PositionMessage& position) override {
+    return inner_.OnPosition(position);
   }
   void OnAcknowledgement() override { inner_.OnAcknowledgement(); }
-  bool OnExtension(const QString& payload) override { return inner_.OnExtension(payload); }
-  void OnText(const QString& payload) override { inner_.OnText(payload); }
-  bool OnTextGrown(const QString& shown, const QString& whole) override {
-    return inner_.OnTextGrown(shown, whole);
-  }
-  void OnResignation(const QString& payload) override { inner_.OnResignation(payload); }
-  void OnPass(const QString& payload) override { inner_.OnPass(payload); }
-  void ShowPassNotice(const QString& payload) override { inner_.ShowPassNotice(payload); }
+  void OnExtension(const net::ExtensionMessage& message) override { inner_.OnExtension(message); }
+  void OnChat(const net::ChatMessage& message) override { inner_.OnChat(message); }
+  void OnCanned(const net::CannedMessage& message) override { inner_.OnCanned(message); }
+  void OnTextGrown(const QString& whole) override { inner_.OnTextGrown(whole); }
+  void OnResignation(const net::Resignation& message) override { inner_.OnResignation(message); }
+  void OnPass(const net::PassMessage& message) override { inner_.OnPass(message); }
   void ShowHandled() override { inner_.ShowHandled(); }
 
  private:

@@ -14,16 +14,14 @@ namespace fakes {
 
 class PositionTap : public ForwardingHandler {
  public:
-  using Receiver = std::function<bool(const QString& position, const QString& moveNumber)>;
+  using Receiver = std::function<bool(const net::PositionMessage& position)>;
 
   PositionTap(net::MessageHandler& inner, Receiver receiver)
       : ForwardingHandler(inner), onPosition(std::move(receiver)) {}
 
   Receiver onPosition;
 
-  bool OnPosition(const QString& position, const QString& moveNumber) override {
-    return onPosition(position, moveNumber);
-  }
+  bool OnPosition(const net::PositionMessage& position) override { return onPosition(position); }
 };
 
 }  // namespace fakes

@@ -13,7 +13,9 @@
 // stretch between its own moves comes whole. The raw input, cut and paused
 // in the same way (sometimes past the wait), goes through the same path:
 // nothing crashes, the held bytes stay bounded and the board only ever
-// holds the three piece names.
+// holds the three piece names. Read as one text, the raw bytes go to the
+// codec too: whatever they decode to, encoded and decoded again, is the
+// same value.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QVector>
@@ -30,6 +32,7 @@
 #include "fakes/position_tap.h"
 #include "game/game.h"
 #include "game/game_parts.h"
+#include "net/message_codec.h"
 #include "net/message_framer.h"
 
 namespace {
@@ -61,8 +64,8 @@ struct Receiver {
   game::Parts& parts = game::PartsOf(game);
   fakes::FakeClock* clock = new fakes::FakeClock;
   QStringList taken;  // "move: board" of every position taken
-  fakes::PositionTap tap{parts.Received, [this](const QString& p, const QString& n) {
-                           if (!tap.Inner().OnPosition(p, n)) return false;
+  fakes::PositionTap tap{parts.Received, [this](const net::PositionMessage& p) {
+                           if (!tap.Inner().OnPosition(p)) return false;
                            taken << QString::number(game.State().TeCount) + QLatin1String(": ") +
                                         QString::fromStdString(game.Ban().BanHexPairs(false));
                            return true;
@@ -369,11 +372,23 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
       if (!ValidName(receiver.game.Ban().At(x, y))) Fail("bad piece name on the board");
 }
 
+// The bytes after the first, which chooses the cuts, read as one text.
+void CheckCodec(const uint8_t* data, size_t size) {
+  if (size == 0) return;
+  const QString text = net::DecodeUtf16Le(QByteArray::fromRawData(
+      reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1)));
+  const std::optional<net::Message> message = net::DecodeMessage(text);
+  if (message && !(net::DecodeMessage(net::Encode(*message)) == message)) {
+    Fail("a decoded message encoded reads as another");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Reader r(data, size);
   CheckOracle(r);
   CheckRawBytes(data, size);
+  CheckCodec(data, size);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "../board/board_picture.h"
 #include "../net/boards.h"
 #include "fakes/fake_game_view.h"
+#include "fakes/peer_position.h"
 #include "game/game.h"
 #include "game/game_parts.h"
 #include "net/message_kinds.h"
@@ -99,7 +100,7 @@ class GameObjectTest : public QObject {
     Shown s;
     s.parts.State.MyTurn = false;
     const QString position = QString::fromStdString(s.game.Ban().BanHexPairs(true));
-    QVERIFY(s.parts.Turns.ReceivePosition(position, QStringLiteral(" 1")));
+    QVERIFY(fakes::ReceivePosition(s.parts.Turns, position, QStringLiteral(" 1")));
     QCOMPARE(s.game.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(s.game.State().MyKoma, QString("wh2"));
     QCOMPARE(s.game.State().MyTurn, true);
@@ -116,7 +117,7 @@ class GameObjectTest : public QObject {
     Shown s;
     s.parts.State.MyTurn = false;
     const QString unknownCell = "03" + QString::fromStdString(s.game.Ban().BanHexPairs(true)).mid(2);
-    QVERIFY(!s.parts.Turns.ReceivePosition(unknownCell, QStringLiteral(" 3")));
+    QVERIFY(!fakes::ReceivePosition(s.parts.Turns, unknownCell, QStringLiteral(" 3")));
     QCOMPARE(s.view.statusText, QString());
     QVERIFY(!s.view.pass);
     QCOMPARE(s.host.sounds, 0);
@@ -261,7 +262,7 @@ class GameObjectTest : public QObject {
     if (received) {
       s.parts.State.MyTurn = false;
       s.parts.State.TeCount = move - 1;
-      QVERIFY(s.parts.Turns.ReceivePosition(QString::fromStdString(p.BanHexPairs(true)),
+      QVERIFY(fakes::ReceivePosition(s.parts.Turns, QString::fromStdString(p.BanHexPairs(true)),
                                             " " + QString::number(move)));
     } else {
       s.parts.Ban.BanCells = p.BanCells;

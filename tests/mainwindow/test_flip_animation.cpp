@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "board/legal_moves.h"
+#include "fakes/peer_position.h"
 #include "board/move_rule.h"
 #include "game/game_parts.h"
 #include "game/turn_exchange.h"
@@ -126,7 +127,7 @@ struct Pair {
     board::MoveRule rule(p, {});
     if (rule.CheckMove(cell, mover) == 0) return false;
     const int number = f.game().State().TeCount + 1;
-    if (!game::PartsOf(f.game()).Turns.ReceivePosition(QString::fromStdString(p.BanDigits()),
+    if (!fakes::ReceivePosition(game::PartsOf(f.game()).Turns, QString::fromStdString(p.BanDigits()),
                                                        QStringLiteral(" %1").arg(number))) {
       return false;
     }

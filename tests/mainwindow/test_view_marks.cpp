@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "board/legal_moves.h"
+#include "fakes/peer_position.h"
 #include "board/move_rule.h"
 #include "game/game_parts.h"
 #include "analysis/square_names.h"
@@ -114,7 +115,7 @@ struct Game {
     board::Position p = game::PartsOf(form->game()).Ban;
     board::MoveRule rule(p, {});
     QVERIFY(rule.CheckMove(cell, mover) != 0);
-    QVERIFY(game::PartsOf(form->game()).Turns.ReceivePosition(QString::fromStdString(p.BanDigits()),
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(form->game()).Turns, QString::fromStdString(p.BanDigits()),
                                          QStringLiteral(" ") + QString::number(move)));
     window_parts::HostOf(*form).PresentBackSurface();
   }
@@ -418,8 +419,7 @@ class ViewMarksTest : public QObject {
     g.Receive(third, board::kBlack, 3);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     const board::Grid before = g.form->game().Ban().BanCells;
-    QVERIFY(game::PartsOf(g.form->game()).Turns.ReceivePosition(
-        QString::fromStdString(g.form->game().Ban().BanDigits()), " 4"));
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(g.form->game()).Turns, QString::fromStdString(g.form->game().Ban().BanDigits()), " 4"));
     window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.form->game().Ban().BanCells, before);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);

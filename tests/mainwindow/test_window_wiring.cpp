@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include "game/game_parts.h"
+#include "fakes/peer_position.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/timer_interval.h"
 #include "mainwindow/window_parts.h"
@@ -263,7 +264,7 @@ class WindowWiringTest : public QObject {
     const int alerts = c.alerts;
     const int pending = c.P().BanHwnd->FlashesPending();
 
-    QCOMPARE(game::PartsOf(c.form->game()).Turns.ReceivePosition(position, number), taken);
+    QCOMPARE(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, position, number), taken);
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
@@ -320,7 +321,7 @@ class WindowWiringTest : public QObject {
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
       const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-      QVERIFY(game::PartsOf(c.form->game()).Turns.ReceivePosition(hex, " " + QString::number(move)));
+      QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
     QCOMPARE(c.State().SideLabel, side);
@@ -338,7 +339,7 @@ class WindowWiringTest : public QObject {
     QVERIFY(!white.isNull());
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(game::PartsOf(c.form->game()).Turns.ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)),
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, QString::fromStdString(mover.BanHexPairs(true)),
                                                   " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));

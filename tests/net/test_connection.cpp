@@ -218,7 +218,7 @@ class ConnectionTest : public QObject {
     if (QTest::currentTestFailed()) return;
     a->Close();
     for (int i = 0; i < 3; ++i) {
-      game::Send(b->parts.Context, "SYOUGI_MSG6:x");
+      game::Send(b->parts.Context, net::CannedMessage{"x"});
     }
     QTRY_COMPARE_WITH_TIMEOUT(b->view.messageLine, QString("CLOSE"), kWait);
     QCOMPARE(b.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);

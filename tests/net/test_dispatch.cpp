@@ -49,9 +49,10 @@ struct Rig {
   board::Position& position = parts.Ban;
   net::Connection& connection = parts.Connection;
   net::Messaging& messaging = parts.Messaging;
-  QStringList positions;  // field 1 | field 2 of every position handed on
-  fakes::PositionTap tap{parts.Received, [this](const QString& p, const QString& n) {
-                           positions << p + "|" + n;
+  QStringList positions;  // board | move number of every position handed on
+  fakes::PositionTap tap{parts.Received, [this](const net::PositionMessage& p) {
+                           positions << QString::fromStdString(net::BoardText(p)) + "|" +
+                                            QString::number(p.move);
                            return true;
                          }};
   int reads = 0;
@@ -158,11 +159,13 @@ class DispatchTest : public QObject {
         none, 0);
     row("kind word preceded by letters", "abSYOUGI_MSG6:cd", "cd", -1, false, true, none, none, 0);
     row("position", "SYOUGI_MSG2:" + board + ": 12", before, -1, false, true, none,
-        {board + "| 12"}, 0);
-    row("position with a further field", "SYOUGI_MSG2:x: 3:junk", before, -1, false, true, none,
-        {"x| 3"}, 0);
-    row("position number without blank", "SYOUGI_MSG2:x:7", before, -1, false, true, none, {"x|7"},
-        0);
+        {board + "|12"}, 0);
+    row("position with a further field", "SYOUGI_MSG2:" + board + ": 3:junk", before, -1, false,
+        true, none, {board + "|3"}, 0);
+    row("position number without blank", "SYOUGI_MSG2:" + board + ":7", before, -1, false, true,
+        none, {board + "|7"}, 0);
+    row("position in digit form", "SYOUGI_MSG2:0,2,1: 4", before, -1, false, true, none,
+        {"0,2,1|4"}, 0);
 
     // Ignored: nothing changes.
     row("no kind word", "hello", before, -1, false, true, none, none, 0);
@@ -170,13 +173,14 @@ class DispatchTest : public QObject {
     row("kind 1", "SYOUGI_MSG1,a,b", before, -1, false, true, none, none, 0);
     row("position without fields", "SYOUGI_MSG2", before, -1, false, true, none, none, 0);
     row("position without field 2", "SYOUGI_MSG2:" + board, before, -1, false, true, none, none, 0);
-    row("move number empty", "SYOUGI_MSG2:x: ", before, -1, false, true, none, none, 0);
-    row("move number with letters", "SYOUGI_MSG2:x: 1x", before, -1, false, true, none, none, 0);
-    row("move number negative", "SYOUGI_MSG2:x: -1", before, -1, false, true, none, none, 0);
-    row("move number beyond 32 bits", "SYOUGI_MSG2:x: 99999999999", before, -1, false, true, none,
-        none, 0);
-    row("move number with trailing blank", "SYOUGI_MSG2:x: 5 ", before, -1, false, true, none, none,
+    row("board that does not read", "SYOUGI_MSG2:9: 3", before, -1, false, true, none, none, 0);
+    const QString pos = "SYOUGI_MSG2:" + board;
+    row("move number empty", pos + ": ", before, -1, false, true, none, none, 0);
+    row("move number with letters", pos + ": 1x", before, -1, false, true, none, none, 0);
+    row("move number negative", pos + ": -1", before, -1, false, true, none, none, 0);
+    row("move number beyond 32 bits", pos + ": 99999999999", before, -1, false, true, none, none,
         0);
+    row("move number with trailing blank", pos + ": 5 ", before, -1, false, true, none, none, 0);
     row("acknowledgement without colon", "SYOUGI_MSG3 SEND_OK", before, -1, false, true, none, none,
         0);
     row("chat without colon", "SYOUGI_MSG4 hi", before, -1, false, true, none, none, 0);
@@ -422,9 +426,9 @@ class DispatchTest : public QObject {
     const QStringList none;
     QTest::newRow("move number's rest within the wait")
         << Receipts{U(pos12.left(206)), U(pos12.mid(206))} << QList<int>{hold - 1, 0}
-        << QStringList{board + "| 12"} << "" << 1;
+        << QStringList{board + "|12"} << "" << 1;
     QTest::newRow("move number taken as it stands once the wait is over")
-        << Receipts{U(pos12.left(206))} << QList<int>{hold} << QStringList{board + "| 1"} << ""
+        << Receipts{U(pos12.left(206))} << QList<int>{hold} << QStringList{board + "|1"} << ""
         << 1;
     QTest::newRow("chat shown at once")
         << Receipts{U(chat)} << QList<int>{0} << none << "hello" << 1;

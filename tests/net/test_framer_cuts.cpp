@@ -42,8 +42,8 @@ struct Receiver {
   fakes::FakeClock* clock = new fakes::FakeClock;
   QStringList taken;     // "move: board" of every position taken
   QStringList refused;   // what the player could not do
-  fakes::PositionTap tap{parts.Received, [this](const QString& p, const QString& n) {
-                           if (!tap.Inner().OnPosition(p, n)) return false;
+  fakes::PositionTap tap{parts.Received, [this](const net::PositionMessage& p) {
+                           if (!tap.Inner().OnPosition(p)) return false;
                            taken << QString::number(state.TeCount) + ": " +
                                         QString::fromStdString(game.Ban().BanHexPairs(false));
                            return true;

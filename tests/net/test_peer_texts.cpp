@@ -29,9 +29,13 @@ class BusyHandler : public fakes::ForwardingHandler {
   BusyHandler(net::MessageHandler& inner, fakes::FakeClock& clock)
       : ForwardingHandler(inner), clock_(clock) {}
 
-  void OnText(const QString& payload) override {
+  void OnChat(const net::ChatMessage& message) override {
     clock_.PassWhileBusy(1);
-    ForwardingHandler::OnText(payload);
+    ForwardingHandler::OnChat(message);
+  }
+  void OnCanned(const net::CannedMessage& message) override {
+    clock_.PassWhileBusy(1);
+    ForwardingHandler::OnCanned(message);
   }
 
  private:
@@ -147,34 +151,6 @@ class PeerTextsTest : public QObject {
     QStringList boxes;
     for (const QString& box : r.host.boxes) boxes << box.left(box.lastIndexOf('@'));
     QTEST(boxes, "boxes");
-  }
-
-  // A chat followed by zero bytes, cut in its text: its start and its
-  // completion both without them, the line standing once in the history.
-  void grownChatShownWithoutControls() {
-    Receiver r;
-    const QByteArray bytes = U("SYOUGI_MSG4:" + QString::fromUtf8("また明日")) +
-                             QByteArray(40, '\0') + U(QString::fromUtf8("ね"));
-    r.messaging.InjectReceipt(bytes.left(30));
-    QCOMPARE(r.view.messageLine, QString::fromUtf8("また明"));
-    r.messaging.InjectReceipt(bytes.mid(30));
-    r.clock->Advance(2 * net::kHoldMs);
-    QCOMPARE(r.view.messageLine, QString::fromUtf8("また明日ね"));
-    QCOMPARE(r.view.history, QStringList{QString::fromUtf8("また明日ね")});
-    QCOMPARE(r.messaging.Acknowledgements(), 1);
-  }
-
-  // What the player typed since the start came stays in the message line;
-  // the history has the line whole all the same.
-  void grownLineKeepsWhatThePlayerTyped() {
-    Receiver r;
-    const QByteArray bytes = U("SYOUGI_MSG4:" + QString::fromUtf8("長い話の続き"));
-    r.messaging.InjectReceipt(bytes.left(30));
-    r.view.messageLine = QString::fromUtf8("入力中");
-    r.messaging.InjectReceipt(bytes.mid(30));
-    r.clock->Advance(2 * net::kHoldMs);
-    QCOMPARE(r.view.messageLine, QString::fromUtf8("入力中"));
-    QCOMPARE(r.view.history, QStringList{QString::fromUtf8("長い話の続き")});
   }
 
   // Sends of hundreds of lines of 980 to 1000 units, each cut by the

@@ -45,13 +45,13 @@ const QString kNoAnswer = QString::fromUtf8("新しい対局の返事があり�
 class Dropper : public fakes::PositionTap {
  public:
   Dropper(net::MessageHandler& inner, bool positions)
-      : PositionTap(inner, [this, positions, &inner](const QString& p, const QString& n) {
+      : PositionTap(inner, [this, positions, &inner](const net::PositionMessage& position) {
           if (positions && dropping) return false;
-          return inner.OnPosition(p, n);
+          return inner.OnPosition(position);
         }),
         positions_(positions) {}
-  void OnResignation(const QString& payload) override {
-    if (positions_ || !dropping) Inner().OnResignation(payload);
+  void OnResignation(const net::Resignation& message) override {
+    if (positions_ || !dropping) Inner().OnResignation(message);
   }
   bool dropping = true;
 
@@ -118,6 +118,24 @@ class SharedGameTest : public QObject {
     const QString sent = peer.Sent();
     QVERIFY(sent.contains(";n=1;"));
     QVERIFY(sent.contains(acknowledged ? ";u=0;" : ";u=1;"));
+  }
+
+  // The greeting field by field, in the order the extension writes them:
+  // the board as the receiver reads it, this copy's own clock first.
+  void greetingIsWrittenInItsOrder() {
+    nettest::ShownGame g;
+    nettest::WirePeer peer(g.game);
+    QVERIFY(peer.Ok());
+    g.state.Connected = true;
+    QVERIFY(g.Drop(*LegalMove(g.game.Ban().BanCells, g.state.MyKoma)));
+    g.state.ClockSecs = {17, 4};
+    QVERIFY(peer.Sent().startsWith("SYOUGI_MSG2:"));
+    g.parts.Shared.Connected();
+    QString board;
+    for (const QString& pair : QString::fromStdString(g.game.Ban().BanHexPairs(true)).split(','))
+      board += pair.right(1);
+    QCOMPARE(peer.Sent(), "SYOUGI_MSG1:my1;hello;g=" + g.state.GameId + ";n=1;b=" + board +
+                              ";t=0;c=4-17;o=0;u=1;h=0;.");
   }
 
   // A greeting that this program would never send opens nothing, and is

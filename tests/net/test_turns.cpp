@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "../board/board_picture.h"
+#include "fakes/peer_position.h"
 #include "board/legal_moves.h"
 #include "boards.h"
 #include "game/game_parts.h"
@@ -133,7 +134,7 @@ class TurnsTest : public QObject {
     const int draws = c.host.draws;
     const int alerts = c.host.flashes;
 
-    QCOMPARE(game::PartsOf(c.game).Turns.ReceivePosition(position, number), taken);
+    QCOMPARE(fakes::ReceivePosition(game::PartsOf(c.game).Turns, position, number), taken);
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
@@ -177,8 +178,7 @@ class TurnsTest : public QObject {
                          "........", "........", "........"});
     QVERIFY(!board::HasLegalMove(p, board::kBlack));
     QVERIFY(board::HasLegalMove(p, board::kWhite));
-    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(
-        QString::fromStdString(p.BanHexPairs(false)), " 4"));
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(p.BanHexPairs(false)), " 4"));
     QCOMPARE(c.State().MyKoma, QString("bl1"));
     QCOMPARE(c.view.statusText, QString::fromUtf8("パスの番です"));
     QVERIFY(c.view.pass);
@@ -206,7 +206,7 @@ class TurnsTest : public QObject {
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
       const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-      QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(hex, " " + QString::number(move)));
+      QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
     QCOMPARE(c.State().SideLabel, side);
@@ -217,7 +217,7 @@ class TurnsTest : public QObject {
   void moveAfterTheLargestReceivedNumber() {
     Copy c;
     const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(hex, " 2147483646"));
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, hex, " 2147483646"));
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().TeCount, 2147483647);
     QVERIFY(c.State().OutMsg.endsWith(": 2147483647"));
@@ -232,7 +232,7 @@ class TurnsTest : public QObject {
     QCOMPARE(black, QString("bl1"));
     c.State().ClockSecs = {9, 9};
     const board::Position mover = AfterFirstMove();
-    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(QString::fromStdString(mover.BanHexPairs(true)), " 1"));
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(mover.BanHexPairs(true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.shown.Title(), Title("後手", 1));
@@ -257,8 +257,8 @@ class TurnsTest : public QObject {
     const QString own = QString::fromStdString(c.game.Ban().BanHexPairs(false));
     game::PartsOf(c.game).Turns.SendBan();  // not connected: recorded all the same
     const QString received = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
-    QVERIFY(game::PartsOf(c.game).Turns.ReceivePosition(received, " 2"));
-    QVERIFY(!game::PartsOf(c.game).Turns.ReceivePosition("03", " 3"));
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, received, " 2"));
+    QVERIFY(!fakes::ReceivePosition(game::PartsOf(c.game).Turns, "03", " 3"));
     QCOMPARE(c.Record(), (QStringList{own, received}));
   }
 

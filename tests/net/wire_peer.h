@@ -48,7 +48,7 @@ class WirePeer {
   // Everything the copy has sent since the last call.
   QString Sent() {
     const QString marker = QStringLiteral("#END#");
-    game::Send(game::PartsOf(game_).Context, marker);
+    game::PartsOf(game_).Messaging.SendMsg(marker);
     QString text;
     QElapsedTimer clock;
     clock.start();

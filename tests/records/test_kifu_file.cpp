@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "game/game_parts.h"
+#include "fakes/peer_position.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "game/turn_exchange.h"
@@ -160,7 +161,7 @@ class KifuFileTest : public QObject {
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
         last = PeerPosition(40 + i);
-        QVERIFY(game::PartsOf(form->game()).Turns.ReceivePosition(last, QStringLiteral(" %1").arg(i + 1)));
+        QVERIFY(fakes::ReceivePosition(game::PartsOf(form->game()).Turns, last, QStringLiteral(" %1").arg(i + 1)));
       } else {
         game::PartsOf(form->game()).Turns.SendBan();  // the board is unchanged, so is its line
       }
