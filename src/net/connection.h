@@ -15,13 +15,11 @@
 
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
-
-#include <QPointer>
 
 #include "platform/socket_errors.h"
 
