@@ -31,8 +31,9 @@ class AvahiSession : public QObject {
   bool Open();
   // Frees the client; the user has freed what it made on it already.
   void Close();
-  // The client while the daemon serves it, else null.
-  AvahiClient* Client() const { return running_ ? client_ : nullptr; }
+  // The client while the daemon serves it, else null (also once it failed,
+  // before it is freed).
+  AvahiClient* Client() const { return running_ && !failed_ ? client_ : nullptr; }
 
  signals:
   // The daemon serves the client (again): make what is needed on it.

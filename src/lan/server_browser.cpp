@@ -82,6 +82,7 @@ void ServerBrowser::OnBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, Avahi
 
 void ServerBrowser::Found(AvahiIfIndex interface, AvahiProtocol protocol, const QString& name,
                           const char* type, const char* domain) {
+  if (!session_.Client()) return;
   Announcement& announcement = announcements_[name];
   const Instance instance{interface, protocol};
   if (announcement.resolving.contains(instance)) return;
@@ -90,7 +91,10 @@ void ServerBrowser::Found(AvahiIfIndex interface, AvahiProtocol protocol, const 
   AvahiServiceResolver* resolver = avahi_service_resolver_new(
       session_.Client(), interface, protocol, name.toUtf8().constData(), type, domain, protocol,
       static_cast<AvahiLookupFlags>(0), OnResolve, this);
-  if (resolver) announcement.resolving.insert(instance, resolver);
+  if (resolver)
+    announcement.resolving.insert(instance, resolver);
+  else if (announcement.resolved.isEmpty() && announcement.resolving.isEmpty())
+    announcements_.remove(name);
 }
 
 void ServerBrowser::OnResolve(AvahiServiceResolver* resolver, AvahiIfIndex interface,
