@@ -10,8 +10,8 @@
 #include <QStringList>
 #include <algorithm>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 #include "game/game_end.h"
 #include "game/search_position.h"
 #include "net/message_kinds.h"
@@ -50,7 +50,7 @@ void ComputerOpponent::End() {
 void ComputerOpponent::NewGame() {
   if (!Playing()) return;
   Forget();
-  board_.Read(board::kInitialPosition);
+  board_ = board::Board::Initial();
   move_ = 0;
   GameState& s = c_.state;
   s.ComputerBoard = true;
@@ -77,12 +77,12 @@ bool ComputerOpponent::TakeBack() {
   inbox_.clear();
   const Before back = history_.back();
   history_.pop_back();
-  board_.Read(back.board);
+  board_ = back.board;
   move_ = back.move;
 
   GameState& s = c_.state;
   const bool wasOver = s.GameOver;
-  c_.position.Read(board_.BanHexPairs(true));
+  c_.position.Read(board::WriteHexPairs(board_, true));
   s.TeCount = move_;
   s.MyTurn = true;
   s.GameOver = false;
@@ -91,7 +91,7 @@ bool ComputerOpponent::TakeBack() {
   DrawBoard(c_);
   // The record only grows: the position taken back to follows the one
   // taken back, as a move would.
-  Record(c_, c_.position.BanHexPairs(false));
+  Record(c_, board::WriteHexPairs(c_.position.board, false));
   if (move_ == 0) {
     s.ClockSecs = {0, 0};
     c_.view.StopClock();
@@ -130,12 +130,10 @@ void ComputerOpponent::Receive(const QString& message) {
   if (fields.size() < 3) return;
   const std::optional<int32_t> number = net::ReadMoveNumber(fields[2]);
   if (!number || *number != move_ + 1) return;
-  Before before{board_.BanString, move_};
-  if (!board_.Read(fields[1].toStdString())) {
-    board_.Read(before.board);
-    return;
-  }
-  history_.push_back(std::move(before));
+  const std::optional<board::Board> read = board::ReadPosition(fields[1].toStdString(), board_);
+  if (!read) return;
+  history_.push_back(Before{board_, move_});
+  board_ = *read;
   move_ = *number;
   c_.view.EnableTakeBack(true);
   if (board::IsGameOver(board_)) return;
@@ -143,7 +141,7 @@ void ComputerOpponent::Receive(const QString& message) {
 }
 
 void ComputerOpponent::Think() {
-  const std::string mine = KomaOfMove(move_ + 1).toStdString();
+  const board::Colour mine = ColourOfMove(move_ + 1);
   if (!board::HasLegalMove(board_, mine)) {
     Answer(engine::kPass);
     return;
@@ -162,12 +160,11 @@ void ComputerOpponent::Answer(int move) {
   const int32_t number = move_ + 1;
   const std::optional<board::CellPoint> cell = CellOfMove(move);
   if (cell) {
-    board::MoveRule rule(board_, nullptr);
-    rule.CheckMove(*cell, KomaOfMove(number).toStdString());
+    if (const auto played = board::Play(board_, ColourOfMove(number), *cell)) board_ = *played;
   }
   move_ = number;
   Dispatch(net::KindPrefix(net::MessageKind::Position) +
-           QString::fromStdString(board_.BanHexPairs(true)) + QStringLiteral(": ") +
+           QString::fromStdString(board::WriteHexPairs(board_, true)) + QStringLiteral(": ") +
            QString::number(number));
   // A peer's pass is its unchanged board under the next number, then the pass.
   if (!cell) Dispatch(net::FixedMessage(net::MessageKind::Pass));

@@ -8,8 +8,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
 
-#include "board/position.h"
+#include "board/board.h"
+#include "board/piece_names.h"
+#include "game/held_position.h"
 #include "game/game_host.h"
 #include "game/game_view.h"
 
@@ -75,7 +78,7 @@ class LocalOpponent {
 
 struct GameContext {
   GameState& state;
-  board::Position& position;
+  HeldPosition& position;
   GameView& view;
   GameHost& host;
   net::Messaging& messaging;
@@ -83,6 +86,11 @@ struct GameContext {
   // Set while the game is played against it; null against a peer.
   LocalOpponent* opponent = nullptr;
 };
+
+// The colour of the player's stones; nullopt before the player has one.
+inline std::optional<board::Colour> MyColour(const GameState& s) {
+  return board::ColourOfPiece(s.MyKoma.toStdString());
+}
 
 // Has the board drawn as the position now stands; from then on a stone may
 // be taken from the tray.

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "board/move_between.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "game/clock_limit.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
@@ -127,18 +129,14 @@ std::string PositionText(const std::string& digits) {
   return text;
 }
 
-std::string InitialDigits() {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return *Digits(initial.BanHexPairs(false));
-}
+std::string InitialDigits() { return *Digits(board::WriteHexPairs(board::Board::Initial(), false)); }
 
 // No move made yet: this copy has nothing to lose.
 bool Fresh(const Standing& s) { return s.move == 0 && s.board == InitialDigits(); }
 
 // `after` is `before` with one legal stone of `koma`, or unchanged (a pass).
-bool Follows(const board::Position& before, const board::Position& after, const std::string& koma) {
-  return board::IsPass(before, after) || board::MoveBetween(before, after, koma).has_value();
+bool Follows(const board::Board& before, const board::Board& after, board::Colour colour) {
+  return board::IsPass(before, after) || board::MoveBetween(before, after, colour).has_value();
 }
 
 }  // namespace
@@ -159,7 +157,7 @@ SharedGame::SharedGame(GameContext& context, TurnExchange& turns)
 void SharedGame::Say(const char* text) { c_.view.SetMessageLine(QString::fromUtf8(text)); }
 
 std::string SharedGame::LocalDigits() const {
-  return Digits(c_.position.BanHexPairs(false)).value_or(InitialDigits());
+  return Digits(board::WriteHexPairs(c_.position.board, false)).value_or(InitialDigits());
 }
 
 Standing SharedGame::Own() const {
@@ -167,7 +165,7 @@ Standing SharedGame::Own() const {
   Standing own;
   own.id = s.GameId;
   own.move = s.TeCount;
-  own.board = Digits(c_.position.BanHexPairs(true)).value_or(InitialDigits());
+  own.board = Digits(board::WriteHexPairs(c_.position.board, true)).value_or(InitialDigits());
   own.toMove = s.MyTurn;
   own.clocks = {s.ClockSecs[1], s.ClockSecs[0]};
   own.over = s.GameOver;
@@ -367,7 +365,7 @@ void SharedGame::OnState(const Standing& server, const QString& reason) {
 void SharedGame::Adopt(const Standing& peer) {
   GameState& s = c_.state;
   // The game given up stays in the record, its last position before the new one.
-  if (s.GameId != peer.id && s.TeCount > 0) Record(c_, c_.position.BanHexPairs(false));
+  if (s.GameId != peer.id && s.TeCount > 0) Record(c_, board::WriteHexPairs(c_.position.board, false));
   s.GameId = peer.id;
   s.TeCount = peer.move;
   // A move of the game given up is never to be sent again.
@@ -383,7 +381,7 @@ void SharedGame::Adopt(const Standing& peer) {
   DrawBoard(c_);
   c_.host.InvalidateClient();
   if (peer.move > 0) c_.host.SetWindowTitle(turns_.Title());
-  Record(c_, c_.position.BanHexPairs(false));
+  Record(c_, board::WriteHexPairs(c_.position.board, false));
   // A board on which neither colour can move has ended, whatever the peer
   // says of it, as it would have here.
   if (EndGameIfOver(c_)) return;
@@ -399,21 +397,24 @@ void SharedGame::Adopt(const Standing& peer) {
 
 bool SharedGame::CheckPosition(const QString& position, const QString& moveNumber) {
   const std::optional<int32_t> number = net::ReadMoveNumber(moveNumber);
-  board::Position received;
   // What cannot be read, or the client's half of a crossing, the turn
   // exchange refuses itself.
-  if (!number || !received.Read(position.toStdString())) return true;
+  const std::optional<std::vector<int>> codes =
+      number ? board::ReadPositionCodes(position.toStdString()) : std::nullopt;
+  if (!codes) return true;
   ++heard_;
   const GameState& s = c_.state;
   // Two moves of one number crossed: the server drops the client's, and the
   // client's board holds its own, which the server's replaces.
   if (!s.MyTurn && *number == s.TeCount) return true;
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
   // A first move from the initial position begins a new game with a peer
   // that cannot agree one; with one that can, it is a move like any other.
-  if (Follows(c_.position, received, KomaOfMove(*number).toStdString()) ||
-      (!s.PeerShared && Follows(initial, received, board::kBlack))) {
+  // A text short of a whole board follows no board.
+  const std::optional<board::Board> received =
+      codes->size() == 64 ? std::optional(board::StoreCodes(board::Board(), *codes)) : std::nullopt;
+  const std::optional<board::Colour> colour = board::ColourOfPiece(KomaOfMove(*number).toStdString());
+  if ((received && colour && Follows(c_.position.board, *received, *colour)) ||
+      (received && !s.PeerShared && Follows(board::Board::Initial(), *received, board::Colour::Black))) {
     return true;
   }
   Say(kDisagree);

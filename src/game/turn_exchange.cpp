@@ -22,8 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "board/legal_moves.h"
 #include "board/move_between.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
 #include "platform/program_title.h"
@@ -51,25 +53,21 @@ std::string HexPairsOf(const std::vector<int>& codes) {
   return text;
 }
 
-bool AtInitialPosition(const board::Position& position) {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return position.BanCells == initial.BanCells;
-}
+bool AtInitialPosition(const board::Board& board) { return board == board::Board::Initial(); }
 
 // The board one move of the first mover's colour makes from the initial
 // position: a new game's first move, whatever its number says.
-bool OneMoveFromTheStart(const board::Position& position) {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return board::MoveBetween(initial, position, board::kBlack).has_value();
+bool OneMoveFromTheStart(const board::Board& board) {
+  return board::MoveBetween(board::Board::Initial(), board, board::Colour::Black).has_value();
 }
 
 }  // namespace
 
-QString KomaOfMove(int32_t move) {
-  return QString::fromStdString(move % 2 != 0 ? board::kBlack : board::kWhite);
+board::Colour ColourOfMove(int32_t move) {
+  return move % 2 != 0 ? board::Colour::Black : board::Colour::White;
 }
+
+QString KomaOfMove(int32_t move) { return QString::fromStdString(board::PieceName(ColourOfMove(move))); }
 
 QString SideOfMove(int32_t move) { return QString::fromUtf8(move % 2 != 0 ? kFirst : kSecond); }
 
@@ -94,7 +92,7 @@ void TurnExchange::TakeSideOf(int32_t move) {
 
 void TurnExchange::SendBan() {
   GameState& s = c_.state;
-  const QString position = QString::fromStdString(c_.position.BanHexPairs(true));
+  const QString position = QString::fromStdString(board::WriteHexPairs(c_.position.board, true));
   s.TeCount += 1;
   s.LastPositionMsg = net::KindPrefix(net::MessageKind::Position) + position +
                       QStringLiteral(": ") + QString::number(s.TeCount);
@@ -111,7 +109,7 @@ void TurnExchange::SendBan() {
     if (s.TeCount == 1) s.SideLabel = QString::fromUtf8(kFirst);
   }
   c_.host.SetWindowTitle(Title());
-  if (s.KifuOn) Record(c_, c_.position.BanHexPairs(false));
+  if (s.KifuOn) Record(c_, board::WriteHexPairs(c_.position.board, false));
   EndGameIfOver(c_);
 }
 
@@ -131,7 +129,7 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   TakeSideOf(s.TeCount % 2 != 0 ? 2 : 1);
   c_.host.SetWindowTitle(Title());
   c_.position.Read(std::move(text));
-  if (OneMoveFromTheStart(c_.position)) BeginGame(c_);
+  if (OneMoveFromTheStart(c_.position.board)) BeginGame(c_);
   DrawBoard(c_);
   c_.host.PlayMoveSound();
   if (s.TeCount == 1) StartClocks();
@@ -149,7 +147,8 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
 void TurnExchange::Pass() {
   if (!c_.state.Connected || c_.state.GameOver) return;
   // A pass with a stone still to drop is more often a slip than meant.
-  if (board::HasLegalMove(c_.position, c_.state.MyKoma.toStdString()) &&
+  const std::optional<board::Colour> mine = MyColour(c_.state);
+  if (mine && board::HasLegalMove(c_.position.board, *mine) &&
       !c_.host.AskYesNo(QString::fromUtf8(kPassQuestion))) {
     return;
   }
@@ -167,7 +166,7 @@ void TurnExchange::Resign() {
 void TurnExchange::NewBoard() {
   GameState& s = c_.state;
   c_.position.Read(board::kInitialPosition);
-  c_.host.DrawPosition(c_.position);
+  c_.host.DrawPosition(c_.position.board);
   // The new game's first move is black's, whichever player makes it, and
   // either may make it: the one who lost or resigned the last game too.
   s.MyKoma = KomaOfMove(1);
@@ -194,7 +193,7 @@ void TurnExchange::StartNumbering() {
   if (c_.state.ComputerBoard) NewBoard();
   // A game cut off by a dropped connection goes on where it stopped, with
   // its numbers and so its colours; only a fresh board starts a new game.
-  if (!AtInitialPosition(c_.position)) return;
+  if (!AtInitialPosition(c_.position.board)) return;
   c_.state.TeCount = 0;
   if (c_.state.MyKoma != QString::fromStdString(board::kBlack)) {
     c_.state.MyKoma = QString::fromStdString(board::kBlack);

@@ -12,6 +12,7 @@ namespace game {
 
 // The side that moves a move number: odd-numbered moves and passes are
 // black's ("bl1", "先手"), even ones white's ("wh2", "後手").
+board::Colour ColourOfMove(int32_t move);
 QString KomaOfMove(int32_t move);
 QString SideOfMove(int32_t move);
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "fakes/fake_clock.h"
+#include "board/board_picture.h"
 #include "fakes/fake_game_view.h"
 #include "fakes/position_tap.h"
 #include "game/game.h"
@@ -64,7 +65,7 @@ struct Receiver {
   fakes::PositionTap tap{parts.Received, [this](const QString& p, const QString& n) {
                            if (!tap.Inner().OnPosition(p, n)) return false;
                            taken << QString::number(game.State().TeCount) + QLatin1String(": ") +
-                                        QString::fromStdString(game.Ban().BanHexPairs(false));
+                                        QString::fromStdString(board::WriteHexPairs(game.Ban().board, false));
                            return true;
                          }};
 
@@ -366,7 +367,7 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
   receiver.clock->Advance(kThinkMs);
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(receiver.game.Ban().At(x, y))) Fail("bad piece name on the board");
+      if (!ValidName(board_test::NameAt(receiver.game.Ban().board, x, y))) Fail("bad piece name on the board");
 }
 
 }  // namespace
