@@ -271,6 +271,32 @@ class PeerQuestionsTest : public QObject {
     QCOMPARE(p.g.game.PlayStone({3, 3}).refusal, game::Refusal::GameOver);
   }
 
+  // A position short of a whole board is taken over on the cells it names,
+  // but follows no board: the players are told the boards disagree, even
+  // when the cells it leaves out hold what a whole one would have put there.
+  void shortPositionFollowsNoBoard_data() {
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<bool>("disagree");
+    QTest::newRow("whole board") << 64 << false;
+    QTest::newRow("one cell short") << 63 << true;
+    QTest::newRow("half a board") << 40 << true;
+  }
+  void shortPositionFollowsNoBoard() {
+    QFETCH(int, elements);
+    QFETCH(bool, disagree);
+    Peer p(false);
+    // The peer's first move, sent as its board in reversed order; the cells
+    // left out are empty on both boards.
+    const board::Board sent = nettest::AfterFirstMove();
+    const QStringList pairs = QString::fromStdString(board::WriteHexPairs(sent, true)).split(u',');
+    // Handed on as one whole message: the framing of a short one is not
+    // what is looked at here.
+    p.g.parts.Messaging.MsgDispatch("SYOUGI_MSG2:" + pairs.mid(0, elements).join(u',') + ": 1");
+    QCOMPARE(p.g.state.TeCount, 1);
+    QCOMPARE(p.g.game.Ban().board, board::TurnedHalfRound(sent));
+    QCOMPARE(p.g.view.lines.contains(QString::fromUtf8("盤面が食い違っています。")), disagree);
+  }
+
   // A peer's clock is taken no further than the clock shows, and counting
   // on from there goes no further either.
   void peerClockIsBounded_data() {
