@@ -21,6 +21,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "board/piece_names.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 #include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
@@ -65,13 +68,16 @@ std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
   std::array<QByteArray, 2> messages;
   auto message = [&form](int moveNumber) {
     return net::EncodeUtf16Le(QStringLiteral("SYOUGI_MSG2:") +
-                              QString::fromStdString(form.game().Ban().BanHexPairs(true)) +
+                              QString::fromStdString(board::WriteHexPairs(form.game().Ban().board, true)) +
                               QStringLiteral(": %1").arg(moveNumber));
   };
   messages[0] = message(2);
   game::Parts& parts = game::PartsOf(form.game());
-  const std::string mover = parts.State.MyKoma.toStdString();
-  for (int k = 0; k < 64 && !parts.Rule.CheckMove({k % 8, k / 8}, mover); ++k) {
+  const board::Colour mover = *board::ColourOfPiece(parts.State.MyKoma.toStdString());
+  const std::vector<board::CellPoint> moves = board::LegalMoves(parts.Ban.board, mover);
+  if (!moves.empty()) {
+    parts.Ban.Read(board::WriteDigits(*board::Play(parts.Ban.board, mover, moves.front())));
+    game::DrawBoard(parts.Context);
   }
   messages[1] = message(2);
   return messages;

@@ -3,28 +3,25 @@
 
 #include <optional>
 
-#include "board/position.h"
+#include "board/move_between.h"
+#include "board/position_text.h"
 
 namespace analysis {
 
 namespace {
 
-// Cell codes as the position strings have them: KomaList's order.
-constexpr int kBlackCode = 0;
-constexpr int kWhiteCode = 1;
-
 std::optional<RecordPosition> WholeBoard(const std::string& line) {
   const auto codes = board::ReadPositionCodes(line);
   if (!codes || codes->size() != 64) return std::nullopt;
+  const board::Board read = board::StoreCodes(board::Board(), *codes);
   RecordPosition p;
   p.board = true;
-  for (int square = 0; square < 64; ++square) {
-    const int code = (*codes)[static_cast<size_t>(square)];
-    if (code == kBlackCode) p.black |= engine::Bit(square);
-    if (code == kWhiteCode) p.white |= engine::Bit(square);
-  }
+  p.black = read.Stones(board::Colour::Black);
+  p.white = read.Stones(board::Colour::White);
   return p;
 }
+
+board::Board BoardOf(const RecordPosition& p) { return board::Board::FromStones(p.black, p.white); }
 
 engine::Position AsMover(const RecordPosition& p, Side mover) {
   return mover == Side::White ? engine::Position{p.white, p.black}
@@ -59,16 +56,10 @@ struct Found {
 Found StepBetween(const RecordPosition& before, const RecordPosition& after) {
   if (!before.board || !after.board) return {};
   if (SameBoard(before, after)) return {Step::Pass};
-  const engine::Bitboard added = (after.black | after.white) & ~(before.black | before.white);
-  if (engine::Popcount(added) != 1) return {};
-  const int square = engine::FirstSquare(added);
-  const Side mover = (after.black & added) ? Side::Black : Side::White;
-  const engine::Position position = AsMover(before, mover);
-  if (!(engine::LegalMoves(position) & added)) return {};
-  const engine::Position played = engine::Play(position, square);
-  // After the move the mover's stones are the opponent's board.
-  if (played.opponent != AsMover(after, mover).player) return {};
-  return {Step::Move, mover, square};
+  const std::optional<board::Move> move = board::MoveBetween(BoardOf(before), BoardOf(after), std::nullopt);
+  if (!move) return {};
+  const Side mover = move->colour == board::Colour::Black ? Side::Black : Side::White;
+  return {Step::Move, mover, board::SquareOf(move->cell)};
 }
 
 Side AloneOrUnknown(const RecordPosition& p) {

@@ -6,36 +6,34 @@
 // boards shown one after another.
 
 #include <optional>
-#include <string>
 
-#include "move_rule.h"
-#include "position.h"
+#include "board.h"
 
 namespace board {
 
 struct Move {
   CellPoint cell;
-  std::string colour;  // kBlack or kWhite
+  Colour colour = Colour::Black;
+};
+
+// How strictly the change between the boards is read.
+enum class Reading {
+  // The one legal drop whose play (flips and all) gives the later board.
+  Rule,
+  // The cell that was empty and now holds a stone, when it is the only one
+  // and no stone was taken away; stones turned besides are not checked
+  // against any rule. What the screen marks as the last stone placed,
+  // whichever way a shown board came to be.
+  Placement,
 };
 
 // Nothing changed between the two boards: what a pass leaves.
-bool IsPass(const Position& before, const Position& after);
+inline bool IsPass(const Board& before, const Board& after) { return before == after; }
 
-// The 64 cells of the board agree; the grid's spare row and column are not
-// part of it.
-bool SameCells(const Grid& a, const Grid& b);
-
-// The one legal drop that turns `before` into `after`: the drop MoveRule
-// makes, flips and all, so a board the rule could not have produced gives
-// nullopt, and so does an unchanged board (a pass is no drop). `colour`
-// nullopt tries both colours, black first.
-std::optional<Move> MoveBetween(const Position& before, const Position& after,
-                                const std::optional<std::string>& colour);
-
-// The cell that was empty and now holds a stone, when it is the only one
-// and no stone was taken away; stones turned over besides are not checked
-// against any rule. Nullopt for an unchanged board too. What the screen
-// marks as the last stone placed, whichever way the board came to be.
-std::optional<CellPoint> PlacedCell(const Grid& before, const Grid& after);
+// The move that turns `before` into `after`, read as `reading` says; nullopt
+// for an unchanged board (a pass is no drop) and for a change the reading
+// does not take. `colour` nullopt takes either colour, black tried first.
+std::optional<Move> MoveBetween(const Board& before, const Board& after,
+                                std::optional<Colour> colour, Reading reading = Reading::Rule);
 
 }  // namespace board

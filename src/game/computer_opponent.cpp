@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <variant>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 #include "game/game_end.h"
 #include "game/search_position.h"
 #include "net/messaging.h"
@@ -49,7 +49,7 @@ void ComputerOpponent::End() {
 void ComputerOpponent::NewGame() {
   if (!Playing()) return;
   Forget();
-  board_.Read(board::kInitialPosition);
+  board_ = board::Board::Initial();
   move_ = 0;
   GameState& s = c_.state;
   s.ComputerBoard = true;
@@ -76,12 +76,12 @@ bool ComputerOpponent::TakeBack() {
   inbox_.clear();
   const Before back = history_.back();
   history_.pop_back();
-  board_.Read(back.board);
+  board_ = back.board;
   move_ = back.move;
 
   GameState& s = c_.state;
   const bool wasOver = s.GameOver;
-  c_.position.Read(board_.BanHexPairs(true));
+  c_.position.Read(board::WriteHexPairs(board_, true));
   s.TeCount = move_;
   s.MyTurn = true;
   s.GameOver = false;
@@ -90,7 +90,7 @@ bool ComputerOpponent::TakeBack() {
   DrawBoard(c_);
   // The record only grows: the position taken back to follows the one
   // taken back, as a move would.
-  Record(c_, c_.position.BanHexPairs(false));
+  Record(c_, board::WriteHexPairs(c_.position.board, false));
   if (move_ == 0) {
     s.ClockSecs = {0, 0};
     c_.view.StopClock();
@@ -130,9 +130,8 @@ void ComputerOpponent::Receive(const net::Message& message) {
 
 void ComputerOpponent::ReceivePosition(const net::PositionMessage& position) {
   if (position.move != move_ + 1) return;
-  history_.push_back({board_.BanString, move_});
-  board_.StoreCodes(position.cells);
-  board_.BanString = net::BoardText(position);
+  history_.push_back(Before{board_, move_});
+  board_ = board::StoreCodes(board_, position.cells);
   move_ = position.move;
   c_.view.EnableTakeBack(true);
   if (board::IsGameOver(board_)) return;
@@ -140,7 +139,7 @@ void ComputerOpponent::ReceivePosition(const net::PositionMessage& position) {
 }
 
 void ComputerOpponent::Think() {
-  const std::string mine = KomaOfMove(move_ + 1).toStdString();
+  const board::Colour mine = ColourOfMove(move_ + 1);
   if (!board::HasLegalMove(board_, mine)) {
     Answer(engine::kPass);
     return;
@@ -159,8 +158,7 @@ void ComputerOpponent::Answer(int move) {
   const int32_t number = move_ + 1;
   const std::optional<board::CellPoint> cell = CellOfMove(move);
   if (cell) {
-    board::MoveRule rule(board_, nullptr);
-    rule.CheckMove(*cell, KomaOfMove(number).toStdString());
+    if (const auto played = board::Play(board_, ColourOfMove(number), *cell)) board_ = *played;
   }
   move_ = number;
   Dispatch(PositionMessageOf(board_, number));

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "board/position.h"
+#include "board/board.h"
 #include "engine/engine.h"
 #include "game/background_search.h"
 #include "game/game_context.h"
@@ -59,7 +59,7 @@ class ComputerOpponent : public LocalOpponent {
 
  private:
   struct Before {
-    std::string board;  // the computer's board before the player's move
+    board::Board board;  // the computer's board before the player's move
     int32_t move;       // the number of the move that made it
   };
 
@@ -76,7 +76,7 @@ class ComputerOpponent : public LocalOpponent {
   int level_ = engine::kLowestLevel;
   bool playerFirst_ = true;
   std::optional<engine::Limit> fixedLimit_;
-  board::Position board_;  // turned through 180 degrees from the player's
+  board::Board board_;  // turned through 180 degrees from the player's
   int32_t move_ = 0;       // the number of the last move on it
   std::vector<Before> history_;
   // What the player sent, read once the send is over, as a peer reads it

@@ -4,6 +4,9 @@
 #include "game/clock_limit.h"
 #include "game/game_parts.h"
 
+#include "board/position_text.h"
+#include "board/rule.h"
+
 namespace game {
 
 Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
@@ -14,7 +17,6 @@ Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
       Connection(static_cast<net::ConnectionEvents&>(Link)),
       Messaging(Connection, Received),
       Context{State, Ban, view, host, Messaging, Kifu},
-      Rule(Ban, [this] { DrawBoard(Context); }),
       Turns(Context),
       Shared(Context, Turns),
       ChatSender(Context),
@@ -86,8 +88,16 @@ MoveCheck Game::PlayStone(board::CellPoint cell) {
   Parts& p = *parts_;
   if (const MoveCheck may = MayMove(); !may) return may;
   if (cell.x < 0 || cell.y < 0 || cell.x >= 8 || cell.y >= 8) return {Refusal::OffBoard};
-  if (p.Ban.At(cell.x, cell.y) != board::kEmpty) return {Refusal::Taken};
-  if (!p.Rule.CheckMove(cell, p.State.MyKoma.toStdString())) return {Refusal::TurnsNothing};
+  if (!p.Ban.board.IsEmpty(cell)) return {Refusal::Taken};
+  const std::optional<board::Colour> mine = MyColour(p.State);
+  const std::optional<board::Board> played =
+      mine ? board::Play(p.Ban.board, *mine, cell) : std::nullopt;
+  // Whatever the rule answers, the position is written back in digits and
+  // the board drawn afresh: every drop the rule has looked at leaves the
+  // text in this program's own form and a clean picture of the board.
+  p.Ban.Read(board::WriteDigits(played.value_or(p.Ban.board)));
+  DrawBoard(p.Context);
+  if (!played) return {Refusal::TurnsNothing};
   p.Turns.SendBan();
   return {};
 }
@@ -123,7 +133,7 @@ void Game::SaveRecordAs(const QString& name) { parts_->Kifu.SaveAs(name); }
 void Game::PlayComputer(int level, bool playerFirst) { parts_->Computer.Play(level, playerFirst); }
 void Game::TakeBack() { parts_->Computer.TakeBack(); }
 
-const board::Position& Game::Ban() const { return parts_->Ban; }
+const HeldPosition& Game::Ban() const { return parts_->Ban; }
 const GameState& Game::State() const { return parts_->State; }
 bool Game::PlayingComputer() const { return parts_->Computer.Playing(); }
 bool Game::Engaged() const { return parts_->State.Connected && !parts_->Computer.Finished(); }

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "board/move_rule.h"
-#include "board/position.h"
+#include "board/board.h"
+#include "game/held_position.h"
 #include "game/canned_texts.h"
 #include "game/game_context.h"
 #include "platform/player_files.h"
@@ -100,7 +100,7 @@ class Game {
   void TakeBack();
 
   // What the window reads to draw and to decide what a press may do.
-  const board::Position& Ban() const;
+  const HeldPosition& Ban() const;
   const GameState& State() const;
   // The opponent is the computer, not a person.
   bool PlayingComputer() const;

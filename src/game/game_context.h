@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "board/position.h"
+#include "board/board.h"
+#include "board/piece_names.h"
+#include "game/held_position.h"
 #include "game/game_host.h"
 #include "game/game_view.h"
 #include "net/message_codec.h"
@@ -77,7 +79,7 @@ class LocalOpponent {
 
 struct GameContext {
   GameState& state;
-  board::Position& position;
+  HeldPosition& position;
   GameView& view;
   GameHost& host;
   net::Messaging& messaging;
@@ -85,6 +87,11 @@ struct GameContext {
   // Set while the game is played against it; null against a peer.
   LocalOpponent* opponent = nullptr;
 };
+
+// The colour of the player's stones; nullopt before the player has one.
+inline std::optional<board::Colour> MyColour(const GameState& s) {
+  return board::ColourOfPiece(s.MyKoma.toStdString());
+}
 
 // Has the board drawn as the position now stands; from then on a stone may
 // be taken from the tray.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/game_end.h"
 
+#include "board/piece_names.h"
+#include "board/rule.h"
+
 namespace game {
 
 namespace {
@@ -24,13 +27,13 @@ QString GameEndNotice(board::StoneCounts counts, const QString& myKoma) {
          QStringLiteral("\u3000白") + QString::number(counts.white) + u'\u3000' + result;
 }
 
-QString GameEndNotice(const board::Position& position, const QString& myKoma) {
-  return GameEndNotice(board::CountStones(position), myKoma);
+QString GameEndNotice(const board::Board& board, const QString& myKoma) {
+  return GameEndNotice(board::CountStones(board), myKoma);
 }
 
 bool EndGameIfOver(GameContext& c) {
-  if (!board::IsGameOver(c.position)) return false;
-  c.view.SetMessageLine(GameEndNotice(c.position, c.state.MyKoma));
+  if (!board::IsGameOver(c.position.board)) return false;
+  c.view.SetMessageLine(GameEndNotice(c.position.board, c.state.MyKoma));
   EndGame(c);
   return true;
 }
@@ -59,7 +62,8 @@ void ShowTurn(GameContext& c) {
     c.view.EnableResign(false);
     return;
   }
-  const bool canMove = board::HasLegalMove(c.position, s.MyKoma.toStdString());
+  const std::optional<board::Colour> mine = MyColour(s);
+  const bool canMove = mine && board::HasLegalMove(c.position.board, *mine);
   c.view.SetStatusText(QString::fromUtf8(!s.MyTurn ? kWaiting : canMove ? kYourTurn : kPassNow));
   c.view.EnablePass(s.MyTurn);
 }

@@ -5,8 +5,7 @@
 
 #include <QString>
 
-#include "board/legal_moves.h"
-#include "board/position.h"
+#include "board/board.h"
 #include "game/game_context.h"
 
 namespace game {
@@ -15,7 +14,7 @@ namespace game {
 // the side that plays `myKoma` ("wh2" the second mover's stones, any other
 // name the first mover's, which every copy starts as).
 QString GameEndNotice(board::StoneCounts counts, const QString& myKoma);
-QString GameEndNotice(const board::Position& position, const QString& myKoma);
+QString GameEndNotice(const board::Board& board, const QString& myKoma);
 
 // Run once a position has been sent or taken over. Nothing referees the
 // game, so each copy judges the board it holds: when neither colour can

@@ -7,7 +7,7 @@
 #include <QString>
 #include <functional>
 
-#include "board/position.h"
+#include "board/board.h"
 
 namespace game {
 
@@ -22,7 +22,7 @@ class GameHost {
   virtual ~GameHost() = default;
   // Draws the board of `position` into the picture; the window shows it
   // when the picture is next copied to it.
-  virtual void DrawPosition(const board::Position& position) = 0;
+  virtual void DrawPosition(const board::Board& board) = 0;
   // The tray square with the stone of `myKoma`.
   virtual void DrawTrayKoma(const QString& myKoma) = 0;
   // Plays the move sound and returns when it has finished.

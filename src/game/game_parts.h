@@ -8,12 +8,11 @@
 // peer messages they report to; they only keep the reference until an
 // event comes.
 
-#include "board/move_rule.h"
-#include "board/position.h"
 #include "game/chat.h"
 #include "game/computer_opponent.h"
 #include "game/game.h"
 #include "game/game_context.h"
+#include "game/held_position.h"
 #include "game/peer_messages.h"
 #include "game/session.h"
 #include "game/shared_game.h"
@@ -28,13 +27,12 @@ struct Parts {
   Parts(GameHost& host, GameView& view, const QString& programDir,
         const platform::ReadOnlyCheck& readOnly);
 
-  board::Position Ban;
+  HeldPosition Ban;
   GameState State;
   records::KifuFile Kifu;
   net::Connection Connection;
   net::Messaging Messaging;
   GameContext Context;
-  board::MoveRule Rule;
   TurnExchange Turns;
   SharedGame Shared;
   Chat ChatSender;

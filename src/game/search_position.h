@@ -6,14 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "board/move_rule.h"
-#include "board/position.h"
+#include "board/board.h"
 #include "engine/position.h"
 
 namespace game {
 
-// `mover` to move; every stone that is not the mover's is the other side's.
-engine::Position SearchPosition(const board::Position& position, const std::string& mover);
+// `mover` to move.
+engine::Position SearchPosition(const board::Board& board, board::Colour mover);
 // The cell of an engine move; nullopt for a pass.
 std::optional<board::CellPoint> CellOfMove(int move);
 

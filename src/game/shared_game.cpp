@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "board/move_between.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "game/clock_limit.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
@@ -43,18 +45,14 @@ int32_t ClockOf(int64_t seconds) {
   return static_cast<int32_t>(std::min<int64_t>(seconds, kClockMaxSecs));
 }
 
-std::vector<int> InitialCells() {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return CellCodes(initial, false);
-}
+std::vector<int> InitialCells() { return CellCodes(board::Board::Initial(), false); }
 
 // No move made yet: this copy has nothing to lose.
 bool Fresh(const Standing& s) { return s.move == 0 && s.cells == InitialCells(); }
 
 // `after` is `before` with one legal stone of `koma`, or unchanged (a pass).
-bool Follows(const board::Position& before, const board::Position& after, const std::string& koma) {
-  return board::IsPass(before, after) || board::MoveBetween(before, after, koma).has_value();
+bool Follows(const board::Board& before, const board::Board& after, board::Colour colour) {
+  return board::IsPass(before, after) || board::MoveBetween(before, after, colour).has_value();
 }
 
 net::ExtensionMessage Word(net::ExtensionVerb verb, int32_t request) {
@@ -87,14 +85,14 @@ SharedGame::SharedGame(GameContext& context, TurnExchange& turns)
 
 void SharedGame::Say(const char* text) { c_.view.SetMessageLine(QString::fromUtf8(text)); }
 
-std::vector<int> SharedGame::LocalCells() const { return CellCodes(c_.position, false); }
+std::vector<int> SharedGame::LocalCells() const { return CellCodes(c_.position.board, false); }
 
 Standing SharedGame::Own() const {
   const GameState& s = c_.state;
   Standing own;
   own.id = s.GameId;
   own.move = s.TeCount;
-  own.cells = CellCodes(c_.position, true);
+  own.cells = CellCodes(c_.position.board, true);
   own.toMove = s.MyTurn;
   own.clocks = {s.ClockSecs[1], s.ClockSecs[0]};
   own.over = s.GameOver;
@@ -280,15 +278,15 @@ void SharedGame::OnState(const Standing& server, const QString& reason) {
 void SharedGame::Adopt(const Standing& peer) {
   GameState& s = c_.state;
   // The game given up stays in the record, its last position before the new one.
-  if (s.GameId != peer.id && s.TeCount > 0) Record(c_, c_.position.BanHexPairs(false));
+  if (s.GameId != peer.id && s.TeCount > 0) Record(c_, board::WriteHexPairs(c_.position.board, false));
   s.GameId = peer.id;
   s.TeCount = peer.move;
   // A move of the game given up is never to be sent again.
   s.LastPositionMsg.reset();
   s.MyTurn = peer.move == 0 || !peer.toMove;
   s.ClockSecs = {ClockOf(peer.clocks[0]), ClockOf(peer.clocks[1])};
-  c_.position.StoreCodes(peer.cells);
-  c_.position.BanString = c_.position.BanDigits();
+  c_.position.board = board::StoreCodes(c_.position.board, peer.cells);
+  c_.position.text = board::WriteDigits(c_.position.board);
   // The colour of this copy's next move, or of the last it made.
   const int32_t mine = s.MyTurn ? peer.move + 1 : peer.move;
   s.MyKoma = KomaOfMove(mine);
@@ -297,7 +295,7 @@ void SharedGame::Adopt(const Standing& peer) {
   DrawBoard(c_);
   c_.host.InvalidateClient();
   if (peer.move > 0) c_.host.SetWindowTitle(turns_.Title());
-  Record(c_, c_.position.BanHexPairs(false));
+  Record(c_, board::WriteHexPairs(c_.position.board, false));
   // A board on which neither colour can move has ended, whatever the peer
   // says of it, as it would have here.
   if (EndGameIfOver(c_)) return;
@@ -313,19 +311,20 @@ void SharedGame::Adopt(const Standing& peer) {
 
 bool SharedGame::CheckPosition(const net::PositionMessage& position) {
   const int32_t number = position.move;
-  board::Position received;
-  received.StoreCodes(position.cells);
   ++heard_;
   const GameState& s = c_.state;
   // Two moves of one number crossed: the server drops the client's, and the
   // client's board holds its own, which the server's replaces.
   if (!s.MyTurn && number == s.TeCount) return true;
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
   // A first move from the initial position begins a new game with a peer
   // that cannot agree one; with one that can, it is a move like any other.
-  if (Follows(c_.position, received, KomaOfMove(number).toStdString()) ||
-      (!s.PeerShared && Follows(initial, received, board::kBlack))) {
+  // A text short of a whole board follows no board.
+  const std::optional<board::Board> received =
+      position.cells.size() == 64 ? std::optional(board::StoreCodes(board::Board(), position.cells))
+                                  : std::nullopt;
+  if ((received && Follows(c_.position.board, *received, ColourOfMove(number))) ||
+      (received && !s.PeerShared &&
+       Follows(board::Board::Initial(), *received, board::Colour::Black))) {
     return true;
   }
   Say(kDisagree);

@@ -22,8 +22,10 @@
 #include <utility>
 #include <vector>
 
-#include "board/legal_moves.h"
 #include "board/move_between.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 #include "game/game_end.h"
 #include "net/message_kinds.h"
 #include "platform/program_title.h"
@@ -46,42 +48,38 @@ std::string HexPairsOf(const std::vector<int>& codes) {
   return net::BoardText(position);
 }
 
-bool AtInitialPosition(const board::Position& position) {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return position.BanCells == initial.BanCells;
-}
+bool AtInitialPosition(const board::Board& board) { return board == board::Board::Initial(); }
 
 // The board one move of the first mover's colour makes from the initial
 // position: a new game's first move, whatever its number says.
-bool OneMoveFromTheStart(const board::Position& position) {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return board::MoveBetween(initial, position, board::kBlack).has_value();
+bool OneMoveFromTheStart(const board::Board& board) {
+  return board::MoveBetween(board::Board::Initial(), board, board::Colour::Black).has_value();
 }
 
 }  // namespace
 
-QString KomaOfMove(int32_t move) {
-  return QString::fromStdString(move % 2 != 0 ? board::kBlack : board::kWhite);
+board::Colour ColourOfMove(int32_t move) {
+  return move % 2 != 0 ? board::Colour::Black : board::Colour::White;
 }
+
+QString KomaOfMove(int32_t move) { return QString::fromStdString(board::PieceName(ColourOfMove(move))); }
 
 QString SideOfMove(int32_t move) { return QString::fromUtf8(move % 2 != 0 ? kFirst : kSecond); }
 
-std::vector<int> CellCodes(const board::Position& position, bool reversed) {
+std::vector<int> CellCodes(const board::Board& board, bool reversed) {
   constexpr int kCells = 64;
   std::vector<int> codes(kCells);
   for (int e = 0; e < kCells; ++e) {
     const int b = reversed ? kCells - 1 - e : e;
-    // A cell of no known piece is written as empty.
-    codes[e] = board::KomaIndex(position.BanCells[b % 8][b / 8]).value_or(2);
+    const std::optional<board::Colour> stone = board.ColourAt(board::CellOf(b));
+    codes[e] = !stone ? 2 : *stone == board::Colour::Black ? 0 : 1;
   }
   return codes;
 }
 
-net::PositionMessage PositionMessageOf(const board::Position& position, int32_t move) {
+net::PositionMessage PositionMessageOf(const board::Board& board, int32_t move) {
   net::PositionMessage message;
-  message.cells = CellCodes(position, true);
+  message.cells = CellCodes(board, true);
   message.move = move;
   return message;
 }
@@ -108,7 +106,7 @@ void TurnExchange::TakeSideOf(int32_t move) {
 void TurnExchange::SendBan() {
   GameState& s = c_.state;
   s.TeCount += 1;
-  s.LastPositionMsg = PositionMessageOf(c_.position, s.TeCount);
+  s.LastPositionMsg = PositionMessageOf(c_.position.board, s.TeCount);
   SendIfConnected(c_, *s.LastPositionMsg);
   if (s.Connected) ++s.PositionsSent;
   if (s.Connected) {
@@ -122,7 +120,7 @@ void TurnExchange::SendBan() {
     if (s.TeCount == 1) s.SideLabel = QString::fromUtf8(kFirst);
   }
   c_.host.SetWindowTitle(Title());
-  if (s.KifuOn) Record(c_, c_.position.BanHexPairs(false));
+  if (s.KifuOn) Record(c_, board::WriteHexPairs(c_.position.board, false));
   EndGameIfOver(c_);
 }
 
@@ -135,9 +133,9 @@ bool TurnExchange::ReceivePosition(const net::PositionMessage& position) {
   c_.host.SetWindowTitle(Title());
   // Kept in the form it came in, as the board's text that every later
   // drawing reads again.
-  c_.position.StoreCodes(position.cells);
-  c_.position.BanString = net::BoardText(position);
-  if (OneMoveFromTheStart(c_.position)) BeginGame(c_);
+  c_.position.board = board::StoreCodes(c_.position.board, position.cells);
+  c_.position.text = net::BoardText(position);
+  if (OneMoveFromTheStart(c_.position.board)) BeginGame(c_);
   DrawBoard(c_);
   c_.host.PlayMoveSound();
   if (s.TeCount == 1) StartClocks();
@@ -155,7 +153,8 @@ bool TurnExchange::ReceivePosition(const net::PositionMessage& position) {
 void TurnExchange::Pass() {
   if (!c_.state.Connected || c_.state.GameOver) return;
   // A pass with a stone still to drop is more often a slip than meant.
-  if (board::HasLegalMove(c_.position, c_.state.MyKoma.toStdString()) &&
+  const std::optional<board::Colour> mine = MyColour(c_.state);
+  if (mine && board::HasLegalMove(c_.position.board, *mine) &&
       !c_.host.AskYesNo(QString::fromUtf8(kPassQuestion))) {
     return;
   }
@@ -173,7 +172,7 @@ void TurnExchange::Resign() {
 void TurnExchange::NewBoard() {
   GameState& s = c_.state;
   c_.position.Read(board::kInitialPosition);
-  c_.host.DrawPosition(c_.position);
+  c_.host.DrawPosition(c_.position.board);
   // The new game's first move is black's, whichever player makes it, and
   // either may make it: the one who lost or resigned the last game too.
   s.MyKoma = KomaOfMove(1);
@@ -200,7 +199,7 @@ void TurnExchange::StartNumbering() {
   if (c_.state.ComputerBoard) NewBoard();
   // A game cut off by a dropped connection goes on where it stopped, with
   // its numbers and so its colours; only a fresh board starts a new game.
-  if (!AtInitialPosition(c_.position)) return;
+  if (!AtInitialPosition(c_.position.board)) return;
   c_.state.TeCount = 0;
   if (c_.state.MyKoma != QString::fromStdString(board::kBlack)) {
     c_.state.MyKoma = QString::fromStdString(board::kBlack);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/position.h"
+#include "board/board.h"
 #include "game/game_context.h"
 #include "net/message_codec.h"
 
@@ -15,15 +15,16 @@ namespace game {
 
 // The side that moves a move number: odd-numbered moves and passes are
 // black's ("bl1", "先手"), even ones white's ("wh2", "後手").
+board::Colour ColourOfMove(int32_t move);
 QString KomaOfMove(int32_t move);
 QString SideOfMove(int32_t move);
 
 // The cell codes of `position` in normal order, or reversed as this program
 // sends its board.
-std::vector<int> CellCodes(const board::Position& position, bool reversed);
+std::vector<int> CellCodes(const board::Board& board, bool reversed);
 // The position message of `position` after move `move`: reversed, in
 // hex-pair form.
-net::PositionMessage PositionMessageOf(const board::Position& position, int32_t move);
+net::PositionMessage PositionMessageOf(const board::Board& board, int32_t move);
 
 class TurnExchange {
  public:

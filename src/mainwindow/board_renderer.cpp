@@ -8,13 +8,13 @@
 #include <cmath>
 
 #include "analysis/square_names.h"
-#include "board/position.h"
+#include "board/piece_names.h"
 
 namespace mainwindow {
 
-BoardCells CellsOf(const board::Position& position) {
+BoardCells CellsOf(const board::Board& board) {
   BoardCells cells;
-  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = position.At(k % 8, k / 8);
+  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = board::PieceName(board.ColourAt(board::CellOf(k)));
   return cells;
 }
 

@@ -19,8 +19,7 @@
 #include <optional>
 #include <string>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/board.h"
 #include "platform/surface.h"
 
 namespace mainwindow {
@@ -28,7 +27,7 @@ namespace mainwindow {
 // The piece name on each cell, row by row.
 using BoardCells = std::array<std::string, 64>;
 
-BoardCells CellsOf(const board::Position& position);
+BoardCells CellsOf(const board::Board& board);
 
 // A stone drawn turning over in place of a cell's own: the stone of `name`
 // narrowed about its centre to `share` of its width (0 < share < 1).

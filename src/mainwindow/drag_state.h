@@ -6,7 +6,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "board/move_rule.h"
+#include "board/board.h"
 #include "platform/client_window.h"
 
 namespace mainwindow {

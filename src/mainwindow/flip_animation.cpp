@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "board/position.h"
+#include "board/piece_names.h"
 #include "mainwindow/view_options.h"
 
 namespace mainwindow {
@@ -15,10 +15,12 @@ bool IsStone(const std::string& name) {
   return name != board::kEmpty && board::KomaIndex(name).has_value();
 }
 
-board::Grid GridOf(const BoardCells& cells) {
-  board::Grid grid{};
-  for (size_t k = 0; k < cells.size(); ++k) grid[k % 8][k / 8] = cells[k];
-  return grid;
+board::Board BoardOf(const BoardCells& cells) {
+  board::Board board;
+  for (size_t k = 0; k < cells.size(); ++k) {
+    board.Set(board::CellOf(static_cast<int>(k)), board::ColourOfPiece(cells[k]));
+  }
+  return board;
 }
 
 }  // namespace
@@ -33,7 +35,7 @@ std::bitset<64> TurnedCells(const BoardCells& before, const BoardCells& after) {
 
 // The same judgement as the last move's mark makes of the two boards.
 bool IsOneMove(const BoardCells& before, const BoardCells& after) {
-  return PlacedStone(GridOf(before), GridOf(after), std::nullopt).has_value();
+  return PlacedStone(BoardOf(before), BoardOf(after), std::nullopt).has_value();
 }
 
 FlipAnimation::FlipAnimation(QObject* owner, std::function<void()> frameChanged)

@@ -142,7 +142,7 @@ void Form1::OnPaint(platform::ClientWindow* hwnd) {
     Render.ClearClient(Back(), ClientRect, 10);
     // The tray's stone too, should the position be no position.
     Render.LoadSprites();
-    game_->ShowPosition(game_->Ban().BanString);
+    game_->ShowPosition(game_->Ban().text);
     DrawTrayKoma(game_->State().MyKoma);
   } else if (hwnd->devicePixelRatioF() != Render.Ratio()) {
     // Moved to a screen of another resolution, which repaints the window.
@@ -162,16 +162,16 @@ void Form1::DrawAtRatio(double ratio) {
   Render.LoadSprites();
   // Read again, as every drawing of the board at a new size does: a text
   // the viewer left that is no position is told again, and nothing drawn.
-  game_->ShowPosition(game_->Ban().BanString);
+  game_->ShowPosition(game_->Ban().text);
   DrawTrayKoma(game_->State().MyKoma);
   if (ClocksDrawn) DrawClockTexts();
   // A drag in progress takes its clean copy afresh, at the new size.
   BackSaved = false;
 }
 
-void Form1::DrawPosition(const board::Position& position) {
+void Form1::DrawPosition(const board::Board& board) {
   Render.LoadSprites();
-  const BoardCells cells = CellsOf(position);
+  const BoardCells cells = CellsOf(board);
   // Nothing turns under a stone being dragged: its clean copy would keep
   // the frame it was taken with.
   Flips.Follow(cells, View.flips && !DragInfo.Dragging);
@@ -180,7 +180,7 @@ void Form1::DrawPosition(const board::Position& position) {
   // The board is drawn afresh, without marks; the last move is read from
   // what changed since the board drawn before.
   marksDrawn_ = {};
-  LastMove = lastMoves_.Follow(position.BanCells);
+  LastMove = lastMoves_.Follow(board);
 }
 
 void Form1::DrawTrayKoma(const QString& myKoma) { Render.DrawTrayKoma(myKoma); }

@@ -18,7 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "board/position.h"
+#include "board/board.h"
+#include "board/rule.h"
 #include "engine/position.h"
 #include "game/background_search.h"
 #include "game/game.h"
@@ -142,7 +143,7 @@ class Form1 : public QMainWindow,
 
  private:
   // game::GameHost: the game asks the window for these through its interface.
-  void DrawPosition(const board::Position& position) override;
+  void DrawPosition(const board::Board& board) override;
   void DrawTrayKoma(const QString& myKoma) override;
   void PlayMoveSound() override { 駒音(); }
   void PresentBackSurface() override;

@@ -6,7 +6,7 @@
 // come back. Against a person, and from the moment one is waited for, the
 // item is off and cannot be turned on, so that the engine never plays a
 // network game for the player.
-#include "board/legal_moves.h"
+#include "board/rule.h"
 #include "game/search_position.h"
 #include "mainwindow/form1.h"
 
@@ -37,12 +37,12 @@ void Form1::AllowBestMove(bool allowed) {
 
 std::optional<engine::Position> Form1::BestMoveBoard() const {
   const game::GameState& s = game_->State();
-  const std::string mine = s.MyKoma.toStdString();
-  if (!View.bestMove || !BestMoveAllowed() || !s.MyTurn || !s.BanReady || s.GameOver ||
-      !board::HasLegalMove(game_->Ban(), mine)) {
+  const std::optional<board::Colour> mine = game::MyColour(s);
+  if (!View.bestMove || !BestMoveAllowed() || !s.MyTurn || !s.BanReady || s.GameOver || !mine ||
+      !board::HasLegalMove(game_->Ban().board, *mine)) {
     return std::nullopt;
   }
-  return game::SearchPosition(game_->Ban(), mine);
+  return game::SearchPosition(game_->Ban().board, *mine);
 }
 
 std::optional<engine::Position> Form1::FollowBestMove() {

@@ -6,6 +6,8 @@
 
 #include "mainwindow/form1.h"
 
+#include "board/piece_names.h"
+
 namespace mainwindow {
 
 namespace {

@@ -59,12 +59,12 @@ BoardMarks Form1::WantedMarks(const std::optional<engine::Position>& bestBoard) 
     // The viewer's position is no one's turn here: its dots are those of
     // the side the record has to move there, none where it cannot tell.
     if (*viewerSide_ != analysis::Side::Unknown) {
-      const std::string& koma =
-          *viewerSide_ == analysis::Side::Black ? board::kBlack : board::kWhite;
-      marks.hints = board::LegalMoves(game_->Ban(), koma);
+      const board::Colour colour =
+          *viewerSide_ == analysis::Side::Black ? board::Colour::Black : board::Colour::White;
+      marks.hints = board::LegalMoves(game_->Ban().board, colour);
     }
   } else if (View.hints && s.MyTurn && s.BanReady) {
-    marks.hints = board::LegalMoves(game_->Ban(), s.MyKoma.toStdString());
+    if (const auto mine = game::MyColour(s)) marks.hints = board::LegalMoves(game_->Ban().board, *mine);
   }
   if (View.lastMove) marks.lastMove = LastMove;
   if (CursorShown) marks.cursor = CursorCell;
@@ -73,7 +73,7 @@ BoardMarks Form1::WantedMarks(const std::optional<engine::Position>& bestBoard) 
 }
 
 void Form1::RedrawBoardFromCells() {
-  Render.DrawBoard(Back(), CellsOf(game_->Ban()));
+  Render.DrawBoard(Back(), CellsOf(game_->Ban().board));
   marksDrawn_ = {};
 }
 
@@ -95,7 +95,7 @@ bool Form1::UpdateMarks() {
     changed = true;
   }
   std::optional<board::StoneCounts> counts;
-  if (View.counts) counts = board::CountStones(game_->Ban());
+  if (View.counts) counts = board::CountStones(game_->Ban().board);
   const bool sameCounts = counts.has_value() == countsDrawn_.has_value() &&
                           (!counts || (counts->black == countsDrawn_->black &&
                                        counts->white == countsDrawn_->white));

@@ -9,6 +9,7 @@
 #include "mainwindow/form1.h"
 #include "records/form2.h"
 #include "records/form3.h"
+#include "board/position_text.h"
 #include "records/transcript.h"
 
 namespace mainwindow {
@@ -38,7 +39,7 @@ void Form1::mnuPlay_Click() {
     ShowModal(chooser);
   }
   if (SideWindows.ExFile.isEmpty()) return;
-  const std::string game = game_->Ban().BanString;
+  const std::string game = game_->Ban().text;
   records::Form2 viewer(SideWindows, *this, this);
   PlaceBeside(viewer);
   ShowModal(viewer);
@@ -61,7 +62,7 @@ void Form1::ShowSideToMove(analysis::Side side) { viewerSide_ = side; }
 std::optional<analysis::Orientation> Form1::WantedSquareNames() {
   if (viewerNames_) return viewerNames_;
   if (!View.squareNames) return std::nullopt;
-  const analysis::RecordReading board = analysis::ReadGames({game_->Ban().BanDigits()});
+  const analysis::RecordReading board = analysis::ReadGames({board::WriteDigits(game_->Ban().board)});
   if (!board.games.empty() && board.games[0].fromStart && board.games[0].plies.size() <= 2) {
     liveNames_ = analysis::GameOrientation(board.games[0]);
   }

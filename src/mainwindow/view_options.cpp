@@ -61,13 +61,16 @@ bool BoardMarks::operator==(const BoardMarks& o) const {
          SameCell(bestMove, o.bestMove);
 }
 
-std::optional<board::CellPoint> PlacedStone(const board::Grid& before, const board::Grid& after,
+std::optional<board::CellPoint> PlacedStone(const board::Board& before, const board::Board& after,
                                             std::optional<board::CellPoint> kept) {
-  if (board::SameCells(before, after)) return kept;
-  return board::PlacedCell(before, after);
+  if (board::IsPass(before, after)) return kept;
+  const std::optional<board::Move> placed =
+      board::MoveBetween(before, after, std::nullopt, board::Reading::Placement);
+  if (!placed) return std::nullopt;
+  return placed->cell;
 }
 
-std::optional<board::CellPoint> LastMoveTrail::Follow(const board::Grid& board) {
+std::optional<board::CellPoint> LastMoveTrail::Follow(const board::Board& board) {
   for (size_t i = drawn_.size(); i-- > 0;) {
     if (drawn_[i].board != board) continue;
     drawn_.resize(i + 1);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "board/move_rule.h"
+#include "board/board.h"
 
 class QSettings;
 
@@ -48,7 +48,7 @@ bool SameCell(const std::optional<board::CellPoint>& a, const std::optional<boar
 // The cell of the stone placed between two boards: exactly one cell that was
 // empty and now holds a stone. `kept` when nothing changed (a pass), nullopt
 // for anything else (a new game, a board put in place whole).
-std::optional<board::CellPoint> PlacedStone(const board::Grid& before, const board::Grid& after,
+std::optional<board::CellPoint> PlacedStone(const board::Board& before, const board::Board& after,
                                             std::optional<board::CellPoint> kept);
 
 // The last-move mark through the boards drawn one after another. A board is
@@ -60,11 +60,11 @@ std::optional<board::CellPoint> PlacedStone(const board::Grid& before, const boa
 // boards kept are at most one a move.
 class LastMoveTrail {
  public:
-  std::optional<board::CellPoint> Follow(const board::Grid& board);
+  std::optional<board::CellPoint> Follow(const board::Board& board);
 
  private:
   struct Drawn {
-    board::Grid board;
+    board::Board board;
     std::optional<board::CellPoint> mark;
   };
   std::vector<Drawn> drawn_;

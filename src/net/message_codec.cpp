@@ -43,7 +43,7 @@
 #include <string>
 #include <type_traits>
 
-#include "board/position.h"
+#include "board/position_text.h"
 
 namespace net {
 

@@ -7,6 +7,7 @@
 
 #include "analysis/record_positions.h"
 #include "analysis/square_names.h"
+#include "board/rule.h"
 #include "platform/sjis_text.h"
 
 namespace records {
@@ -18,13 +19,13 @@ using analysis::RecordPosition;
 using analysis::Side;
 using analysis::Step;
 
+board::Board BoardOf(const RecordPosition& p) { return board::Board::FromStones(p.black, p.white); }
+
 bool CanMove(const RecordPosition& p, Side side) {
-  const engine::Position mover = side == Side::White ? engine::Position{p.white, p.black}
-                                                     : engine::Position{p.black, p.white};
-  return engine::LegalMoves(mover) != 0;
+  return board::HasLegalMove(BoardOf(p), side == Side::White ? board::Colour::White : board::Colour::Black);
 }
 
-bool IsOver(const RecordPosition& p) { return !CanMove(p, Side::Black) && !CanMove(p, Side::White); }
+bool IsOver(const RecordPosition& p) { return board::IsGameOver(BoardOf(p)); }
 
 QString ColourName(Side side) {
   return side == Side::Black ? QStringLiteral("黒") : QStringLiteral("白");

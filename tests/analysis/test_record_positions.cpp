@@ -269,7 +269,8 @@ class RecordPositionsTest : public QObject {
   }
 
   // A board that is not one move from its neighbours: a stone that appears
-  // without flipping, two new stones, a stone taken away.
+  // without flipping, two new stones, a stone taken away, also beside a
+  // drop that is legal.
   void noMoveBetween_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
@@ -277,6 +278,7 @@ class RecordPositionsTest : public QObject {
     QTest::newRow("two new stones") << "XO------" << "XXXX----";
     QTest::newRow("a stone gone") << "XO-X----" << "XO------";
     QTest::newRow("flips that the move does not make") << "XOO-----" << "XOXX----";
+    QTest::newRow("a legal move and a stone gone") << "XOO-O---" << "XXXX----";
   }
   void noMoveBetween() {
     QFETCH(QString, before);

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/rule.h"
 #include "board_picture.h"
 
 using board::CellPoint;
-using board::MoveRule;
-using board::Position;
+using board::Board;
+using board::Colour;
 using namespace board_test;
 
 namespace {
@@ -63,6 +62,8 @@ QList<QStringList> Pictures() {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(board::Colour)
+
 class LegalMovesTest : public QObject {
   Q_OBJECT
 
@@ -114,10 +115,9 @@ void LegalMovesTest::endOfGame() {
   QFETCH(bool, over);
   QFETCH(int, black);
   QFETCH(int, white);
-  Position position;
-  Draw(position, board);
-  QCOMPARE(board::HasLegalMove(position, board::kBlack), blackMoves);
-  QCOMPARE(board::HasLegalMove(position, board::kWhite), whiteMoves);
+  const Board position = Drawn(board);
+  QCOMPARE(board::HasLegalMove(position, Colour::Black), blackMoves);
+  QCOMPARE(board::HasLegalMove(position, Colour::White), whiteMoves);
   QCOMPARE(board::IsGameOver(position), over);
   const board::StoneCounts counts = board::CountStones(position);
   QCOMPARE(counts.black, black);
@@ -126,62 +126,54 @@ void LegalMovesTest::endOfGame() {
 
 void LegalMovesTest::legalMoves_data() {
   QTest::addColumn<QStringList>("board");
-  QTest::addColumn<QString>("mover");
+  QTest::addColumn<Colour>("mover");
   QTest::addColumn<QStringList>("moves");
 
   QTest::newRow("initial, bl1")
-      << InitialPicture() << "bl1"
+      << InitialPicture() << Colour::Black
       << QStringList{"........", "........", "....*...", ".....*..", "..*.....", "...*....",
                      "........", "........"};
   QTest::newRow("initial, wh2")
-      << InitialPicture() << "wh2"
+      << InitialPicture() << Colour::White
       << QStringList{"........", "........", "...*....", "..*.....", ".....*..", "....*...",
                      "........", "........"};
   // Runs to the edge and a gap close nothing; the corner diagonal does.
   QTest::newRow("open runs and a corner")
       << QStringList{"........", "........", "........", "..WW.B..", "........", "..W.....",
                      ".W......", "B.WWWWWW"}
-      << "bl1"
+      << Colour::Black
       << QStringList{"........", "........", "........", "........", "...*....", "........",
                      "........", "........"};
-  QTest::newRow("blocked corner, wh2") << BlockedCorner() << "wh2" << QStringList(8, "........");
+  QTest::newRow("blocked corner, wh2") << BlockedCorner() << Colour::White << QStringList(8, "........");
 }
 
 void LegalMovesTest::legalMoves() {
   QFETCH(QStringList, board);
-  QFETCH(QString, mover);
+  QFETCH(Colour, mover);
   QFETCH(QStringList, moves);
-  Position position;
-  Draw(position, board);
-  QCOMPARE(MovePicture(board::LegalMoves(position, mover.toStdString())), moves);
+  QCOMPARE(MovePicture(board::LegalMoves(Drawn(board), mover)), moves);
 }
 
-// Every cell of every picture, for both colours: listed exactly when a real
-// drop there on a copy is accepted and changes the board; the listing itself
-// leaves the position as it was.
+// Every cell of every picture, for both colours: listed exactly when a
+// drop there is played, and then the drop turns what a walk along each line
+// from the cell, stone by stone, finds closed.
 void LegalMovesTest::legalMovesAreTheDropsTheRuleTakes() {
   for (const QStringList& picture : Pictures()) {
-    for (const std::string& mover : {board::kBlack, board::kWhite}) {
-      Position position;
-      Draw(position, picture);
-      position.BanString = position.BanDigits();
+    for (const Colour mover : {Colour::Black, Colour::White}) {
+      const Board position = Drawn(picture);
       const std::vector<CellPoint> listed = board::LegalMoves(position, mover);
-      QCOMPARE(Picture(position), picture);
-      QCOMPARE(position.BanString, position.BanDigits());
 
       QStringList dropped(8, QString(8, u'.'));
       for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
-          if (position.At(x, y) != board::kEmpty) continue;
-          Position copy = position;
-          MoveRule rule(copy, nullptr);
-          if (rule.CheckMove({x, y}, mover)) {
-            QVERIFY(Picture(copy) != picture);
-            QCOMPARE(copy.At(x, y), mover);
-            dropped[y][x] = u'*';
-          } else {
-            QCOMPARE(Picture(copy), picture);
-          }
+          const engine::Bitboard walked = WalkedFlips(position, mover, {x, y});
+          QCOMPARE(board::Flips(position, mover, {x, y}), walked);
+          const std::optional<Board> played = board::Play(position, mover, {x, y});
+          QCOMPARE(played.has_value(), position.IsEmpty({x, y}) && walked != 0);
+          if (!played) continue;
+          QCOMPARE(played->ColourAt({x, y}), std::optional(mover));
+          QCOMPARE(played->Count(mover), position.Count(mover) + 1 + engine::Popcount(walked));
+          dropped[y][x] = u'*';
         }
       }
       QCOMPARE(MovePicture(listed), dropped);

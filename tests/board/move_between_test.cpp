@@ -4,16 +4,10 @@
 #include "board/move_between.h"
 #include "board_picture.h"
 
-using board::Position;
+using board::Board;
 using namespace board_test;
 
 namespace {
-
-Position Drawn(const QStringList& rows) {
-  Position position;
-  Draw(position, rows);
-  return position;
-}
 
 // Rows 2 to 4 of the initial board replaced; the others stay empty.
 QStringList Centre(const QString& row2, const QString& row3, const QString& row4) {
@@ -27,13 +21,13 @@ QStringList Centre(const QString& row2, const QString& row3, const QString& row4
 // "B 4 2" for a black stone on column 4, row 2; "" for none.
 QString Text(const std::optional<board::Move>& move) {
   if (!move) return QString();
-  const QChar colour = move->colour == board::kBlack ? u'B' : move->colour == board::kWhite ? u'W' : u'?';
+  const QChar colour = move->colour == board::Colour::Black ? u'B' : u'W';
   return QStringLiteral("%1 %2 %3").arg(colour).arg(move->cell.x).arg(move->cell.y);
 }
 
-std::optional<std::string> ColourOf(const QString& name) {
-  if (name == u'B') return board::kBlack;
-  if (name == u'W') return board::kWhite;
+std::optional<board::Colour> ColourOf(const QString& name) {
+  if (name == u'B') return board::Colour::Black;
+  if (name == u'W') return board::Colour::White;
   return std::nullopt;
 }
 
@@ -97,13 +91,18 @@ class MoveBetweenTest : public QObject {
     QFETCH(QString, move);
     QFETCH(bool, pass);
     QFETCH(QPoint, placed);
-    const Position b = Drawn(before);
-    const Position a = Drawn(after);
+    const Board b = Drawn(before);
+    const Board a = Drawn(after);
     QCOMPARE(Text(board::MoveBetween(b, a, ColourOf(colour))), move);
     QCOMPARE(board::IsPass(b, a), pass);
-    QCOMPARE(board::SameCells(b.BanCells, a.BanCells), pass);
-    const auto cell = board::PlacedCell(b.BanCells, a.BanCells);
-    QCOMPARE(cell ? QPoint(cell->x, cell->y) : QPoint(-1, -1), placed);
+    const auto placement = board::MoveBetween(b, a, std::nullopt, board::Reading::Placement);
+    QCOMPARE(placement ? QPoint(placement->cell.x, placement->cell.y) : QPoint(-1, -1), placed);
+    // Asked for a colour, the placement reading takes only a stone of it.
+    if (placement) {
+      const board::Colour other = board::Opponent(placement->colour);
+      QCOMPARE(board::MoveBetween(b, a, placement->colour, board::Reading::Placement).has_value(), true);
+      QCOMPARE(board::MoveBetween(b, a, other, board::Reading::Placement).has_value(), false);
+    }
     // Reading the move leaves both boards as they were.
     QCOMPARE(Picture(b), before);
     QCOMPARE(Picture(a), after);

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QtTest>
 
-#include "board/position.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "board_picture.h"
+#include "game/held_position.h"
 
-using board::Position;
+using board::Board;
+using game::HeldPosition;
 using namespace board_test;
 
 namespace {
@@ -21,13 +24,23 @@ QList<int> ToList(const std::vector<int>& codes) {
   return QList<int>(codes.begin(), codes.end());
 }
 
-Position FilledWith(const std::string& name) {
-  Position position;
+Board FilledWith(std::optional<board::Colour> colour) {
+  Board board;
   for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) position.BanCells[x][y] = name;
+    for (int x = 0; x < 8; ++x) board.Set({x, y}, colour);
   }
-  return position;
+  return board;
 }
+
+HeldPosition HeldWith(const Board& board) {
+  HeldPosition held;
+  held.board = board;
+  return held;
+}
+
+bool Parse(HeldPosition& position, const std::string& text) { return position.Read(text); }
+
+QString Name(const Board& board, int x, int y) { return QString::fromStdString(NameAt(board, x, y)); }
 
 }  // namespace
 
@@ -52,7 +65,7 @@ class PositionTest : public QObject {
   void initialWriters();
   void singleStone_data();
   void singleStone();
-  void unparsedCellsWriteAsEmpty();
+  void emptyBoardWritesAsEmpty();
   void roundTrips_data();
   void roundTrips();
 };
@@ -142,11 +155,12 @@ void PositionTest::refusedStrings() {
   QFETCH(QString, text);
   const auto read = board::ReadPositionCodes(text.toStdString());
   QVERIFY(!read.has_value());
-  Position position = FilledWith(board::kWhite);
+  QVERIFY(!board::ReadPosition(text.toStdString(), Board::Initial()));
+  HeldPosition position = HeldWith(FilledWith(board::Colour::White));
   QVERIFY(!Parse(position, text.toStdString()));
-  QCOMPARE(Picture(position), Picture(FilledWith(board::kWhite)));
-  // Kept all the same: the string says what could not be read.
-  QCOMPARE(Q(position.BanString), text);
+  QCOMPARE(Picture(position.board), Picture(FilledWith(board::Colour::White)));
+  // Kept all the same: the text says what could not be read.
+  QCOMPARE(Q(position.text), text);
 }
 
 void PositionTest::elementNamesCell_data() {
@@ -166,10 +180,10 @@ void PositionTest::elementNamesCell_data() {
 void PositionTest::elementNamesCell() {
   QFETCH(QString, text);
   QFETCH(QString, name);
-  Position position;
+  HeldPosition position;
   QVERIFY(Parse(position, text.toStdString()));
-  QCOMPARE(Q(position.At(0, 0)), name);
-  QCOMPARE(Q(position.BanString), text);
+  QCOMPARE(Name(position.board, 0, 0), name);
+  QCOMPARE(Q(position.text), text);
 }
 
 void PositionTest::komaIndex_data() {
@@ -189,52 +203,51 @@ void PositionTest::komaIndex() {
 }
 
 void PositionTest::initialPosition() {
-  Position position;
-  QCOMPARE(Q(position.BanString), Q(board::kInitialPosition));
-  QVERIFY(Parse(position, position.BanString));
-  QCOMPARE(Picture(position), InitialPicture());
+  HeldPosition position;
+  QCOMPARE(Q(position.text), Q(board::kInitialPosition));
+  QCOMPARE(position.board, Board());  // nothing read yet
+  QVERIFY(Parse(position, position.text));
+  QCOMPARE(Picture(position.board), InitialPicture());
+  QCOMPARE(Picture(*board::ReadPosition(board::kInitialPosition, Board())), InitialPicture());
 }
 
 void PositionTest::emptyStringChangesNoCell() {
-  Position position;
+  HeldPosition position;
   QVERIFY(Parse(position, board::kInitialPosition));
   QVERIFY(Parse(position, ""));
-  QCOMPARE(Picture(position), InitialPicture());
+  QCOMPARE(Picture(position.board), InitialPicture());
 }
 
 void PositionTest::shortStringReachesOnlyItsCells() {
-  Position position = FilledWith(board::kBlack);
+  HeldPosition position = HeldWith(FilledWith(board::Colour::Black));
   QVERIFY(Parse(position, Repeat("1", 10).toStdString()));
   const QStringList expected = {"WWWWWWWW", "WWBBBBBB", "BBBBBBBB", "BBBBBBBB",
                                 "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB"};
-  QCOMPARE(Picture(position), expected);
+  QCOMPARE(Picture(position.board), expected);
+  QCOMPARE(Picture(*board::ReadPosition(Repeat("1", 10).toStdString(),
+                                        FilledWith(board::Colour::Black))),
+           expected);
 }
 
 void PositionTest::storeCodesStaysInsideGrid() {
-  Position position;
-  position.StoreCodes(std::vector<int>(81, 1));
-  for (int i = 0; i < 9; ++i) {
-    QVERIFY(position.BanCells[8][i].empty());
-    QVERIFY(position.BanCells[i][8].empty());
-  }
-  QCOMPARE(Q(position.At(7, 7)), QString("wh2"));
+  Board position = board::StoreCodes(Board(), std::vector<int>(81, 1));
+  QCOMPARE(Picture(position), Picture(FilledWith(board::Colour::White)));
 
-  position.StoreCodes({0, 7, -1});
-  QCOMPARE(Q(position.At(0, 0)), QString("bl1"));
-  QCOMPARE(Q(position.At(1, 0)), QString("wh2"));
-  QCOMPARE(Q(position.At(2, 0)), QString("wh2"));
+  position = board::StoreCodes(position, {0, 7, -1});
+  QCOMPARE(Name(position, 0, 0), QString("bl1"));
+  QCOMPARE(Name(position, 1, 0), QString("wh2"));
+  QCOMPARE(Name(position, 2, 0), QString("wh2"));
 }
 
 void PositionTest::initialWriters() {
-  Position position;
-  QVERIFY(Parse(position, board::kInitialPosition));
+  const Board position = *board::ReadPosition(board::kInitialPosition, Board());
   const QString expected = Repeat("02", 27) + ",00,01," + Repeat("02", 6) +
                            ",01,00," + Repeat("02", 27);
   QCOMPARE(expected.size(), 191);
-  QCOMPARE(Q(position.BanHexPairs(false)), expected);
-  QCOMPARE(Q(position.BanHexPairs(true)), expected);
-  QCOMPARE(Q(position.BanDigits()), Q(board::kInitialPosition));
-  QCOMPARE(position.BanDigits().size(), size_t{127});
+  QCOMPARE(Q(board::WriteHexPairs(position, false)), expected);
+  QCOMPARE(Q(board::WriteHexPairs(position, true)), expected);
+  QCOMPARE(Q(board::WriteDigits(position)), Q(board::kInitialPosition));
+  QCOMPARE(board::WriteDigits(position).size(), size_t{127});
 }
 
 void PositionTest::singleStone_data() {
@@ -257,23 +270,23 @@ void PositionTest::singleStone() {
   QFETCH(QString, name);
   QFETCH(bool, reversed);
   QFETCH(int, element);
-  Position position = FilledWith(board::kEmpty);
-  position.BanCells[x][y] = name.toStdString();
+  Board position;
+  position.Set({x, y}, board::ColourOfPiece(name.toStdString()));
 
   QStringList pairs = QStringList(QList<QString>(64, "02"));
   pairs[element] = name == "bl1" ? "00" : "01";
-  QCOMPARE(Q(position.BanHexPairs(reversed)), pairs.join(u','));
+  QCOMPARE(Q(board::WriteHexPairs(position, reversed)), pairs.join(u','));
 
   QStringList digits = QStringList(QList<QString>(64, "2"));
   digits[y * 8 + x] = name == "bl1" ? "0" : "1";
-  QCOMPARE(Q(position.BanDigits()), digits.join(u','));
+  QCOMPARE(Q(board::WriteDigits(position)), digits.join(u','));
 }
 
-void PositionTest::unparsedCellsWriteAsEmpty() {
-  const Position position;
-  QCOMPARE(Q(position.BanHexPairs(false)), Repeat("02", 64));
-  QCOMPARE(Q(position.BanHexPairs(true)), Repeat("02", 64));
-  QCOMPARE(Q(position.BanDigits()), Repeat("2", 64));
+void PositionTest::emptyBoardWritesAsEmpty() {
+  const Board position;
+  QCOMPARE(Q(board::WriteHexPairs(position, false)), Repeat("02", 64));
+  QCOMPARE(Q(board::WriteHexPairs(position, true)), Repeat("02", 64));
+  QCOMPARE(Q(board::WriteDigits(position)), Repeat("2", 64));
 }
 
 void PositionTest::roundTrips_data() {
@@ -290,22 +303,22 @@ void PositionTest::roundTrips_data() {
 
 void PositionTest::roundTrips() {
   QFETCH(QStringList, board);
-  Position source;
-  Draw(source, board);
+  const Board source = Drawn(board);
 
-  for (const std::string& text : {source.BanDigits(), source.BanHexPairs(false)}) {
-    Position copy;
+  for (const std::string& text : {board::WriteDigits(source), board::WriteHexPairs(source, false)}) {
+    HeldPosition copy;
     QVERIFY(Parse(copy, text));
-    QCOMPARE(Picture(copy), board);
+    QCOMPARE(Picture(copy.board), board);
   }
 
-  Position turned;
-  QVERIFY(Parse(turned, source.BanHexPairs(true)));
+  HeldPosition turned;
+  QVERIFY(Parse(turned, board::WriteHexPairs(source, true)));
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
-      QCOMPARE(Q(turned.At(7 - x, 7 - y)), Q(source.At(x, y)));
+      QCOMPARE(Name(turned.board, 7 - x, 7 - y), Name(source, x, y));
     }
   }
+  QCOMPARE(board::TurnedHalfRound(source), turned.board);
 }
 
 QTEST_APPLESS_MAIN(PositionTest)

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's move generation: the published perft counts, and every move
-// and every flip against the game's own rule in src/board (MoveRule, and the
-// board's LegalMoves that now stands on the engine) on random positions;
+// and every flip against the rule walked cell by cell along each line, and
+// the board's rule in src/board, which stands on the engine, on random positions;
 // the AVX2 move generation against the portable one.
 
 #include <QtTest>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/board_picture.h"
+#include "board/rule.h"
 #include "engine/perft.h"
 #include "engine/solver_variant.h"
 #include "random_positions.h"
@@ -18,26 +18,8 @@
 
 namespace {
 
-// The cells of a bitboard position as the board names them, the side to
-// move black.
-board::Position BoardOf(const engine::Position& p) {
-  board::Position position;
-  for (int square = 0; square < 64; ++square) {
-    const engine::Bitboard bit = engine::Bit(square);
-    position.BanCells[square % 8][square / 8] = (p.player & bit)     ? board::kBlack
-                                                : (p.opponent & bit) ? board::kWhite
-                                                                     : board::kEmpty;
-  }
-  return position;
-}
-
-engine::Bitboard Marked(const board::MoveRule& rule) {
-  engine::Bitboard marked = 0;
-  for (int square = 0; square < 64; ++square) {
-    if (!rule.FlipCells[square % 8][square / 8].empty()) marked |= engine::Bit(square);
-  }
-  return marked;
-}
+// The board of a bitboard position, the side to move black.
+board::Board BoardOf(const engine::Position& p) { return board::Board::FromStones(p.player, p.opponent); }
 
 // For both sides of each position: the moves, the count of the mover's
 // stones, and the flips on every empty square in order, by the move
@@ -112,30 +94,35 @@ void MovesTest::perftFromTheStart() {
   QCOMPARE(static_cast<qulonglong>(engine::Perft(engine::StartPosition(), depth)), leaves);
 }
 
-// For every empty cell of 2000 positions: the rule accepts a drop exactly
-// where the engine lists a move, and marks exactly the engine's flips and
-// the cell itself; the board's LegalMoves and HasLegalMove say the same.
+// For every empty cell of 2000 positions: the engine lists a move exactly
+// where a walk along the lines finds a run closed, and flips exactly what the
+// walk finds; the board's Play, LegalMoves and HasLegalMove say the same.
 void MovesTest::movesAndFlipsAreTheGameRule() {
   int moves_seen = 0;
   for (const engine::Position& p : engine_test::MixedPositions(24, 2000)) {
-    const board::Position position = BoardOf(p);
-    board::Position scratch = position;
-    board::MoveRule rule(scratch, [] {});
+    const board::Board position = BoardOf(p);
     const engine::Bitboard moves = engine::LegalMoves(p);
     for (int square = 0; square < 64; ++square) {
       if (!(engine::Empties(p) & engine::Bit(square))) continue;
-      const bool legal = rule.MarkFlips({square % 8, square / 8}, board::kBlack);
+      const board::CellPoint cell = board::CellOf(square);
+      const engine::Bitboard walked = board_test::WalkedFlips(position, board::Colour::Black, cell);
+      const bool legal = walked != 0;
       QCOMPARE(legal, (moves & engine::Bit(square)) != 0);
+      const std::optional<board::Board> played = board::Play(position, board::Colour::Black, cell);
+      QCOMPARE(played.has_value(), legal);
       if (!legal) continue;
       ++moves_seen;
-      QCOMPARE(Marked(rule), engine::Flips(p.player, p.opponent, square) | engine::Bit(square));
+      QCOMPARE(engine::Flips(p.player, p.opponent, square), walked);
+      const engine::Position after = engine::Play(p, square);
+      QCOMPARE(played->Stones(board::Colour::Black), after.opponent);
+      QCOMPARE(played->Stones(board::Colour::White), after.player);
     }
-    std::vector<board::CellPoint> listed = board::LegalMoves(position, board::kBlack);
+    std::vector<board::CellPoint> listed = board::LegalMoves(position, board::Colour::Black);
     QCOMPARE(static_cast<int>(listed.size()), engine::Popcount(moves));
     for (const board::CellPoint& cell : listed) {
       QVERIFY(moves & engine::Bit(cell.x + 8 * cell.y));
     }
-    QCOMPARE(board::HasLegalMove(position, board::kWhite),
+    QCOMPARE(board::HasLegalMove(position, board::Colour::White),
              engine::LegalMoves(engine::Pass(p)) != 0);
     QCOMPARE(board::IsGameOver(position), engine::IsGameOver(p));
   }

@@ -25,7 +25,7 @@ struct ComputerGame {
   game::Parts& parts = game::PartsOf(game);
 
   explicit ComputerGame(const engine::Limit& limit) {
-    game.ShowPosition(game.Ban().BanString);
+    game.ShowPosition(game.Ban().text);
     parts.Computer.SetLimit(limit);
   }
 

@@ -128,15 +128,15 @@ class FakeHost : public game::GameHost {
   // What runs while a question is open, before it is answered.
   std::function<void()> whileQuestionOpen;
   // What drawing a position does besides counting; by default nothing.
-  std::function<void(const board::Position&)> drawPosition;
+  std::function<void(const board::Board&)> drawPosition;
   // What DrawTrayKoma does; by default nothing is drawn.
   std::function<void(const QString& myKoma)> drawTrayKoma;
   int trayDraws = 0;
   int invalidates = 0;
 
-  void DrawPosition(const board::Position& position) override {
+  void DrawPosition(const board::Board& board) override {
     ++draws;
-    if (drawPosition) drawPosition(position);
+    if (drawPosition) drawPosition(board);
   }
   void DrawTrayKoma(const QString& myKoma) override {
     ++trayDraws;

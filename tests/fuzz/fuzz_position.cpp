@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Any text handed to the position reader: it is read or refused whole, and
-// what it reads never leaves the grid and writes back the same board.
+// what it reads reaches only the cells it names and writes back the same board.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "board/position.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
@@ -14,17 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (codes->size() > 64) std::abort();
   for (int code : *codes)
     if (code < 0 || code > 2) std::abort();
-  board::Position position;
-  position.StoreCodes(*codes);
-  for (int i = 0; i < 9; ++i)
-    if (!position.BanCells[8][i].empty() || !position.BanCells[i][8].empty()) std::abort();
-  for (size_t k = 0; k < codes->size(); ++k)
-    if (position.At(static_cast<int>(k % 8), static_cast<int>(k / 8)) != board::KomaList[(*codes)[k]])
-      std::abort();
-  board::Position copy;
-  const auto back = board::ReadPositionCodes(position.BanHexPairs(false));
-  if (!back || back->size() != 64) std::abort();
-  copy.StoreCodes(*back);
-  if (copy.BanDigits() != position.BanDigits()) std::abort();
+  const board::Board position = board::StoreCodes(board::Board(), *codes);
+  for (size_t k = 0; k < codes->size(); ++k) {
+    const board::CellPoint cell = board::CellOf(static_cast<int>(k));
+    if (board::PieceName(position.ColourAt(cell)) != board::KomaList[(*codes)[k]]) std::abort();
+  }
+  const auto back = board::ReadPosition(board::WriteHexPairs(position, false), board::Board());
+  if (!back || *back != position) std::abort();
+  if (board::WriteDigits(*back) != board::WriteDigits(position)) std::abort();
   return 0;
 }

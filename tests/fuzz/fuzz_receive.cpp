@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "fakes/fake_clock.h"
+#include "board/board_picture.h"
 #include "fakes/fake_game_view.h"
 #include "fakes/position_tap.h"
 #include "game/game.h"
@@ -67,7 +68,7 @@ struct Receiver {
   fakes::PositionTap tap{parts.Received, [this](const net::PositionMessage& p) {
                            if (!tap.Inner().OnPosition(p)) return false;
                            taken << QString::number(game.State().TeCount) + QLatin1String(": ") +
-                                        QString::fromStdString(game.Ban().BanHexPairs(false));
+                                        QString::fromStdString(board::WriteHexPairs(game.Ban().board, false));
                            return true;
                          }};
 
@@ -369,7 +370,7 @@ void CheckRawBytes(const uint8_t* data, size_t size) {
   receiver.clock->Advance(kThinkMs);
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (!ValidName(receiver.game.Ban().At(x, y))) Fail("bad piece name on the board");
+      if (!ValidName(board_test::NameAt(receiver.game.Ban().board, x, y))) Fail("bad piece name on the board");
 }
 
 // The bytes after the first, which chooses the cuts, read as one text.

@@ -10,8 +10,7 @@
 #include <optional>
 
 #include "../board/board_picture.h"
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/rule.h"
 #include "fakes/computer_game.h"
 #include "game/game.h"
 #include "game/game_parts.h"
@@ -48,22 +47,17 @@ struct VsComputer : fakes::ComputerGame {
     return QString::fromLatin1(f.readAll()).split("\r\n", Qt::SkipEmptyParts);
   }
 
-  QString Line() const { return QString::fromStdString(game.Ban().BanHexPairs(false)); }
+  QString Line() const { return QString::fromStdString(board::WriteHexPairs(game.Ban().board, false)); }
 };
 
-board::Position Read(const std::string& text) {
-  board::Position p;
-  p.Read(text);
-  return p;
-}
+board::Board Read(const std::string& text) { return *board::ReadPosition(text, board::Board()); }
 
 // `after` is `before` with one legal move of `mover`.
-bool OneMoveOf(const board::Position& before, const board::Position& after,
+bool OneMoveOf(const board::Board& before, const board::Board& after,
                const std::string& mover) {
-  for (const board::CellPoint cell : board::LegalMoves(before, mover)) {
-    board::Position played = before;
-    board::MoveRule rule(played, nullptr);
-    if (rule.CheckMove(cell, mover) && played.BanCells == after.BanCells) return true;
+  for (const board::CellPoint cell : board::LegalMoves(before, *board::ColourOfPiece(mover))) {
+    board::Board played = before;
+    if (board_test::Drop(played, cell, mover) && played == after) return true;
   }
   return false;
 }
@@ -87,12 +81,12 @@ class ComputerGameTest : public QObject {
     QCOMPARE(s.host.titles.last(), QString::fromUtf8("通信将棋：あなた=先手:第 0手"));
 
     QVERIFY(s.game.PlayStone({5, 3}));
-    const board::Position played = s.game.Ban();
+    const board::Board played = s.game.Ban().board;
     QVERIFY(!s.State().MyTurn);
     QCOMPARE(s.view.statusText, QString::fromUtf8("相手は考え中"));
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 2);
-    QVERIFY(OneMoveOf(played, s.game.Ban(), board::kWhite));
+    QVERIFY(OneMoveOf(played, s.game.Ban().board, board::kWhite));
     QCOMPARE(s.host.sounds, 1);  // the answer's; the drop's own is the window's
     QCOMPARE(s.host.flashes, 1);
     QVERIFY(s.host.presents > 0);
@@ -100,7 +94,7 @@ class ComputerGameTest : public QObject {
     QCOMPARE(s.view.clockStarts, 1);
     QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
     QCOMPARE(s.host.titles.last(), QString::fromUtf8("通信将棋：あなた=先手:第 2手"));
-    QCOMPARE(s.Record(), (QStringList{QString::fromStdString(played.BanHexPairs(false)), s.Line()}));
+    QCOMPARE(s.Record(), (QStringList{QString::fromStdString(board::WriteHexPairs(played, false)), s.Line()}));
     QVERIFY(s.view.takeBack);
     QVERIFY(s.host.boxes.isEmpty());
   }
@@ -115,7 +109,7 @@ class ComputerGameTest : public QObject {
     const int games = s.State().Games;
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 1);
-    QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban(), board::kBlack));
+    QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban().board, board::kBlack));
     QCOMPARE(s.State().MyKoma, QString("wh2"));
     QCOMPARE(s.view.clockStarts, 1);
     QCOMPARE(s.State().Games, games + 1);  // a first move from the start begins a game
@@ -142,7 +136,7 @@ class ComputerGameTest : public QObject {
     QVERIFY(s.WaitForTurn());
     for (int turn = 0; turn < 64 && !s.State().GameOver; ++turn) {
       const std::vector<board::CellPoint> moves =
-          board::LegalMoves(s.game.Ban(), s.State().MyKoma.toStdString());
+          board::LegalMoves(s.game.Ban().board, *board::ColourOfPiece(s.State().MyKoma.toStdString()));
       if (moves.empty()) {
         s.game.Pass();
       } else {
@@ -151,7 +145,7 @@ class ComputerGameTest : public QObject {
       QVERIFY(s.WaitForTurn());
     }
     QVERIFY(s.State().GameOver);
-    QVERIFY(board::IsGameOver(s.game.Ban()));
+    QVERIFY(board::IsGameOver(s.game.Ban().board));
     QVERIFY(s.view.messageLine.startsWith(QString::fromUtf8("終局")));
     QCOMPARE(s.view.statusText, QString::fromUtf8("対局終了"));
     QVERIFY(!s.view.clockRunning && !s.view.resignMenu && !s.view.pass);
@@ -159,12 +153,12 @@ class ComputerGameTest : public QObject {
 
     QStringList record = s.Record();
     QCOMPARE(record.size(), s.State().TeCount);
-    record.prepend(QString::fromStdString(Read(board::kInitialPosition).BanHexPairs(false)));
+    record.prepend(QString::fromStdString(board::WriteHexPairs(Read(board::kInitialPosition), false)));
     for (int i = 1; i < record.size(); ++i) {
-      const board::Position before = Read(record[i - 1].toStdString());
-      const board::Position after = Read(record[i].toStdString());
+      const board::Board before = Read(record[i - 1].toStdString());
+      const board::Board after = Read(record[i].toStdString());
       const std::string mover = i % 2 == 1 ? board::kBlack : board::kWhite;
-      QVERIFY2(after.BanCells == before.BanCells ? !board::HasLegalMove(before, mover)
+      QVERIFY2(after == before ? !board::HasLegalMove(before, *board::ColourOfPiece(mover))
                                                  : OneMoveOf(before, after, mover),
                qPrintable(QString("move %1").arg(i)));
     }
@@ -176,9 +170,9 @@ class ComputerGameTest : public QObject {
     s.game.PlayComputer(3, true);
     QVERIFY(s.game.PlayStone({2, 4}));
     QVERIFY(s.WaitForTurn());
-    const board::Position second = s.game.Ban();
+    const board::Board second = s.game.Ban().board;
     const QString secondLine = s.Line();
-    const std::vector<board::CellPoint> moves = board::LegalMoves(second, board::kBlack);
+    const std::vector<board::CellPoint> moves = board::LegalMoves(second, board::Colour::Black);
     QVERIFY(!moves.empty());
     QVERIFY(s.game.PlayStone(moves.front()));
     QVERIFY(s.WaitForTurn());
@@ -187,7 +181,7 @@ class ComputerGameTest : public QObject {
 
     s.view.statusText.clear();
     s.game.TakeBack();
-    QCOMPARE(s.game.Ban().BanCells, second.BanCells);
+    QCOMPARE(s.game.Ban().board, second);
     QCOMPARE(s.State().TeCount, 2);
     QVERIFY(s.State().MyTurn);
     QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
@@ -199,7 +193,7 @@ class ComputerGameTest : public QObject {
     QCOMPARE(s.Record().last(), secondLine);
 
     s.game.TakeBack();
-    QCOMPARE(s.game.Ban().BanCells, Read(board::kInitialPosition).BanCells);
+    QCOMPARE(s.game.Ban().board, Read(board::kInitialPosition));
     QCOMPARE(s.State().TeCount, 0);
     QVERIFY(!s.view.clockRunning);
     QCOMPARE(s.State().ClockSecs, (std::array<int32_t, 2>{0, 0}));
@@ -220,7 +214,7 @@ class ComputerGameTest : public QObject {
     VsComputer s(Reproducible(1));
     s.game.PlayComputer(1, true);
     for (int turn = 0; turn < 64 && !s.State().GameOver; ++turn) {
-      const auto moves = board::LegalMoves(s.game.Ban(), board::kBlack);
+      const auto moves = board::LegalMoves(s.game.Ban().board, board::Colour::Black);
       if (moves.empty()) {
         s.game.Pass();
       } else {
@@ -232,7 +226,7 @@ class ComputerGameTest : public QObject {
     s.game.TakeBack();
     QVERIFY(!s.State().GameOver);
     QVERIFY(s.State().MyTurn);
-    QVERIFY(!board::IsGameOver(s.game.Ban()));
+    QVERIFY(!board::IsGameOver(s.game.Ban().board));
     QVERIFY(s.view.resignMenu);
     QVERIFY(s.view.clockRunning);
     QVERIFY(s.view.statusText != QString::fromUtf8("対局終了"));
@@ -244,14 +238,14 @@ class ComputerGameTest : public QObject {
     VsComputer s(Reproducible(1));
     s.game.PlayComputer(1, true);
     // Black's drop at the top leaves white with no move and black with one.
-    board_test::Draw(s.parts.Ban, {"BW......", "........", "BW......", "........",
+    board_test::Draw(s.parts.Ban.board, {"BW......", "........", "BW......", "........",
                                    "........", "........", "........", "........"});
     QVERIFY(s.game.PlayStone({2, 0}));
-    const board::Position played = s.game.Ban();
+    const board::Board played = s.game.Ban().board;
     QVERIFY(QTest::qWaitFor([&] { return !s.host.boxes.isEmpty(); }, kWaitMs));
     QCOMPARE(s.host.boxes, QStringList{QString::fromUtf8("PASSです。@%1").arg(s.host.presents - 1)});
     QCOMPARE(s.view.messageLine, QString("PASS"));
-    QCOMPARE(s.game.Ban().BanCells, played.BanCells);
+    QCOMPARE(s.game.Ban().board, played);
     QCOMPARE(s.State().TeCount, 2);
     QVERIFY(s.State().MyTurn);
     QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
@@ -259,7 +253,7 @@ class ComputerGameTest : public QObject {
     // computer last left the player, the opening.
     s.game.TakeBack();
     QCOMPARE(s.State().TeCount, 0);
-    QCOMPARE(s.game.Ban().BanCells, Read(board::kInitialPosition).BanCells);
+    QCOMPARE(s.game.Ban().board, Read(board::kInitialPosition));
   }
 
   // The player's pass reaches the computer as a peer's does: the position
@@ -268,13 +262,13 @@ class ComputerGameTest : public QObject {
   void playersPassIsAnsweredAndEndsTheGame() {
     VsComputer s(Reproducible(1));
     s.game.PlayComputer(1, true);
-    board_test::Draw(s.parts.Ban, {"WB......", "........", "........", "........",
+    board_test::Draw(s.parts.Ban.board, {"WB......", "........", "........", "........",
                                    "........", "........", "........", "........"});
     s.game.Pass();
     QCOMPARE(s.host.questions, QStringList());  // black has no stone to play
     QCOMPARE(s.State().OutMsg, QString("SYOUGI_MSG7:PASS"));
     QVERIFY(s.WaitForTurn());
-    QCOMPARE(board_test::Picture(s.parts.Ban).first(), QString("WWW....."));
+    QCOMPARE(board_test::Picture(s.parts.Ban.board).first(), QString("WWW....."));
     QCOMPARE(s.State().TeCount, 2);
     QVERIFY(s.State().GameOver);
     QCOMPARE(s.view.messageLine,
@@ -323,7 +317,7 @@ class ComputerGameTest : public QObject {
     VsComputer s(Reproducible(2));
     s.game.PlayComputer(2, false);
     QVERIFY(s.WaitForTurn());
-    const auto moves = board::LegalMoves(s.game.Ban(), board::kWhite);
+    const auto moves = board::LegalMoves(s.game.Ban().board, board::Colour::White);
     QVERIFY(s.game.PlayStone(moves.front()));
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 3);
@@ -332,7 +326,7 @@ class ComputerGameTest : public QObject {
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 1);
     QCOMPARE(s.State().MyKoma, QString("wh2"));
-    QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban(), board::kBlack));
+    QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban().board, board::kBlack));
   }
 
   // Once the game is over the computer holds nothing up: its levels open
@@ -372,7 +366,7 @@ class ComputerGameTest : public QObject {
     }
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 1);
-    QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban(), board::kBlack));
+    QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban().board, board::kBlack));
   }
 
   // Nothing while a person is connected.

@@ -27,7 +27,7 @@ struct Shown {
   game::Game game{host, view, dir.path(), [](const QString&) { return false; }};
   game::Parts& parts = game::PartsOf(game);
 
-  Shown() { game.ShowPosition(game.Ban().BanString); }
+  Shown() { game.ShowPosition(game.Ban().text); }
 
   QStringList Record() const {
     QFile f(parts.Kifu.PathInRecordDir("ChessAll.chs"));
@@ -42,8 +42,8 @@ QString Notice(const char* counts, const char* result) {
 }
 
 // A board drawn whole as eight rows.
-board::Position Drawn(const QStringList& rows) {
-  board::Position p;
+board::Board Drawn(const QStringList& rows) {
+  board::Board p;
   board_test::Draw(p, rows);
   return p;
 }
@@ -99,7 +99,7 @@ class GameObjectTest : public QObject {
   void receivedFirstPositionMakesTheSecondPlayer() {
     Shown s;
     s.parts.State.MyTurn = false;
-    const QString position = QString::fromStdString(s.game.Ban().BanHexPairs(true));
+    const QString position = QString::fromStdString(board::WriteHexPairs(s.game.Ban().board, true));
     QVERIFY(fakes::ReceivePosition(s.parts.Turns, position, QStringLiteral(" 1")));
     QCOMPARE(s.game.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(s.game.State().MyKoma, QString("wh2"));
@@ -116,7 +116,7 @@ class GameObjectTest : public QObject {
   void refusedPositionTellsTheViewNothing() {
     Shown s;
     s.parts.State.MyTurn = false;
-    const QString unknownCell = "03" + QString::fromStdString(s.game.Ban().BanHexPairs(true)).mid(2);
+    const QString unknownCell = "03" + QString::fromStdString(board::WriteHexPairs(s.game.Ban().board, true)).mid(2);
     QVERIFY(!fakes::ReceivePosition(s.parts.Turns, unknownCell, QStringLiteral(" 3")));
     QCOMPARE(s.view.statusText, QString());
     QVERIFY(!s.view.pass);
@@ -258,14 +258,14 @@ class GameObjectTest : public QObject {
     s.parts.State.Connected = true;
     s.view.clockRunning = true;
     s.view.messageLine = "before";
-    const board::Position p = Drawn(rows);
+    const board::Board p = Drawn(rows);
     if (received) {
       s.parts.State.MyTurn = false;
       s.parts.State.TeCount = move - 1;
-      QVERIFY(fakes::ReceivePosition(s.parts.Turns, QString::fromStdString(p.BanHexPairs(true)),
+      QVERIFY(fakes::ReceivePosition(s.parts.Turns, QString::fromStdString(board::WriteHexPairs(p, true)),
                                             " " + QString::number(move)));
     } else {
-      s.parts.Ban.BanCells = p.BanCells;
+      s.parts.Ban.board = p;
       s.parts.State.TeCount = move - 1;
       s.parts.Turns.SendBan();
     }
@@ -274,9 +274,9 @@ class GameObjectTest : public QObject {
     QCOMPARE(s.view.clockRunning, notice.isEmpty());
     // Received, the board is the sender's turned half round; sent, it stays.
     if (received) {
-      QVERIFY(nettest::TurnedHalfRound(s.game.Ban().BanCells, p.BanCells));
+      QVERIFY(nettest::TurnedHalfRound(s.game.Ban().board, p));
     } else {
-      QCOMPARE(board_test::Picture(s.parts.Ban), rows);
+      QCOMPARE(board_test::Picture(s.parts.Ban.board), rows);
     }
   }
 
@@ -303,14 +303,14 @@ class GameObjectTest : public QObject {
     Shown s;
     s.parts.State.Connected = connected;
     s.parts.State.TeCount = 4;
-    s.parts.Ban.BanCells = Drawn(rows).BanCells;
+    s.parts.Ban.board = Drawn(rows);
     s.view.pass = true;
     s.host.answerYes = answerYes;
     s.game.Pass();
     QCOMPARE(s.host.questions,
              asked ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
                    : QStringList());
-    QCOMPARE(board_test::Picture(s.parts.Ban), rows);
+    QCOMPARE(board_test::Picture(s.parts.Ban.board), rows);
     QCOMPARE(s.game.State().TeCount, passed ? 5 : 4);
     QCOMPARE(s.game.State().MyTurn, !passed);
     QCOMPARE(s.view.pass, !passed);
@@ -356,7 +356,7 @@ class GameObjectTest : public QObject {
     if (before == "chatted") s.game.SendChat("x");
     if (before == "undrawn") state.BanReady = false;  // no command takes the board away
     QCOMPARE(state.SendLock, before == "chatted");
-    const board::Grid board = s.game.Ban().BanCells;
+    const board::Board board = s.game.Ban().board;
     const int move = state.TeCount;
     const QString composed = state.OutMsg;
     const qsizetype titles = s.host.titles.size();
@@ -368,13 +368,41 @@ class GameObjectTest : public QObject {
     QCOMPARE(static_cast<bool>(played), refusal == game::Refusal::None);
     if (played) {
       QCOMPARE(state.TeCount, move + 1);
-      QVERIFY(s.game.Ban().BanCells != board);
+      QVERIFY(s.game.Ban().board != board);
       return;
     }
-    QCOMPARE(s.game.Ban().BanCells, board);
+    QCOMPARE(s.game.Ban().board, board);
     QCOMPARE(state.TeCount, move);
     QCOMPARE(state.OutMsg, composed);
     QCOMPARE(s.host.titles.size(), titles);
+  }
+
+  // A stone refused because it turns nothing still has the board drawn
+  // again and its text written back in digits; one refused before the rule
+  // is asked leaves the drawing and the text the board was read from alone.
+  void refusedStoneRedrawsOnlyOnceTheRuleSaysNo_data() {
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<game::Refusal>("refusal");
+    QTest::newRow("nothing turns") << 0 << 0 << game::Refusal::TurnsNothing;
+    QTest::newRow("own neighbour only") << 2 << 2 << game::Refusal::TurnsNothing;
+    QTest::newRow("on a stone") << 3 << 3 << game::Refusal::Taken;
+    QTest::newRow("off the board") << 8 << 3 << game::Refusal::OffBoard;
+  }
+  void refusedStoneRedrawsOnlyOnceTheRuleSaysNo() {
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(game::Refusal, refusal);
+    Shown s;
+    // As a received move leaves it: the peer's text, in hex pairs.
+    const std::string received = board::WriteHexPairs(board::Board::Initial(), true);
+    QVERIFY(s.game.ShowPosition(received));
+    const int draws = s.host.draws;
+    QCOMPARE(s.game.PlayStone({x, y}).refusal, refusal);
+    const bool redrawn = refusal == game::Refusal::TurnsNothing;
+    QCOMPARE(s.host.draws, draws + (redrawn ? 1 : 0));
+    QCOMPARE(s.game.Ban().text, redrawn ? board::kInitialPosition : received);
+    QCOMPARE(s.game.Ban().board, board::Board::Initial());
   }
 
   // A pass is a move: refused out of turn and after the end, where it would
@@ -410,7 +438,7 @@ class GameObjectTest : public QObject {
     QVERIFY(QFile::exists(s.parts.Kifu.PathInRecordDir("ChessAll.chs")));  // emptied
     s.parts.Turns.SendBan();
     // The game writes the line to its record itself.
-    QCOMPARE(s.Record(), QStringList{QString::fromStdString(s.game.Ban().BanHexPairs(false))});
+    QCOMPARE(s.Record(), QStringList{QString::fromStdString(board::WriteHexPairs(s.game.Ban().board, false))});
   }
 };
 

@@ -26,11 +26,11 @@ const QString kChoose = QString::fromUtf8("相手とは別の対局です。相�
 QString Extension(const QString& body) { return "SYOUGI_MSG1:my1;" + body + ";."; }
 
 // The board's 64 codes as digits, in the order they are read.
-QString Digits(const board::Position& p) {
-  return QString::fromStdString(p.BanDigits()).remove(QLatin1Char(','));
+QString Digits(const board::Board& p) {
+  return QString::fromStdString(board::WriteDigits(p)).remove(QLatin1Char(','));
 }
 
-QString Standing(const QString& verb, const QString& id, int move, const board::Position& board,
+QString Standing(const QString& verb, const QString& id, int move, const board::Board& board,
                  const QString& clocks = "0-0", const QString& extra = QString()) {
   return Extension(QStringLiteral("%1;g=%2;n=%3;b=%4;t=0;c=%5;o=0;u=0%6;h=0")
                        .arg(verb, id)
@@ -38,14 +38,13 @@ QString Standing(const QString& verb, const QString& id, int move, const board::
                        .arg(Digits(board), clocks, extra));
 }
 
-board::Position Initial() {
-  board::Position p;
-  p.Read(board::kInitialPosition);
+board::Board Initial() {
+  board::Board p = board::Board::Initial();
   return p;
 }
 
-board::Position Drawn(const QStringList& rows) {
-  board::Position p = Initial();
+board::Board Drawn(const QStringList& rows) {
+  board::Board p = Initial();
   board_test::Draw(p, rows);
   return p;
 }
@@ -145,7 +144,7 @@ class PeerQuestionsTest : public QObject {
     QCOMPARE(p.g.parts.Messaging.Acknowledgements(), 1 + kStorm);
     QCOMPARE(p.host.questions, QStringList{kNewGame});
     QCOMPARE(p.host.mostOpen, 1);
-    const auto cell = nettest::LegalMove(p.g.game.Ban().BanCells, p.g.state.MyKoma);
+    const auto cell = nettest::LegalMove(p.g.game.Ban().board, p.g.state.MyKoma);
     QCOMPARE(p.g.game.PlayStone(*cell).refusal, game::Refusal::Question);
     QCOMPARE(p.g.state.TeCount, 0);
 
@@ -175,7 +174,7 @@ class PeerQuestionsTest : public QObject {
     p.Receive(Extension(QStringLiteral("reset;q=%1;g=0000000000000abc").arg(held)));
     QCOMPARE(p.g.state.GameId, QString("0000000000000abc"));
     QCOMPARE(p.g.state.TeCount, 0);
-    QCOMPARE(p.g.game.Ban().BanCells, Initial().BanCells);
+    QCOMPARE(p.g.game.Ban().board, Initial());
   }
 
   // Greetings of other games that keep coming while the server's player
@@ -185,13 +184,13 @@ class PeerQuestionsTest : public QObject {
   void greetingStormOpensOneChoice() {
     QFETCH(int, ending);
     Peer p(true);
-    const auto first = nettest::LegalMove(p.g.game.Ban().BanCells, p.g.state.MyKoma);
+    const auto first = nettest::LegalMove(p.g.game.Ban().board, p.g.state.MyKoma);
     QVERIFY(p.g.Drop(*first));
     const QString own = p.g.state.GameId;
-    const board::Grid ownBoard = p.g.game.Ban().BanCells;
+    const board::Board ownBoard = p.g.game.Ban().board;
     p.host.holdQuestions = true;
     p.g.parts.Shared.SetAnswerTimeout(ending == TimeUp ? 200 : 10 * kWait);
-    const board::Position theirs = nettest::AfterFirstMove();
+    const board::Board theirs = nettest::AfterFirstMove();
     auto idOf = [](int i) {
       return QStringLiteral("%1").arg(0xa000 + i, 16, 16, QLatin1Char('0'));
     };
@@ -216,11 +215,11 @@ class PeerQuestionsTest : public QObject {
     if (ending == Yes) {
       QCOMPARE(p.g.state.GameId, idOf(kStorm));
       QCOMPARE(p.g.state.TeCount, 2 * kStorm + 1);
-      QCOMPARE(p.g.game.Ban().BanCells, theirs.BanCells);
+      QCOMPARE(p.g.game.Ban().board, theirs);
     } else {
       QCOMPARE(p.g.state.GameId, own);
       QCOMPARE(p.g.state.TeCount, 1);
-      QCOMPARE(p.g.game.Ban().BanCells, ownBoard);
+      QCOMPARE(p.g.game.Ban().board, ownBoard);
     }
   }
 
@@ -244,7 +243,7 @@ class PeerQuestionsTest : public QObject {
     QFETCH(int, black);
     QFETCH(int, white);
     Peer p(path == "hello");
-    const board::Position dead = Drawn(rows);
+    const board::Board dead = Drawn(rows);
     p.g.view.StartClock();
     if (path == "hello") {
       p.Receive(Standing("hello", "00000000000000cd", 30, dead));
@@ -252,9 +251,9 @@ class PeerQuestionsTest : public QObject {
       p.GreetFresh();
       p.Receive(Standing("state", "00000000000000cd", 30, dead, "0-0", ";r=t"));
     } else {
-      p.Receive("SYOUGI_MSG2:" + QString::fromStdString(dead.BanHexPairs(false)) + ": 31");
+      p.Receive("SYOUGI_MSG2:" + QString::fromStdString(board::WriteHexPairs(dead, false)) + ": 31");
     }
-    QCOMPARE(p.g.game.Ban().BanCells, dead.BanCells);
+    QCOMPARE(p.g.game.Ban().board, dead);
     QVERIFY(p.g.state.GameOver);
     QVERIFY(!p.g.view.clockRunning);
     QCOMPARE(p.g.view.statusText, QString::fromUtf8("対局終了"));
@@ -269,6 +268,32 @@ class PeerQuestionsTest : public QObject {
                                        .arg(white)
                                        .arg(QString::fromUtf8(result)));
     QCOMPARE(p.g.game.PlayStone({3, 3}).refusal, game::Refusal::GameOver);
+  }
+
+  // A position short of a whole board is taken over on the cells it names,
+  // but follows no board: the players are told the boards disagree, even
+  // when the cells it leaves out hold what a whole one would have put there.
+  void shortPositionFollowsNoBoard_data() {
+    QTest::addColumn<int>("elements");
+    QTest::addColumn<bool>("disagree");
+    QTest::newRow("whole board") << 64 << false;
+    QTest::newRow("one cell short") << 63 << true;
+    QTest::newRow("half a board") << 40 << true;
+  }
+  void shortPositionFollowsNoBoard() {
+    QFETCH(int, elements);
+    QFETCH(bool, disagree);
+    Peer p(false);
+    // The peer's first move, sent as its board in reversed order; the cells
+    // left out are empty on both boards.
+    const board::Board sent = nettest::AfterFirstMove();
+    const QStringList pairs = QString::fromStdString(board::WriteHexPairs(sent, true)).split(u',');
+    // Handed on as one whole message: the framing of a short one is not
+    // what is looked at here.
+    p.g.parts.Messaging.MsgDispatch("SYOUGI_MSG2:" + pairs.mid(0, elements).join(u',') + ": 1");
+    QCOMPARE(p.g.state.TeCount, 1);
+    QCOMPARE(p.g.game.Ban().board, board::TurnedHalfRound(sent));
+    QCOMPARE(p.g.view.lines.contains(QString::fromUtf8("盤面が食い違っています。")), disagree);
   }
 
   // A peer's clock is taken no further than the clock shows, and counting
@@ -289,7 +314,7 @@ class PeerQuestionsTest : public QObject {
     QFETCH(QString, clock);
     QFETCH(int, taken);
     Peer p(path == "hello");
-    const board::Position theirs = nettest::AfterFirstMove();
+    const board::Board theirs = nettest::AfterFirstMove();
     if (path == "state") p.GreetFresh();
     p.Receive(Standing(path, "00000000000000cd", 1, theirs, clock + "-" + clock, ";r=t"));
     QCOMPARE(p.g.state.TeCount, 1);

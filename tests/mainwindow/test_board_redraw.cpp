@@ -5,7 +5,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-#include "board/position.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "mainwindow/board_renderer.h"
 
 using mainwindow::BoardCells;

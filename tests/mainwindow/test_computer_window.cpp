@@ -9,8 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/rule.h"
+#include "board/board_picture.h"
 #include "engine/engine.h"
 #include "game/game_parts.h"
 #include "game/search_position.h"
@@ -95,27 +95,26 @@ struct Window {
   }
 };
 
-board::Position Initial() {
-  board::Position p;
-  p.Read(board::kInitialPosition);
+board::Board Initial() {
+  board::Board p = board::Board::Initial();
   return p;
 }
 
 // A position near the end, black to move, in which one move alone is best
 // when the game is solved: found by a fixed playout, so the same every run.
-std::optional<board::Position> OneBestMove(board::CellPoint& best) {
-  board::Position p = Initial();
+std::optional<board::Board> OneBestMove(board::CellPoint& best) {
+  board::Board p = Initial();
   engine::Searcher searcher(16);
   for (int k = 0; k < 60 && !board::IsGameOver(p); ++k) {
     const std::string mover = k % 2 == 0 ? board::kBlack : board::kWhite;
-    const std::vector<board::CellPoint> moves = board::LegalMoves(p, mover);
+    const std::vector<board::CellPoint> moves = board::LegalMoves(p, *board::ColourOfPiece(mover));
     const int empties = 64 - board::CountStones(p).black - board::CountStones(p).white;
     if (mover == board::kBlack && empties <= 12 && moves.size() >= 2) {
       std::vector<int> values;
       for (const board::CellPoint cell : moves) {
-        board::Position after = p;
-        board::MoveRule(after, nullptr).CheckMove(cell, mover);
-        values.push_back(-searcher.Solve(game::SearchPosition(after, board::kWhite)).value);
+        board::Board after = p;
+        board_test::Drop(after, cell, mover);
+        values.push_back(-searcher.Solve(game::SearchPosition(after, board::Colour::White)).value);
       }
       const int top = *std::max_element(values.begin(), values.end());
       if (std::count(values.begin(), values.end(), top) == 1) {
@@ -125,8 +124,7 @@ std::optional<board::Position> OneBestMove(board::CellPoint& best) {
       }
     }
     if (moves.empty()) continue;
-    board::MoveRule(p, nullptr).CheckMove(moves[static_cast<size_t>(k * 5 + 3) % moves.size()],
-                                          mover);
+    board_test::Drop(p, moves[static_cast<size_t>(k * 5 + 3) % moves.size()], mover);
   }
   return std::nullopt;
 }
@@ -156,7 +154,7 @@ class ComputerWindowTest : public QObject {
     QCOMPARE(Of(*w.form).Text1->text(), QString::fromUtf8("あなたの番"));
 
     Of(*w.form).mnuUndo->trigger();
-    QCOMPARE(w.Parts().Ban.BanCells, Initial().BanCells);
+    QCOMPARE(w.Parts().Ban.board, Initial());
     QVERIFY(!Of(*w.form).mnuUndo->isEnabled());
     // What the window shows is the board taken back to.
     QCOMPARE(Px(w.Screen(), Centre({5, 3})), kGreen);
@@ -189,8 +187,8 @@ class ComputerWindowTest : public QObject {
     Of(*w.form).mnuLevel[0]->trigger();
     w.Click({5, 3});
     QVERIFY(w.WaitForTurn());
-    const board::Grid second = w.Parts().Ban.BanCells;
-    const auto moves = board::LegalMoves(w.Parts().Ban, board::kBlack);
+    const board::Board second = w.Parts().Ban.board;
+    const auto moves = board::LegalMoves(w.Parts().Ban.board, board::Colour::Black);
     w.Click(moves.front());
     QVERIFY(w.WaitForTurn());
     QCOMPARE(w.State().TeCount, 4);
@@ -198,7 +196,7 @@ class ComputerWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Of(*w.form).BanHwnd->hasFocus(), 5000);
     QTest::keyClick(Of(*w.form).BanHwnd, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.State().TeCount, 2);
-    QCOMPARE(w.Parts().Ban.BanCells, second);
+    QCOMPARE(w.Parts().Ban.board, second);
     QCOMPARE(Of(*w.form).Text2->text(), QString::fromUtf8("取り消しました。"));
   }
 
@@ -227,11 +225,11 @@ class ComputerWindowTest : public QObject {
   // when the board changes.
   void bestMoveMarkIsTheEnginesMove() {
     board::CellPoint cell;
-    const std::optional<board::Position> position = OneBestMove(cell);
+    const std::optional<board::Board> position = OneBestMove(cell);
     QVERIFY(position.has_value());
     Window w;
     QVERIFY(w.Painted());
-    QVERIFY(w.form->game().ShowPosition(position->BanDigits()));
+    QVERIFY(w.form->game().ShowPosition(board::WriteDigits(*position)));
     const QRgb ring = Rgb(mainwindow::kBestMoveMark);
     QCOMPARE(Count(w.Screen(), ring), 0);
     Of(*w.form).mnuBestMove->trigger();
@@ -268,7 +266,7 @@ class ComputerWindowTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return Count(w.Screen(), ring) > 0; }, kWaitMs));
     const QImage shown = w.Screen();
     int rings = 0;
-    for (const board::CellPoint c : board::LegalMoves(w.Parts().Ban, board::kBlack)) {
+    for (const board::CellPoint c : board::LegalMoves(w.Parts().Ban.board, board::Colour::Black)) {
       rings += Px(shown, OnRing(c)) == ring;
     }
     QCOMPARE(rings, 1);

@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "game/game_parts.h"
+#include "board/board_picture.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "window_fixture.h"
@@ -188,7 +189,7 @@ class DragTest : public QObject {
     QCOMPARE(g.Back(), shown);
     QCOMPARE(g.form->internals().mousePt, edge);
     g.Drop(Game::CellCentre(5, 3));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("Dummy"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QString("Dummy"));
     QCOMPARE(g.Back(), before);
   }
 
@@ -205,9 +206,9 @@ class DragTest : public QObject {
     QCOMPARE(g.form->internals().drag.Dragging, true);
     game::PartsOf(g.form->game()).State.MyTurn = true;
     g.Drop({30, 30});
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 5)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 4)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("Dummy"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 3, 5)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 3, 4)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QString("Dummy"));
   }
 
   // The clean copy belongs to one drag: taken at its first drawing, it hides
@@ -248,8 +249,8 @@ class DragTest : public QObject {
     g.Drag(Game::CellCentre(2, 3));
     QCOMPARE(Px(g.Back(), Game::CellCentre(2, 3)), qRgb(0, 64, 0) & 0xFFFFFF);
     g.Drop(Game::CellCentre(2, 3));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(2, 3)), QString("wh2"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 3)), QString("wh2"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 2, 3)), QString("wh2"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 3, 3)), QString("wh2"));
   }
 
   void cancelledDropsLeaveEverythingAsBefore_data() {
@@ -266,19 +267,19 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage before = g.Back();
-    const std::string position = g.form->game().Ban().BanString;
-    const board::Grid cells = g.form->game().Ban().BanCells;
+    const std::string position = g.form->game().Ban().text;
+    const board::Board cells = g.form->game().Ban().board;
     g.PickUp();
     g.Drag({300, 300});
     g.Drag(release);
     g.Drop(release);
-    QCOMPARE(g.form->game().Ban().BanCells, cells);
+    QCOMPARE(g.form->game().Ban().board, cells);
     QCOMPARE(g.Back(), before);
     QCOMPARE(g.Screen(), before);
     QCOMPARE(g.form->internals().drag.Dragging, false);
     QCOMPARE(g.form->internals().backSaved, false);
     QCOMPARE(g.form->game().State().MyTurn, true);
-    if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban().BanString, position);
+    if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban().text, position);
   }
 
   // A stone that cannot go down where the player put it, by drag, click or
@@ -344,12 +345,12 @@ class DragTest : public QObject {
     g.Drag({5, 5});
     g.Drag(Game::CellCentre(5, 3));
     g.Drop(Game::CellCentre(5, 3));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(4, 3)), QString("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 4, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QString("bl1"));
     const QImage after = g.Back();
     QCOMPARE(g.Screen(), after);
     // A fresh drawing of the same position and tray gives the same picture.
-    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban());
+    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban().board);
     window_parts::HostOf(*g.form).DrawTrayKoma(g.form->game().State().MyKoma);
     QCOMPARE(g.Back(), after);
     QCOMPARE(g.form->internals().drag.Dragging, false);
@@ -366,7 +367,7 @@ class DragTest : public QObject {
     g.Drag(Game::CellCentre(3, 5));
     QCOMPARE(g.form->internals().drag.Dragging, true);
     g.Drop(Game::CellCentre(3, 5));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(3, 4)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 3, 4)), QString("bl1"));
   }
 
   void releaseIsJudgedAtTheLastPointerPosition() {
@@ -375,7 +376,7 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drag(Game::CellCentre(5, 3));
     g.Drop({30, 30});  // the message's own point does not count
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QString("bl1"));
   }
 };
 

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "board/legal_moves.h"
 #include "fakes/peer_position.h"
-#include "board/move_rule.h"
+#include "board/rule.h"
+#include "board/board_picture.h"
 #include "game/game_parts.h"
 #include "game/turn_exchange.h"
 #include "mainwindow/flip_animation.h"
@@ -123,11 +123,10 @@ struct Pair {
   }
   // The peer's move as the read handler takes it, then the picture shown.
   static bool Receive(Form1& f, board::CellPoint cell, const std::string& mover) {
-    board::Position p = game::PartsOf(f.game()).Ban;
-    board::MoveRule rule(p, {});
-    if (rule.CheckMove(cell, mover) == 0) return false;
+    board::Board p = game::PartsOf(f.game()).Ban.board;
+        if (!board_test::Drop(p, cell, mover)) return false;
     const int number = f.game().State().TeCount + 1;
-    if (!fakes::ReceivePosition(game::PartsOf(f.game()).Turns, QString::fromStdString(p.BanDigits()),
+    if (!fakes::ReceivePosition(game::PartsOf(f.game()).Turns, QString::fromStdString(board::WriteDigits(p)),
                                                        QStringLiteral(" %1").arg(number))) {
       return false;
     }
@@ -137,7 +136,7 @@ struct Pair {
 
   static QImage Back(const Form1& f) { return f.internals().back().Pixels().copy(); }
   static QImage Screen(const Form1& f) { return Of(f).BanHwnd->Screen().copy(0, 0, 511, 447); }
-  static BoardCells Cells(Form1& f) { return mainwindow::CellsOf(f.game().Ban()); }
+  static BoardCells Cells(Form1& f) { return mainwindow::CellsOf(f.game().Ban().board); }
   static bool Running(const Form1& f) { return f.internals().flips.Running(); }
   // One frame on, as the animation's timer gives it.
   void Step() {
@@ -263,7 +262,7 @@ class FlipAnimationTest : public QObject {
       QVERIFY(w.Same());
     }
     const BoardCells before = Pair::Cells(*w.turning);
-    const auto replies = board::LegalMoves(w.turning->game().Ban(), board::kWhite);
+    const auto replies = board::LegalMoves(w.turning->game().Ban().board, board::Colour::White);
     for (Form1* f : w.Both()) {
       if (received) {
         QVERIFY(!replies.empty());
@@ -382,10 +381,9 @@ class FlipAnimationTest : public QObject {
     const std::string mover =
         during == "received" ? board::kWhite : w.turning->game().State().MyKoma.toStdString();
     std::optional<board::CellPoint> next;
-    for (const board::CellPoint& c : board::LegalMoves(w.turning->game().Ban(), mover)) {
-      board::Position p = w.turning->game().Ban();
-      board::MoveRule rule(p, {});
-      QVERIFY(rule.CheckMove(c, mover) != 0);
+    for (const board::CellPoint& c : board::LegalMoves(w.turning->game().Ban().board, *board::ColourOfPiece(mover))) {
+      board::Board p = w.turning->game().Ban().board;
+      QVERIFY(board_test::Drop(p, c, mover));
       if ((mainwindow::TurnedCells(before, mainwindow::CellsOf(p)) & firstTurned).none()) next = c;
     }
     QVERIFY(next);

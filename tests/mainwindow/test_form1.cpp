@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "board/board_picture.h"
 #include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
@@ -451,14 +452,14 @@ class Form1Test : public QObject {
     QCOMPARE(form.game().State().MyKoma, QString("bl1"));
     QCOMPARE(form.game().State().MyTurn, true);
     QCOMPARE(form.game().State().BanReady, false);
-    QCOMPARE(form.game().Ban().BanString, board::kInitialPosition);
+    QCOMPARE(form.game().Ban().text, board::kInitialPosition);
     QCOMPARE(form.internals().painted, false);
     QCOMPARE(form.internals().render.Metrics.KomaW, 40);  // the committed stone image
     QVERIFY(form.internals().sound.isOpen("koma"));
     // Nothing is drawn and nothing parsed before the first paint.
     for (const auto& surface : form.internals().render.Surfaces) QVERIFY(!surface.HasImage());
     QVERIFY(!form.internals().render.SpritesLoaded);
-    QVERIFY(form.game().Ban().At(3, 3).empty());
+    QCOMPARE(form.game().Ban().board, board::Board());
     QVERIFY(Of(form).BanHwnd->Screen().isNull());
     const Qt::WindowFlags flags = form.windowFlags();
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
@@ -477,7 +478,7 @@ class Form1Test : public QObject {
     QCOMPARE(outer.topLeft(), QPoint(0, 0));
     QCOMPARE(outer.size(), QSize(511, 447 + 48));
     QCOMPARE(form.game().State().BanReady, true);
-    QCOMPARE(QString::fromStdString(form.game().Ban().At(3, 3)), QString("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(form.game().Ban().board, 3, 3)), QString("bl1"));
     // The window shows the back surface: the black stone on (3, 3), the tray.
     const QImage& screen = Of(form).BanHwnd->Screen();
     QCOMPARE(screen.size(), QSize(511, 447));
@@ -655,10 +656,10 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    const board::Grid cells = form.game().Ban().BanCells;
+    const board::Board cells = form.game().Ban().board;
     const QImage picture = form.WritableBackImage().copy();
     QVERIFY(!form.game().ShowPosition(position.toStdString()));
-    QCOMPARE(form.game().Ban().BanCells, cells);
+    QCOMPARE(form.game().Ban().board, cells);
     QCOMPARE(form.WritableBackImage(), picture);
     QCOMPARE(Of(form).Text2->text(), QString::fromUtf8("局面を読み込めませんでした。"));
   }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "game/game_parts.h"
+#include "board/board_picture.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/connection.h"
@@ -132,7 +133,7 @@ class MoveSoundTest : public QObject {
     m.acked = ReadAckPending();
     m.shown =
         Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447) == form_->internals().back().Image();
-    m.drawn = form_->game().Ban().At(0, 0) == board::kWhite;
+    m.drawn = board_test::NameAt(form_->game().Ban().board, 0, 0) == board::kWhite;
     return m;
   }
   AtClose Closing() {

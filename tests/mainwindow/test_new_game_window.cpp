@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
+#include "board/rule.h"
+#include "board/board_picture.h"
 #include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/timer_interval.h"
@@ -200,12 +200,12 @@ class NewGameWindowTest : public QObject {
     w.P().mnuLevel[0]->trigger();
     std::vector<board::CellPoint> answers;
     for (int r = 0; r < rounds; ++r) {
-      const std::vector<board::CellPoint> moves = board::LegalMoves(w.Parts().Ban, board::kBlack);
+      const std::vector<board::CellPoint> moves = board::LegalMoves(w.Parts().Ban.board, board::Colour::Black);
       QVERIFY(!moves.empty());
       w.Click(moves.front());
-      const board::Grid played = w.Parts().Ban.BanCells;
+      const board::Board played = w.Parts().Ban.board;
       QVERIFY(w.WaitForTurn());
-      const auto answer = mainwindow::PlacedStone(played, w.Parts().Ban.BanCells, std::nullopt);
+      const auto answer = mainwindow::PlacedStone(played, w.Parts().Ban.board, std::nullopt);
       QVERIFY(answer.has_value());
       answers.push_back(*answer);
     }
@@ -239,19 +239,18 @@ class NewGameWindowTest : public QObject {
   void viewerDotsAreTheSideToMoves() {
     QFETCH(int, line);
     QFETCH(QString, toMove);
-    std::vector<board::Position> boards(1);
-    boards[0].Read(board::kInitialPosition);
+    std::vector<board::Board> boards{board::Board::Initial()};
     for (const std::string& koma : {board::kBlack, board::kWhite}) {
       boards.push_back(boards.back());
-      const std::vector<board::CellPoint> moves = board::LegalMoves(boards.back(), koma);
+      const std::vector<board::CellPoint> moves = board::LegalMoves(boards.back(), *board::ColourOfPiece(koma));
       QVERIFY(!moves.empty());
-      QVERIFY(board::MoveRule(boards.back(), nullptr).CheckMove(moves.back(), koma));
+      QVERIFY(board_test::Drop(boards.back(), moves.back(), koma));
     }
     Window w;
     QVERIFY(w.Painted());
     QFile record(w.dir.filePath("game.chs"));
     QVERIFY(record.open(QIODevice::WriteOnly));
-    for (const board::Position& b : boards) record.write((b.BanHexPairs(false) + "\r\n").c_str());
+    for (const board::Board& b : boards) record.write((board::WriteHexPairs(b, false) + "\r\n").c_str());
     record.close();
     w.P().mnuHints->trigger();
 
@@ -261,13 +260,13 @@ class NewGameWindowTest : public QObject {
     for (int i = 0; i < line; ++i) viewer.Command3_Click();
     window_parts::HostOf(*w.form).PresentBackSurface();
 
-    const board::Position& shown = boards[static_cast<size_t>(line)];
+    const board::Board& shown = boards[static_cast<size_t>(line)];
     const std::string other = toMove == "bl1" ? board::kWhite : board::kBlack;
-    const std::vector<board::CellPoint> dotted = board::LegalMoves(shown, toMove.toStdString());
+    const std::vector<board::CellPoint> dotted = board::LegalMoves(shown, *board::ColourOfPiece(toMove.toStdString()));
     const QImage picture = w.Back();
     const QRgb dot = Rgb(mainwindow::kHintDot);
     for (const board::CellPoint cell : dotted) QCOMPARE(Px(picture, Centre(cell)), dot);
-    for (const board::CellPoint cell : board::LegalMoves(shown, other)) {
+    for (const board::CellPoint cell : board::LegalMoves(shown, *board::ColourOfPiece(other))) {
       if (std::find_if(dotted.begin(), dotted.end(), [&](board::CellPoint d) {
             return d.x == cell.x && d.y == cell.y;
           }) != dotted.end()) {

@@ -27,9 +27,8 @@ constexpr int kStorm = 200;   // messages
 QString Extension(const QString& body) { return "SYOUGI_MSG1:my1;" + body + ";."; }
 
 QString InitialDigits() {
-  board::Position p;
-  p.Read(board::kInitialPosition);
-  return QString::fromStdString(p.BanDigits()).remove(QLatin1Char(','));
+  board::Board p = board::Board::Initial();
+  return QString::fromStdString(board::WriteDigits(p)).remove(QLatin1Char(','));
 }
 
 QString Hello(const QString& id, int move) {

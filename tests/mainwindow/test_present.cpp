@@ -29,14 +29,14 @@ struct Game : window_fixture::ShownWindow {
   Game() : ShownWindow([](QRgb colour) { return window_fixture::RingedStone(colour, kStone); }) {}
   // Drops a stone on the first cell, row by row, that takes a move.
   void MoveSomewhere() {
-    const std::string before = form->game().Ban().BanString;
-    for (int k = 0; k < 64 && form->game().Ban().BanString == before; ++k) {
+    const std::string before = form->game().Ban().text;
+    for (int k = 0; k < 64 && form->game().Ban().text == before; ++k) {
       const QPoint centre(70 + (k % 8) * 43 + 21, 10 + (k / 8) * 43 + 21);
       PickUp();
       Drag(centre);
       Send(platform::WM_LBUTTONUP, centre);
     }
-    QVERIFY(form->game().Ban().BanString != before);
+    QVERIFY(form->game().Ban().text != before);
   }
   const QRegion& Presented() const { return Of(*form).BanHwnd->LastCopiedRegion(); }
   // Compared without touching the back surface's record of changes.
@@ -110,7 +110,7 @@ class PresentTest : public QObject {
     // Nothing to close: the window's directory holds no move sound, so a
     // drop never waits for one.
     QVERIFY(!g.form->internals().sound.isOpen(QStringLiteral("koma")));
-    const QString initial = QString::fromStdString(g.form->game().Ban().BanHexPairs(true));
+    const QString initial = QString::fromStdString(board::WriteHexPairs(g.form->game().Ban().board, true));
     window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());  // nothing changed, nothing to carry
     g.MoveSomewhere();
@@ -118,7 +118,7 @@ class PresentTest : public QObject {
     // The position on the screen again, as the peer would send it (its own
     // board is turned round): redrawn, but not a pixel differs.
     game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") +
-                                   QString::fromStdString(g.form->game().Ban().BanHexPairs(false)) +
+                                   QString::fromStdString(board::WriteHexPairs(g.form->game().Ban().board, false)) +
                                    QStringLiteral(": 2"));
     window_parts::HostOf(*g.form).PresentBackSurface();
     QCOMPARE(g.Presented(), QRegion());  // the next move, the 3rd, is black's as before
@@ -238,7 +238,7 @@ class PresentTest : public QObject {
     QVERIFY(shown());
     g.Send(platform::WM_LBUTTONUP, QPoint(450, 30));
     QVERIFY(shown());
-    const QString initial = QString::fromStdString(g.form->game().Ban().BanHexPairs(true));
+    const QString initial = QString::fromStdString(board::WriteHexPairs(g.form->game().Ban().board, true));
     g.MoveSomewhere();
     QVERIFY(shown());
     game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));

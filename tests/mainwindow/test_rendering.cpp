@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "board/position.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "mainwindow/board_renderer.h"
 #include "window_fixture.h"
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/game_parts.h"
+#include "board/board_picture.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 
@@ -139,8 +140,8 @@ class ScaledWindowTest : public QObject {
     QCOMPARE(Of(*g.form).BanHwnd->Screen().copy(left, top, d.KomaW, d.KomaH),
              g.Back().copy(left, top, d.KomaW, d.KomaH));
     g.Send(platform::WM_LBUTTONUP, p);
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QStringLiteral("bl1"));
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(4, 3)), QStringLiteral("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QStringLiteral("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 4, 3)), QStringLiteral("bl1"));
     // The new stone in its cell at full resolution, and no trace of the
     // drag image outside the two cells that changed.
     for (int y = 0; y < d.KomaH; ++y)
@@ -174,7 +175,7 @@ class ScaledWindowTest : public QObject {
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
     g.Send(platform::WM_MOUSEMOVE, cell);
     g.Send(platform::WM_LBUTTONUP, cell);
-    QCOMPARE(QString::fromStdString(g.form->game().Ban().At(5, 3)), QStringLiteral("bl1"));
+    QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QStringLiteral("bl1"));
     window_parts::Tick(*g.form);
     const QImage before = g.Back().copy();
     const double other = ratio_ == 2.0 ? 1.5 : 2.0;

@@ -9,9 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "board/legal_moves.h"
 #include "fakes/peer_position.h"
-#include "board/move_rule.h"
+#include "board/rule.h"
+#include "board/board_picture.h"
 #include "game/game_parts.h"
 #include "analysis/square_names.h"
 #include "mainwindow/form1.h"
@@ -112,10 +112,9 @@ struct Game {
   // The peer's reply as the read handler takes it: the board after `mover`
   // drops on `cell`, then the picture to the window.
   void Receive(board::CellPoint cell, const std::string& mover, int move) {
-    board::Position p = game::PartsOf(form->game()).Ban;
-    board::MoveRule rule(p, {});
-    QVERIFY(rule.CheckMove(cell, mover) != 0);
-    QVERIFY(fakes::ReceivePosition(game::PartsOf(form->game()).Turns, QString::fromStdString(p.BanDigits()),
+    board::Board p = game::PartsOf(form->game()).Ban.board;
+    QVERIFY(board_test::Drop(p, cell, mover));
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(form->game()).Turns, QString::fromStdString(board::WriteDigits(p)),
                                          QStringLiteral(" ") + QString::number(move)));
     window_parts::HostOf(*form).PresentBackSurface();
   }
@@ -196,7 +195,7 @@ class ViewMarksTest : public QObject {
     g.Receive({5, 2}, board::kWhite, 2);
     const QImage played = g.Back();
     QCOMPARE(g.Screen(), played);
-    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban());
+    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban().board);
     window_parts::HostOf(*g.form).DrawTrayKoma(g.form->game().State().MyKoma);
     QCOMPARE(g.Back(), played);
     for (QAction* item : {Of(*g.form).mnuHints, Of(*g.form).mnuCounts, Of(*g.form).mnuLastMove}) {
@@ -276,7 +275,7 @@ class ViewMarksTest : public QObject {
     std::sort(cell.begin(), cell.end());
     QCOMPARE(cell, QString("5F"));
     // The names stay with the game as it goes on.
-    const auto replies = board::LegalMoves(g.form->game().Ban(), board::kWhite);
+    const auto replies = board::LegalMoves(g.form->game().Ban().board, board::Colour::White);
     QVERIFY(!replies.empty());
     g.Receive(replies.front(), board::kWhite, 2);
     QCOMPARE(g.form->internals().render.SquareNamesDrawn(), drawn);
@@ -375,7 +374,7 @@ class ViewMarksTest : public QObject {
     const QRgb dot = Rgb(mainwindow::kHintDot);
     QVERIFY(!HasColour(dropped, dot));
     g.Receive({5, 2}, board::kWhite, 2);
-    const auto legal = board::LegalMoves(game::PartsOf(g.form->game()).Ban, board::kBlack);
+    const auto legal = board::LegalMoves(game::PartsOf(g.form->game()).Ban.board, board::Colour::Black);
     QVERIFY(!legal.empty());
     const QImage now = g.Screen();
     for (int r = 0; r < 8; ++r) {
@@ -415,17 +414,17 @@ class ViewMarksTest : public QObject {
     // A pass keeps it; 初期化 takes it away.
     Of(*g.form).mnuLastMove->trigger();
     game::PartsOf(g.form->game()).State.Connected = 0;
-    const board::CellPoint third = board::LegalMoves(game::PartsOf(g.form->game()).Ban, board::kBlack).front();
+    const board::CellPoint third = board::LegalMoves(game::PartsOf(g.form->game()).Ban.board, board::Colour::Black).front();
     g.Receive(third, board::kBlack, 3);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
-    const board::Grid before = g.form->game().Ban().BanCells;
-    QVERIFY(fakes::ReceivePosition(game::PartsOf(g.form->game()).Turns, QString::fromStdString(g.form->game().Ban().BanDigits()), " 4"));
+    const board::Board before = g.form->game().Ban().board;
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(g.form->game()).Turns, QString::fromStdString(board::WriteDigits(g.form->game().Ban().board)), " 4"));
     window_parts::HostOf(*g.form).PresentBackSurface();
-    QCOMPARE(g.form->game().Ban().BanCells, before);
+    QCOMPARE(g.form->game().Ban().board, before);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     Of(*g.form).mnuInit->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(
-        g.form->game().Ban().At(third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
+        board_test::NameAt(g.form->game().Ban().board, third.x, third.y) == board::kEmpty && g.Screen() == g.Back(), 5000);
     QVERIFY(!HasColour(g.Back(), mark));
   }
 
@@ -473,17 +472,18 @@ class ViewMarksTest : public QObject {
     QFETCH(QString, after);
     QFETCH(bool, kept);
     QFETCH(QPoint, placed);
-    board::Position before;
-    before.Read(board::kInitialPosition);
-    board::Grid next = before.BanCells;
+    board::Board before = board::Board::Initial();
+    board::Board next = before;
     for (const QString& change : after.split(' ', Qt::SkipEmptyParts)) {
-      const std::string name = change[0] == 'B' ? board::kBlack : change[0] == 'W' ? board::kWhite
-                                                                                  : board::kEmpty;
-      next[change[1].digitValue()][change[2].digitValue()] = name;
+      const std::optional<board::Colour> colour =
+          change[0] == 'B'   ? std::optional(board::Colour::Black)
+          : change[0] == 'W' ? std::optional(board::Colour::White)
+                             : std::nullopt;
+      next.Set({change[1].digitValue(), change[2].digitValue()}, colour);
     }
     std::optional<board::CellPoint> earlier;
     if (kept) earlier = board::CellPoint{0, 0};
-    const auto got = mainwindow::PlacedStone(before.BanCells, next, earlier);
+    const auto got = mainwindow::PlacedStone(before, next, earlier);
     QCOMPARE(got ? QPoint(got->x, got->y) : QPoint(-1, -1), placed);
   }
 
@@ -521,20 +521,20 @@ class ViewMarksTest : public QObject {
       game::PartsOf(g->form->game()).State.SendLock = sendLock;
     }
     const QImage before = click.Back();
-    const board::Grid cells = click.form->game().Ban().BanCells;
+    const board::Board cells = click.form->game().Ban().board;
     click.Send(platform::WM_LBUTTONDOWN, press);
     QCOMPARE(click.form->internals().drag.Dragging, false);
     click.Send(platform::WM_LBUTTONUP, release);
     QCOMPARE(click.form->game().State().TeCount, moved ? 1 : 0);
     QCOMPARE(click.plays, moved ? 1 : 0);
     if (!moved) {
-      QCOMPARE(click.form->game().Ban().BanCells, cells);
+      QCOMPARE(click.form->game().Ban().board, cells);
       QCOMPARE(click.Back(), before);
       return;
     }
     drag.DragTo(release);
-    QCOMPARE(click.form->game().Ban().BanCells, drag.form->game().Ban().BanCells);
-    QCOMPARE(click.form->game().Ban().BanString, drag.form->game().Ban().BanString);
+    QCOMPARE(click.form->game().Ban().board, drag.form->game().Ban().board);
+    QCOMPARE(click.form->game().Ban().text, drag.form->game().Ban().text);
     QCOMPARE(click.Back(), drag.Back());
     QCOMPARE(click.Screen(), drag.Screen());
     QCOMPARE(click.form->windowTitle(), drag.form->windowTitle());
@@ -580,7 +580,7 @@ class ViewMarksTest : public QObject {
     QCOMPARE(Px(shown, square.left() + 1, square.top() + 20), amber);
     QCOMPARE(Px(shown, square.left() + 40, square.top() + 40), amber);
     if (moved) {
-      QCOMPARE(g.form->game().Ban().At(cursor.x(), cursor.y()), board::kBlack);
+      QCOMPARE(board_test::NameAt(g.form->game().Ban().board, cursor.x(), cursor.y()), board::kBlack);
       return;
     }
     QVERIFY(SameOutside(shown, plain, {square}));
@@ -601,7 +601,7 @@ class ViewMarksTest : public QObject {
     QCOMPARE(Cursor(*g.form), QPoint(5, 3));
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Return);
     QCOMPARE(g.form->game().State().TeCount, 1);
-    QCOMPARE(g.form->game().Ban().At(5, 3), board::kBlack);
+    QCOMPARE(board_test::NameAt(g.form->game().Ban().board, 5, 3), board::kBlack);
     // With Ctrl the arrows are not the board's.
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Left, Qt::ControlModifier);
     QCOMPARE(Cursor(*g.form), QPoint(5, 3));
@@ -619,7 +619,7 @@ class ViewMarksTest : public QObject {
     }
     QCOMPARE(Cursor(*g.form), QPoint(2, 4));
     QCOMPARE(g.form->game().State().TeCount, 1);
-    QCOMPARE(g.form->game().Ban().At(2, 4), board::kEmpty);
+    QCOMPARE(board_test::NameAt(g.form->game().Ban().board, 2, 4), board::kEmpty);
   }
 
   // Off, the move sound is not played; nothing else of the move changes.

@@ -30,7 +30,6 @@ using window_parts::Of;
 
 namespace {
 
-using nettest::Count;
 using nettest::kAccepted;
 using nettest::kConnected;
 using nettest::LegalMove;
@@ -114,7 +113,7 @@ QList<QRect> PlayArea(const Form1& form) {
 bool NoDragTrace(Form1& form) {
   const QImage back = form.internals().back().Image().copy();
   const QImage& screen = Of(form).BanHwnd->Screen();
-  HostOf(form).DrawPosition(form.game().Ban());
+  HostOf(form).DrawPosition(form.game().Ban().board);
   HostOf(form).DrawTrayKoma(form.game().State().MyKoma);
   const QImage fresh = form.internals().back().Image();
   for (const QRect& r : PlayArea(form)) {
@@ -165,12 +164,12 @@ struct Table {
 // the other copy.
 bool Play(Player& mover, Player& other) {
   const std::string koma = mover.State().MyKoma.toStdString();
-  const auto cell = LegalMove(mover->game().Ban().BanCells, mover.State().MyKoma);
+  const auto cell = LegalMove(mover->game().Ban().board, mover.State().MyKoma);
   if (!cell || !mover.State().MyTurn) return false;
-  const int before = Count(mover->game().Ban().BanCells, koma);
+  const int before = mover->game().Ban().board.Count(*board::ColourOfPiece(koma));
   const int move = mover.State().TeCount + 1;
   mover.Move(*cell);
-  if (mover.State().TeCount != move || Count(mover->game().Ban().BanCells, koma) < before + 2)
+  if (mover.State().TeCount != move || mover->game().Ban().board.Count(*board::ColourOfPiece(koma)) < before + 2)
     return false;
   return QTest::qWaitFor([&] { return other.State().TeCount == move && other.State().MyTurn; },
                          kWait);
@@ -197,7 +196,7 @@ void ExpectSides(Player& black, Player& white, int move) {
   QCOMPARE(TrayCentre(*white), StoneCentre("wh2"));
   QCOMPARE(black.State().TeCount, move);
   QCOMPARE(white.State().TeCount, move);
-  QVERIFY(TurnedHalfRound(black->game().Ban().BanCells, white->game().Ban().BanCells));
+  QVERIFY(TurnedHalfRound(black->game().Ban().board, white->game().Ban().board));
 }
 
 void AbortiveClose(Player& p) {
@@ -385,7 +384,7 @@ class WindowGameTest : public QObject {
       if (step.pass) {
         mover.P().Command1->click();
       } else {
-        const auto cell = LegalMove(mover->game().Ban().BanCells, mover.State().MyKoma);
+        const auto cell = LegalMove(mover->game().Ban().board, mover.State().MyKoma);
         QVERIFY(cell);
         mover.Move(*cell);
       }
@@ -407,7 +406,7 @@ class WindowGameTest : public QObject {
       QCOMPARE(t.b->windowTitle(), Title("後手", move));
       QCOMPARE(t.a.State().MyKoma, QString("bl1"));
       QCOMPARE(t.b.State().MyKoma, QString("wh2"));
-      QVERIFY(TurnedHalfRound(t.a->game().Ban().BanCells, t.b->game().Ban().BanCells));
+      QVERIFY(TurnedHalfRound(t.a->game().Ban().board, t.b->game().Ban().board));
       QVERIFY(NoDragTrace(*t.a));
       QVERIFY(NoDragTrace(*t.b));
     }
@@ -427,12 +426,12 @@ class WindowGameTest : public QObject {
       QVERIFY(!p->P().Command1->isEnabled());
       QVERIFY(!p->P().mnuTEnd->menuAction()->isEnabled());
     }
-    const board::Grid ended = t.a->game().Ban().BanCells;
-    const auto cell = LegalMove(t.a->game().Ban().BanCells, t.a.State().MyKoma);
+    const board::Board ended = t.a->game().Ban().board;
+    const auto cell = LegalMove(t.a->game().Ban().board, t.a.State().MyKoma);
     QVERIFY(cell);
     t.a.Move(*cell);
     QCOMPARE(t.a.State().TeCount, move);
-    QCOMPARE(t.a->game().Ban().BanCells, ended);
+    QCOMPARE(t.a->game().Ban().board, ended);
   }
 
   // After 初期化 on both copies the player who was white opens the next
@@ -474,21 +473,21 @@ class WindowGameTest : public QObject {
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->game().Ban().BanCells, t.a.State().MyKoma));
+    t.a.Move(*LegalMove(t.a->game().Ban().board, t.a.State().MyKoma));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
     QTRY_COMPARE_WITH_TIMEOUT(t.b.State().TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->game().Ban().BanCells, t.b.State().MyKoma));
+    t.b.Move(*LegalMove(t.b->game().Ban().board, t.b.State().MyKoma));
     QTRY_COMPARE_WITH_TIMEOUT(t.a.State().MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a.P().Text1->text(), QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
     Player& dragger = byServer ? t.b : t.a;
     if (!dragger.State().MyTurn) {
-      ender.Move(*LegalMove(ender->game().Ban().BanCells, ender.State().MyKoma));
+      ender.Move(*LegalMove(ender->game().Ban().board, ender.State().MyKoma));
       QTRY_COMPARE_WITH_TIMEOUT(dragger.State().MyTurn, true, kWait);
     }
-    const auto target = LegalMove(dragger->game().Ban().BanCells, dragger.State().MyKoma);
+    const auto target = LegalMove(dragger->game().Ban().board, dragger.State().MyKoma);
     QVERIFY(target);
     dragger.Mouse(platform::WM_LBUTTONDOWN, dragger.Tray());
     dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));

@@ -258,8 +258,8 @@ class WindowWiringTest : public QObject {
     c.State().ClockSecs = {9, 9};
     c.P().Text1->setText("before");
     c.form->setWindowTitle("before");
-    const board::Grid cells = c.form->game().Ban().BanCells;
-    const std::string banString = c.form->game().Ban().BanString;
+    const board::Board cells = c.form->game().Ban().board;
+    const std::string banString = c.form->game().Ban().text;
     const QImage back = c.Back().copy();
     const int alerts = c.alerts;
     const int pending = c.P().BanHwnd->FlashesPending();
@@ -272,8 +272,8 @@ class WindowWiringTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.P().Timer1->isActive());
     if (!taken) {
-      QCOMPARE(c.form->game().Ban().BanString, banString);
-      QCOMPARE(c.form->game().Ban().BanCells, cells);
+      QCOMPARE(c.form->game().Ban().text, banString);
+      QCOMPARE(c.form->game().Ban().board, cells);
       QCOMPARE(c.Back(), back);
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
@@ -284,10 +284,8 @@ class WindowWiringTest : public QObject {
       QCOMPARE(c.P().BanHwnd->FlashesPending(), pending);
       return;
     }
-    QCOMPARE(c.form->game().Ban().BanString, position.toStdString());
-    board::Position sent;
-    sent.Read(position.toStdString());
-    QCOMPARE(c.form->game().Ban().BanCells, sent.BanCells);
+    QCOMPARE(c.form->game().Ban().text, position.toStdString());
+    QCOMPARE(c.form->game().Ban().board, *board::ReadPosition(position.toStdString(), board::Board()));
     QCOMPARE(c.State().TeCount, move);
     QCOMPARE(c.form->windowTitle(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
@@ -320,7 +318,7 @@ class WindowWiringTest : public QObject {
       game::PartsOf(c.form->game()).Turns.SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
-      const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+      const QString hex = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
       QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
@@ -338,13 +336,13 @@ class WindowWiringTest : public QObject {
     const QImage white("wh2.bmp");
     QVERIFY(!white.isNull());
     c.State().ClockSecs = {9, 9};
-    const board::Position mover = AfterFirstMove();
-    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, QString::fromStdString(mover.BanHexPairs(true)),
+    const board::Board mover = AfterFirstMove();
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, QString::fromStdString(board::WriteHexPairs(mover, true)),
                                                   " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.form->windowTitle(), Title("後手", 1));
-    QVERIFY(TurnedHalfRound(c.form->game().Ban().BanCells, mover.BanCells));
+    QVERIFY(TurnedHalfRound(c.form->game().Ban().board, mover));
     const QRgb tray = TrayCentre(*c.form);
     QVERIFY(tray != black);
     QCOMPARE(tray, white.pixel(white.width() / 2, white.height() / 2) & 0xFFFFFF);
@@ -380,10 +378,10 @@ class WindowWiringTest : public QObject {
     Copy c;
     QVERIFY(c.Painted());
     const QImage initial = c.Back().copy();
-    const board::Grid initialCells = c.form->game().Ban().BanCells;
+    const board::Board initialCells = c.form->game().Ban().board;
     WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
-    QVERIFY(c.form->game().ShowPosition(AfterFirstMove().BanDigits()));
+    QVERIFY(c.form->game().ShowPosition(board::WriteDigits(AfterFirstMove())));
     QVERIFY(c.Back() != initial);
     game::GameState& s = c.State();
     s.Connected = true;
@@ -404,8 +402,8 @@ class WindowWiringTest : public QObject {
 
     c.P().mnuInit->trigger();
 
-    QCOMPARE(c.form->game().Ban().BanString, board::kInitialPosition);
-    QCOMPARE(c.form->game().Ban().BanCells, initialCells);
+    QCOMPARE(c.form->game().Ban().text, board::kInitialPosition);
+    QCOMPARE(c.form->game().Ban().board, initialCells);
     QCOMPARE(c.Back(), initial);
     QCOMPARE(s.BanReady, true);
     QCOMPARE(s.SendLock, false);
@@ -426,7 +424,7 @@ class WindowWiringTest : public QObject {
     // The next move is a first move again.
     game::PartsOf(c.form->game()).Turns.SendBan();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.form->game().Ban().BanHexPairs(true)) + ": 1");
+             "SYOUGI_MSG2:" + QString::fromStdString(board::WriteHexPairs(c.form->game().Ban().board, true)) + ": 1");
   }
 };
 

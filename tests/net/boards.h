@@ -7,53 +7,38 @@
 #include <optional>
 #include <string>
 
-#include "board/move_rule.h"
-#include "board/position.h"
+#include "board/board.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 
 namespace nettest {
 
 // Each copy shows the other's board turned through 180 degrees.
-inline bool TurnedHalfRound(const board::Grid& seen, const board::Grid& sent) {
+inline bool TurnedHalfRound(const board::Board& seen, const board::Board& sent) {
   for (int x = 0; x < 8; ++x)
     for (int y = 0; y < 8; ++y)
-      if (seen[x][y] != sent[7 - x][7 - y]) return false;
+      if (seen.ColourAt({x, y}) != sent.ColourAt({7 - x, 7 - y})) return false;
   return true;
 }
 
 // The initial position after black's move at column 5, row 3.
-inline board::Position AfterFirstMove() {
-  board::Position p;
-  p.Read(board::kInitialPosition);
-  board::MoveRule rule(p, {});
-  rule.CheckMove({5, 3}, board::kBlack);
-  return p;
-}
-
-inline int Count(const board::Grid& cells, const std::string& koma) {
-  int n = 0;
-  for (int x = 0; x < 8; ++x)
-    for (int y = 0; y < 8; ++y) n += cells[x][y] == koma;
-  return n;
+inline board::Board AfterFirstMove() {
+  return *board::Play(board::Board::Initial(), board::Colour::Black, {5, 3});
 }
 
 // The cell where the stone flips the fewest, so that neither side runs out
 // of stones early in a script.
-inline std::optional<board::CellPoint> LegalMove(const board::Grid& cells, const QString& koma) {
-  const std::string mover = koma.toStdString();
+inline std::optional<board::CellPoint> LegalMove(const board::Board& cells, const QString& koma) {
+  const std::optional<board::Colour> mover = board::ColourOfPiece(koma.toStdString());
+  if (!mover) return std::nullopt;
   std::optional<board::CellPoint> best;
   int fewest = 64;
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      if (cells[x][y] != board::kEmpty) continue;
-      board::Position scratch;
-      scratch.BanCells = cells;
-      board::MoveRule rule(scratch, {});
-      if (!rule.CheckMove({x, y}, mover)) continue;
-      const int flips = Count(scratch.BanCells, mover) - Count(cells, mover) - 1;
-      if (flips < fewest) {
-        fewest = flips;
-        best = board::CellPoint{x, y};
-      }
+  for (const board::CellPoint cell : board::LegalMoves(cells, *mover)) {
+    const int flips = engine::Popcount(board::Flips(cells, *mover, cell));
+    if (flips < fewest) {
+      fewest = flips;
+      best = cell;
     }
   }
   return best;

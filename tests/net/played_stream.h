@@ -10,8 +10,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "board/move_rule.h"
-#include "board/position.h"
+#include "board/rule.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "boards.h"
 #include "net/message_framer.h"
 #include "net/message_kinds.h"
@@ -57,17 +58,15 @@ inline PlayedStream PlayedGame() {
   const QString greeting = QString::fromUtf8("宜しくお願いします。");
   const QString chat = QString::fromUtf8("今日は: よろしく");
 
-  board::Position black, white;
-  black.Read(board::kInitialPosition);
-  white.Read(board::kInitialPosition);
+  board::Board black = board::Board::Initial(), white = board::Board::Initial();
   // Each copy reads what the other sends in normal order.
-  const auto take = [](board::Position& to, const board::Position& from) {
-    to.Read(from.BanHexPairs(true));
+  const auto take = [](board::Board& to, const board::Board& from) {
+    to = *board::ReadPosition(board::WriteHexPairs(from, true), to);
   };
   // The move the scripted player makes, made on `p`; nullopt when none is legal.
-  const auto play = [](board::Position& p, const std::string& koma) {
-    const std::optional<board::CellPoint> cell = LegalMove(p.BanCells, QString::fromStdString(koma));
-    if (cell && !board::MoveRule(p, {}).CheckMove(*cell, koma)) return std::optional<board::CellPoint>();
+  const auto play = [](board::Board& p, const std::string& koma) {
+    const std::optional<board::CellPoint> cell = LegalMove(p, QString::fromStdString(koma));
+    if (cell) p = *board::Play(p, *board::ColourOfPiece(koma), *cell);
     return cell;
   };
 
@@ -77,7 +76,7 @@ inline PlayedStream PlayedGame() {
   ++s.answers;
   for (int move = 1; move <= kMoves; move += 2) {
     if (move != kBlackPass && !play(black, board::kBlack)) s.ok = false;
-    QString text = "SYOUGI_MSG2:" + QString::fromStdString(black.BanHexPairs(true)) + ": " +
+    QString text = "SYOUGI_MSG2:" + QString::fromStdString(board::WriteHexPairs(black, true)) + ": " +
                    QString::number(move);
     if (move == kBlackPass) {
       text += pass;
@@ -85,7 +84,7 @@ inline PlayedStream PlayedGame() {
       ++s.answers;
     }
     take(white, black);
-    s.positions << QString::number(move) + ": " + QString::fromStdString(white.BanHexPairs(false));
+    s.positions << QString::number(move) + ": " + QString::fromStdString(board::WriteHexPairs(white, false));
     ++s.answers;
     const int next = move + 1;
     const Reply reply = next > kMoves ? Reply::None : next == kWhitePass ? Reply::Pass : Reply::Move;

@@ -10,7 +10,8 @@
 #include <QTemporaryDir>
 #include <optional>
 
-#include "board/position.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "fakes/fake_game_view.h"
 #include "game/game.h"
 #include "game/game_parts.h"
@@ -43,7 +44,7 @@ struct ShownGame {
     view.EnableSend(false);
     view.EnablePass(false);
     game.ShowServerList(dir.path());
-    game.ShowPosition(game.Ban().BanString);
+    game.ShowPosition(game.Ban().text);
     host.DrawTrayKoma(state.MyKoma);
   }
 

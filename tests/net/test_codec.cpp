@@ -7,8 +7,8 @@
 #include <optional>
 #include <variant>
 
-#include "board/move_rule.h"
-#include "board/position.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 #include "net/message_codec.h"
 
 namespace {
@@ -19,11 +19,9 @@ const QString kResign = QString::fromUtf16(net::kResignMessage);
 
 // The board after black's first move, as this program sends it.
 QString SentBoard() {
-  board::Position p;
-  p.Read(board::kInitialPosition);
-  board::MoveRule rule(p, {});
-  rule.CheckMove({5, 3}, board::kBlack);
-  return QString::fromStdString(p.BanHexPairs(true));
+  const std::optional<board::Board> p =
+      board::Play(board::Board::Initial(), board::Colour::Black, {5, 3});
+  return QString::fromStdString(board::WriteHexPairs(*p, true));
 }
 
 QString Digits(const QString& commaSeparated) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "connection_steps.h"
+#include "board/board_picture.h"
 #include "game/game_parts.h"
 #include "net/connection.h"
 #include "net/messaging.h"
@@ -352,8 +353,8 @@ class ConnectionTest : public QObject {
     a->game.Pass();
     QTRY_COMPARE_WITH_TIMEOUT(b->boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);
     QCOMPARE(b->game.State().TeCount, 1);
-    QCOMPARE(b->game.Ban().At(7, 7), board::kBlack);
-    QCOMPARE(b->game.Ban().At(0, 0), board::kEmpty);
+    QCOMPARE(board_test::NameAt(b->game.Ban().board, 7, 7), board::kBlack);
+    QCOMPARE(board_test::NameAt(b->game.Ban().board, 0, 0), board::kEmpty);
     QTRY_COMPARE_WITH_TIMEOUT(a->game.State().SendLock, false, kWait);
     QVERIFY(a->view.send);
   }

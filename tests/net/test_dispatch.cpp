@@ -46,7 +46,7 @@ struct Rig {
   game::Game game{host, view, dir.path()};
   game::Parts& parts = game::PartsOf(game);
   game::GameState& state = parts.State;
-  board::Position& position = parts.Ban;
+  game::HeldPosition& position = parts.Ban;
   net::Connection& connection = parts.Connection;
   net::Messaging& messaging = parts.Messaging;
   QStringList positions;  // board | move number of every position handed on
@@ -224,10 +224,10 @@ class DispatchTest : public QObject {
     Rig rig;
     rig.ReceiveIntoTurns();
     rig.state.TeCount = 4;
-    const std::string before = rig.position.BanString;
+    const std::string before = rig.position.text;
     rig.messaging.MsgDispatch(text);
     QCOMPARE(rig.state.TeCount, taken ? 9 : 4);
-    QCOMPARE(rig.position.BanString, taken ? Board("00").toStdString() : before);
+    QCOMPARE(rig.position.text, taken ? Board("00").toStdString() : before);
     QCOMPARE(rig.messaging.AckPos, 0);
   }
 
@@ -500,7 +500,7 @@ class DispatchTest : public QObject {
     // Each position keeps the receiver busy for 20 ms: the backlog takes
     // far longer than the wait. The rest of the cut one comes halfway.
     int taken = 0;
-    rig.host.drawPosition = [&](const board::Position&) {
+    rig.host.drawPosition = [&](const board::Board&) {
       clock->PassWhileBusy(20);
       if (++taken == kBacklog / 2) rig.PeerSend(last.mid(cut));
     };
@@ -547,12 +547,12 @@ class DispatchTest : public QObject {
       closedWhileOpen = !rig.connection.HasPeer();
     };
     rig.ReceiveIntoTurns();
-    const std::string before = rig.position.BanString;
+    const std::string before = rig.position.text;
     rig.PeerSend(U(kPass + "SYOUGI_MSG2:" + Board("00") + ": 5" + "SYOUGI_MSG4:after"));
     QTRY_COMPARE_WITH_TIMEOUT(rig.host.boxes.size(), 1, kWait);
     QVERIFY(closedWhileOpen);
     QCOMPARE(rig.view.messageLine, QString("CLOSE"));
-    QCOMPARE(rig.position.BanString, before);
+    QCOMPARE(rig.position.text, before);
     QCOMPARE(rig.state.TeCount, 0);
     QVERIFY(!rig.view.pass);
   }

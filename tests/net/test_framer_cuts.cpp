@@ -45,13 +45,13 @@ struct Receiver {
   fakes::PositionTap tap{parts.Received, [this](const net::PositionMessage& p) {
                            if (!tap.Inner().OnPosition(p)) return false;
                            taken << QString::number(state.TeCount) + ": " +
-                                        QString::fromStdString(game.Ban().BanHexPairs(false));
+                                        QString::fromStdString(board::WriteHexPairs(game.Ban().board, false));
                            return true;
                          }};
 
   Receiver(const QString& programDir, int32_t move)
       : game(host, view, programDir, [](const QString&) { return false; }) {
-    game.ShowPosition(game.Ban().BanString);
+    game.ShowPosition(game.Ban().text);
     parts.Messaging.SetClock(std::unique_ptr<net::ReceiveClock>(clock));
     state.Connected = true;
     view.EnableSend(true);

@@ -21,7 +21,6 @@
 
 namespace {
 
-using nettest::Count;
 using nettest::LegalMove;
 using nettest::Title;
 using nettest::TurnedHalfRound;
@@ -50,8 +49,8 @@ struct Player {
 // What the window would draw afresh is what it shows: the board the game
 // holds is the one its position text reads as.
 bool BoardAgrees(nettest::ShownGame& p) {
-  board::Position fresh;
-  return board_test::Parse(fresh, p.game.Ban().BanString) && fresh.BanCells == p.game.Ban().BanCells;
+  const std::optional<board::Board> fresh = board::ReadPosition(p.game.Ban().text, board::Board());
+  return fresh && *fresh == p.game.Ban().board;
 }
 
 bool Unconnected(nettest::ShownGame& p) {
@@ -91,12 +90,12 @@ struct Table {
 // the other copy.
 bool Play(Player& mover, Player& other) {
   const std::string koma = mover->game.State().MyKoma.toStdString();
-  const auto cell = LegalMove(mover->game.Ban().BanCells, mover->game.State().MyKoma);
+  const auto cell = LegalMove(mover->game.Ban().board, mover->game.State().MyKoma);
   if (!cell || !mover->game.State().MyTurn) return false;
-  const int before = Count(mover->game.Ban().BanCells, koma);
+  const int before = mover->game.Ban().board.Count(*board::ColourOfPiece(koma));
   const int move = mover->game.State().TeCount + 1;
   mover.Move(*cell);
-  if (mover->game.State().TeCount != move || Count(mover->game.Ban().BanCells, koma) < before + 2)
+  if (mover->game.State().TeCount != move || mover->game.Ban().board.Count(*board::ColourOfPiece(koma)) < before + 2)
     return false;
   return QTest::qWaitFor(
       [&] { return other->game.State().TeCount == move && other->game.State().MyTurn; }, kWait);
@@ -112,7 +111,7 @@ void ExpectSides(Player& black, Player& white, int move) {
   QCOMPARE(white->tray, QString("wh2"));
   QCOMPARE(black->game.State().TeCount, move);
   QCOMPARE(white->game.State().TeCount, move);
-  QVERIFY(TurnedHalfRound(black->game.Ban().BanCells, white->game.Ban().BanCells));
+  QVERIFY(TurnedHalfRound(black->game.Ban().board, white->game.Ban().board));
 }
 
 // Plays moves `from` to `to`, black's (odd) and white's (even) in turn,
@@ -128,11 +127,11 @@ void PlayAndExpectSides(Player& black, Player& white, int from, int to) {
 // Puts the board drawn as rows on this copy and its half-round turn on the
 // other, as two copies in the middle of a game hold it.
 void SetBoards(Player& mover, Player& other, const QStringList& rows) {
-  board::Position p;
+  board::Board p;
   board_test::Draw(p, board_test::InitialPicture());
   board_test::Draw(p, rows);
-  QVERIFY(mover->game.ShowPosition(p.BanDigits()));
-  QVERIFY(other->game.ShowPosition(p.BanHexPairs(true)));
+  QVERIFY(mover->game.ShowPosition(board::WriteDigits(p)));
+  QVERIFY(other->game.ShowPosition(board::WriteHexPairs(p, true)));
 }
 
 QString Notice(const char* counts, const char* result) {
@@ -149,12 +148,12 @@ void ExpectGameOver(Player& p) {
   QVERIFY(!p->view.resignMenu);
   QVERIFY(!p->view.clockRunning);
   const int move = p->game.State().TeCount;
-  const board::Grid board = p->game.Ban().BanCells;
+  const board::Board board = p->game.Ban().board;
   const auto cell = LegalMove(board, p->game.State().MyKoma);
   if (cell) QVERIFY(!p->game.PlayStone(*cell));
   p->game.Pass();
   QCOMPARE(p->game.State().TeCount, move);
-  QCOMPARE(p->game.Ban().BanCells, board);
+  QCOMPARE(p->game.Ban().board, board);
 }
 
 void AbortiveClose(Player& p) {
@@ -185,7 +184,7 @@ class GameTest : public QObject {
       if (step.pass) {
         mover->ClickPass();
       } else {
-        const auto cell = LegalMove(mover->game.Ban().BanCells, mover->game.State().MyKoma);
+        const auto cell = LegalMove(mover->game.Ban().board, mover->game.State().MyKoma);
         QVERIFY(cell);
         mover.Move(*cell);
       }
@@ -207,7 +206,7 @@ class GameTest : public QObject {
       QCOMPARE(t.b->Title(), Title("後手", move));
       QCOMPARE(t.a->game.State().MyKoma, QString("bl1"));
       QCOMPARE(t.b->game.State().MyKoma, QString("wh2"));
-      QVERIFY(TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells));
+      QVERIFY(TurnedHalfRound(t.a->game.Ban().board, t.b->game.Ban().board));
       QVERIFY(BoardAgrees(*t.a));
       QVERIFY(BoardAgrees(*t.b));
     }
@@ -278,7 +277,7 @@ class GameTest : public QObject {
     const bool running = blackNotice.isEmpty();
     QCOMPARE(t.a->view.clockRunning, running);
     QCOMPARE(t.b->view.clockRunning, running);
-    QVERIFY(TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells));
+    QVERIFY(TurnedHalfRound(t.a->game.Ban().board, t.b->game.Ban().board));
     QCOMPARE(t.a->game.State().MyKoma, QString("bl1"));
     QCOMPARE(t.b->game.State().MyKoma, QString("wh2"));
     if (!over) {
@@ -291,11 +290,11 @@ class GameTest : public QObject {
     // The ended game's board stays; 初期化 on both starts the next one.
     // A canned text from white comes behind all it sent before: once it is
     // shown, nothing of the last move is under way any more.
-    const board::Grid ended = t.a->game.Ban().BanCells;
+    const board::Board ended = t.a->game.Ban().board;
     t.b->game.SendCanned(game::CannedMenu::Aisatsu, 1);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.messageLine, QString::fromUtf8("ありがとうございました。"),
                               kWait);
-    QCOMPARE(t.a->game.Ban().BanCells, ended);
+    QCOMPARE(t.a->game.Ban().board, ended);
     t.a->game.NewBoard();
     t.b->game.NewBoard();
     // A new game, the turn as it stood: white, who received the last move,
@@ -446,17 +445,17 @@ class GameTest : public QObject {
     Player& second = serverFirst ? t.b : t.a;
     // No event is handled between the two drops, so both positions are on
     // the wire before either is read.
-    first.Move(*LegalMove(first->game.Ban().BanCells, first->game.State().MyKoma));
-    second.Move(*LegalMove(second->game.Ban().BanCells, second->game.State().MyKoma));
+    first.Move(*LegalMove(first->game.Ban().board, first->game.State().MyKoma));
+    second.Move(*LegalMove(second->game.Ban().board, second->game.State().MyKoma));
     QCOMPARE(t.a->game.State().TeCount, 1);
     QCOMPARE(t.b->game.State().TeCount, 1);
-    const board::Grid serverBoard = t.a->game.Ban().BanCells;
+    const board::Board serverBoard = t.a->game.Ban().board;
     // Each lock is released by the acknowledgement of its copy's position,
     // which the other copy sends once it has handled that position.
     game::PartsOf(t.a->game).State.SendLock = true;
     game::PartsOf(t.b->game).State.SendLock = true;
     QTRY_VERIFY_WITH_TIMEOUT(!t.a->game.State().SendLock && !t.b->game.State().SendLock, kWait);
-    QCOMPARE(t.a->game.Ban().BanCells, serverBoard);
+    QCOMPARE(t.a->game.Ban().board, serverBoard);
     QCOMPARE(t.a->game.State().MyTurn, false);
     QCOMPARE(t.b->game.State().MyTurn, true);
     QCOMPARE(t.b->view.statusText, QString::fromUtf8("あなたの番"));
@@ -530,11 +529,11 @@ class GameTest : public QObject {
     Table t;
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->game.Ban().BanCells, t.a->game.State().MyKoma));
+    t.a.Move(*LegalMove(t.a->game.Ban().board, t.a->game.State().MyKoma));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
     QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State().TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->game.Ban().BanCells, t.b->game.State().MyKoma));
+    t.b.Move(*LegalMove(t.b->game.Ban().board, t.b->game.State().MyKoma));
     QTRY_COMPARE_WITH_TIMEOUT(t.a->game.State().MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.statusText, QString::fromUtf8("あなたの番"), kWait);
 
@@ -544,10 +543,10 @@ class GameTest : public QObject {
     if (midMove) {
       // The player to move has picked a cell when the line drops.
       if (!mover->game.State().MyTurn) {
-        ender.Move(*LegalMove(ender->game.Ban().BanCells, ender->game.State().MyKoma));
+        ender.Move(*LegalMove(ender->game.Ban().board, ender->game.State().MyKoma));
         QTRY_COMPARE_WITH_TIMEOUT(mover->game.State().MyTurn, true, kWait);
       }
-      target = LegalMove(mover->game.Ban().BanCells, mover->game.State().MyKoma);
+      target = LegalMove(mover->game.Ban().board, mover->game.State().MyKoma);
       QVERIFY(target);
     }
 

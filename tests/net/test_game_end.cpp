@@ -53,7 +53,7 @@ class GameEndTest : public QObject {
 
   // Counted from the board itself: empty cells count for neither side.
   void noticeOfAPosition() {
-    board::Position position;
+    board::Board position;
     board_test::Draw(position, {"BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "WWWWWWWW",
                                 "WWWWWWWW", "WWWWWWWW", "WWWWWWW."});
     QCOMPARE(game::GameEndNotice(position, "bl1"),

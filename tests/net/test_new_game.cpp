@@ -123,7 +123,7 @@ class NewGameTest : public QObject {
     Table t(shared);
     ShownGame& player = *t.a;
     player.game.PlayComputer(1, true);
-    const auto cell = LegalMove(player.game.Ban().BanCells, player.state.MyKoma);
+    const auto cell = LegalMove(player.game.Ban().board, player.state.MyKoma);
     QVERIFY(cell.has_value());
     QVERIFY(player.Drop(*cell));
     QTRY_VERIFY_WITH_TIMEOUT(player.state.TeCount == 2 && player.state.MyTurn, kWait);

@@ -64,7 +64,7 @@ class Dropper : public fakes::PositionTap {
 // A fresh copy's greeting as a client would send it, in the receiver's
 // order (the initial board reads the same turned half round).
 QString FreshGreeting(const game::Game& game) {
-  QString digits = QString::fromStdString(game.Ban().BanDigits());
+  QString digits = QString::fromStdString(board::WriteDigits(game.Ban().board));
   digits.remove(QLatin1Char(','));
   return "SYOUGI_MSG1:my1;hello;g=00000000000000ab;n=0;b=" + digits +
          ";t=1;c=0-0;o=0;u=0;.";
@@ -112,7 +112,7 @@ class SharedGameTest : public QObject {
     nettest::WirePeer peer(g.game);
     QVERIFY(peer.Ok());
     g.state.Connected = true;
-    QVERIFY(g.Drop(*LegalMove(g.game.Ban().BanCells, g.state.MyKoma)));
+    QVERIFY(g.Drop(*LegalMove(g.game.Ban().board, g.state.MyKoma)));
     if (acknowledged) g.parts.Messaging.MsgDispatch("SYOUGI_MSG3:SEND_OK");
     g.parts.Shared.Connected();
     const QString sent = peer.Sent();
@@ -127,12 +127,12 @@ class SharedGameTest : public QObject {
     nettest::WirePeer peer(g.game);
     QVERIFY(peer.Ok());
     g.state.Connected = true;
-    QVERIFY(g.Drop(*LegalMove(g.game.Ban().BanCells, g.state.MyKoma)));
+    QVERIFY(g.Drop(*LegalMove(g.game.Ban().board, g.state.MyKoma)));
     g.state.ClockSecs = {17, 4};
     QVERIFY(peer.Sent().startsWith("SYOUGI_MSG2:"));
     g.parts.Shared.Connected();
     QString board;
-    for (const QString& pair : QString::fromStdString(g.game.Ban().BanHexPairs(true)).split(','))
+    for (const QString& pair : QString::fromStdString(board::WriteHexPairs(g.game.Ban().board, true)).split(','))
       board += pair.right(1);
     QCOMPARE(peer.Sent(), "SYOUGI_MSG1:my1;hello;g=" + g.state.GameId + ";n=1;b=" + board +
                               ";t=0;c=4-17;o=0;u=1;h=0;.");
@@ -271,7 +271,7 @@ class SharedGameTest : public QObject {
     const int before = other.state.TeCount;
     Dropper drop(other.parts.Messaging.Handler(), true);
     other.parts.Messaging.SetHandler(drop);
-    QVERIFY(mover.Drop(*LegalMove(mover.game.Ban().BanCells, mover.state.MyKoma)));
+    QVERIFY(mover.Drop(*LegalMove(mover.game.Ban().board, mover.state.MyKoma)));
     QTRY_VERIFY_WITH_TIMEOUT(mover.parts.Messaging.Awaited().empty(), kWait);
     QCOMPARE(other.state.TeCount, before);
     QVERIFY(t.Disconnect(*t.a));
@@ -319,16 +319,16 @@ class SharedGameTest : public QObject {
     }
     const QString aGame = t.a->state.GameId, bGame = t.b->state.GameId;
     QVERIFY(aGame != bGame);
-    const board::Grid aBoard = t.a->game.Ban().BanCells, bBoard = t.b->game.Ban().BanCells;
-    const std::string bLast = t.b->game.Ban().BanHexPairs(false);
+    const board::Board aBoard = t.a->game.Ban().board, bBoard = t.b->game.Ban().board;
+    const std::string bLast = board::WriteHexPairs(t.b->game.Ban().board, false);
     t.a->host.answerYes = theirs;
     bool clientWaited = false;
     t.a->host.whileQuestionOpen = [&] { clientWaited = t.b->parts.Shared.Waiting(); };
     QVERIFY(t.Connect());
     if (!shared) {
       QVERIFY(!t.a->host.questions.contains(kChoose));
-      QCOMPARE(t.a->game.Ban().BanCells, aBoard);
-      QCOMPARE(t.b->game.Ban().BanCells, bBoard);
+      QCOMPARE(t.a->game.Ban().board, aBoard);
+      QCOMPARE(t.b->game.Ban().board, bBoard);
       return;
     }
     QCOMPARE(t.a->host.questions, QStringList{kChoose});
@@ -345,7 +345,7 @@ class SharedGameTest : public QObject {
       const QByteArray lines = record.readAll();
       const qsizetype given = lines.lastIndexOf(QByteArray::fromStdString(bLast));
       QVERIFY(given >= 0);
-      QVERIFY(lines.indexOf(QByteArray::fromStdString(t.b->game.Ban().BanHexPairs(false)), given) >
+      QVERIFY(lines.indexOf(QByteArray::fromStdString(board::WriteHexPairs(t.b->game.Ban().board, false)), given) >
               given);
     }
     QVERIFY(PlayMoves(t, 2));
@@ -377,8 +377,8 @@ class SharedGameTest : public QObject {
     nettest::ShownGame& asker = byServer ? *t.a : *t.b;
     nettest::ShownGame& asked = byServer ? *t.b : *t.a;
     const QString game = asker.state.GameId;
-    const board::Grid askerBoard = asker.game.Ban().BanCells;
-    const board::Grid askedBoard = asked.game.Ban().BanCells;
+    const board::Board askerBoard = asker.game.Ban().board;
+    const board::Board askedBoard = asked.game.Ban().board;
     asked.host.answerYes = answer != 0;
     if (answer < 0) {
       asker.parts.Shared.SetAnswerTimeout(200);
@@ -390,11 +390,11 @@ class SharedGameTest : public QObject {
     if (!shared) {
       QVERIFY(asked.host.questions.isEmpty());
       QVERIFY(AtStart(asker));
-      QCOMPARE(asked.game.Ban().BanCells, askedBoard);
+      QCOMPARE(asked.game.Ban().board, askedBoard);
       return;
     }
     // Nothing changes until the answer comes.
-    QCOMPARE(asker.game.Ban().BanCells, askerBoard);
+    QCOMPARE(asker.game.Ban().board, askerBoard);
     QTRY_COMPARE_WITH_TIMEOUT(asked.host.questions, QStringList{kNewGame}, kWait);
     if (answer == 1) {
       QTRY_VERIFY_WITH_TIMEOUT(AtStart(asker) && AtStart(asked), kWait);
@@ -418,8 +418,8 @@ class SharedGameTest : public QObject {
     asked.game.SendCanned(game::CannedMenu::Aisatsu, 1);
     QTRY_COMPARE_WITH_TIMEOUT(asker.view.messageLine,
                               QString::fromUtf8("ありがとうございました。"), kWait);
-    QCOMPARE(asker.game.Ban().BanCells, askerBoard);
-    QCOMPARE(asked.game.Ban().BanCells, askedBoard);
+    QCOMPARE(asker.game.Ban().board, askerBoard);
+    QCOMPARE(asked.game.Ban().board, askedBoard);
     QCOMPARE(asker.state.GameId, game);
     QCOMPARE(asked.state.GameId, game);
     QVERIFY(PlayMoves(t, 1));
@@ -470,25 +470,25 @@ class SharedGameTest : public QObject {
     nettest::ShownGame& sender = serverSends ? *t.a : *t.b;
     nettest::ShownGame& receiver = serverSends ? *t.b : *t.a;
     // The sender's board goes wrong: a corner stone from nowhere.
-    board::Position wrong = sender.game.Ban();
-    wrong.BanCells[0][0] = board::kWhite;
-    QVERIFY(sender.game.ShowPosition(wrong.BanDigits()));
-    const board::Grid serverBoard = t.a->game.Ban().BanCells;
+    board::Board wrong = sender.game.Ban().board;
+    wrong.Set({0, 0}, board::Colour::White);
+    QVERIFY(sender.game.ShowPosition(board::WriteDigits(wrong)));
+    const board::Board serverBoard = t.a->game.Ban().board;
     const int move = sender.state.TeCount + 1;
-    QVERIFY(sender.Drop(*LegalMove(sender.game.Ban().BanCells, sender.state.MyKoma)));
+    QVERIFY(sender.Drop(*LegalMove(sender.game.Ban().board, sender.state.MyKoma)));
     QTRY_COMPARE_WITH_TIMEOUT(receiver.view.messageLine, kDisagree, kWait);
     if (!shared) {
       QCOMPARE(receiver.state.TeCount, move);
-      QVERIFY(TurnedHalfRound(receiver.game.Ban().BanCells, sender.game.Ban().BanCells));
+      QVERIFY(TurnedHalfRound(receiver.game.Ban().board, sender.game.Ban().board));
       QCOMPARE(sender.view.messageLine.contains(kDisagree), false);
       return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(sender.view.messageLine, kDisagree, kWait);
     QTRY_VERIFY_WITH_TIMEOUT(
-        TurnedHalfRound(t.a->game.Ban().BanCells, t.b->game.Ban().BanCells), kWait);
+        TurnedHalfRound(t.a->game.Ban().board, t.b->game.Ban().board), kWait);
     if (!serverSends) {
       // The server kept its board, and the client moves again from it.
-      QCOMPARE(t.a->game.Ban().BanCells, serverBoard);
+      QCOMPARE(t.a->game.Ban().board, serverBoard);
       QVERIFY(t.b->state.MyTurn && !t.a->state.MyTurn);
     }
     ExpectOneGame(*t.a, *t.b);

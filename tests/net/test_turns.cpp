@@ -8,7 +8,7 @@
 
 #include "../board/board_picture.h"
 #include "fakes/peer_position.h"
-#include "board/legal_moves.h"
+#include "board/rule.h"
 #include "boards.h"
 #include "game/game_parts.h"
 #include "net/connection.h"
@@ -61,7 +61,7 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().TeCount, 2);
     QCOMPARE(c.shown.Title(), Title("先手", 2));
     QCOMPARE(c.State().OutMsg,
-             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) + ": 2");
+             "SYOUGI_MSG2:" + QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, true)) + ": 2");
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().MyTurn, true);
     QCOMPARE(c.State().SendLock, false);
@@ -81,13 +81,13 @@ class TurnsTest : public QObject {
     QFETCH(int, before);
     QFETCH(QString, ending);
     Copy c;
-    game::PartsOf(c.game).Ban = AfterFirstMove();
+    game::PartsOf(c.game).Ban.Read(board::WriteDigits(AfterFirstMove()));
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = before;
     game::PartsOf(c.game).Turns.SendBan();
-    const QString position = QString::fromStdString(c.game.Ban().BanHexPairs(true));
+    const QString position = QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, true));
     QCOMPARE(position.size(), 191);
     QCOMPARE(peer.Sent(), "SYOUGI_MSG2:" + position + ending);
   }
@@ -129,8 +129,8 @@ class TurnsTest : public QObject {
     c.State().ClockSecs = {9, 9};
     c.view.SetStatusText("before");
     c.host.SetWindowTitle("before");
-    const board::Grid cells = c.game.Ban().BanCells;
-    const std::string banString = c.game.Ban().BanString;
+    const board::Board cells = c.game.Ban().board;
+    const std::string banString = c.game.Ban().text;
     const int draws = c.host.draws;
     const int alerts = c.host.flashes;
 
@@ -142,8 +142,8 @@ class TurnsTest : public QObject {
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.view.clockRunning);
     if (!taken) {
-      QCOMPARE(c.game.Ban().BanString, banString);
-      QCOMPARE(c.game.Ban().BanCells, cells);
+      QCOMPARE(c.game.Ban().text, banString);
+      QCOMPARE(c.game.Ban().board, cells);
       QCOMPARE(c.host.draws, draws);
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
@@ -153,10 +153,8 @@ class TurnsTest : public QObject {
       QCOMPARE(c.host.flashes, alerts);
       return;
     }
-    QCOMPARE(c.game.Ban().BanString, position.toStdString());
-    board::Position sent;
-    sent.Read(position.toStdString());
-    QCOMPARE(c.game.Ban().BanCells, sent.BanCells);
+    QCOMPARE(c.game.Ban().text, position.toStdString());
+    QCOMPARE(c.game.Ban().board, *board::ReadPosition(position.toStdString(), board::Board()));
     QCOMPARE(c.State().TeCount, move);
     QCOMPARE(c.shown.Title(),
              kTitle + side + ":第 " + QString::number(move) + QString::fromUtf8("手"));
@@ -171,14 +169,14 @@ class TurnsTest : public QObject {
   // and points to パス, which stays enabled.
   void noStoneToPlayPointsToThePass() {
     Copy c;
-    board::Position p;
+    board::Board p;
     // Black to move (move 4 was white's): black's one stone closes no line
     // of white's, white's closes black's at c1.
     board_test::Draw(p, {"WB......", "........", "........", "........", "........",
                          "........", "........", "........"});
-    QVERIFY(!board::HasLegalMove(p, board::kBlack));
-    QVERIFY(board::HasLegalMove(p, board::kWhite));
-    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(p.BanHexPairs(false)), " 4"));
+    QVERIFY(!board::HasLegalMove(p, board::Colour::Black));
+    QVERIFY(board::HasLegalMove(p, board::Colour::White));
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(board::WriteHexPairs(p, false)), " 4"));
     QCOMPARE(c.State().MyKoma, QString("bl1"));
     QCOMPARE(c.view.statusText, QString::fromUtf8("パスの番です"));
     QVERIFY(c.view.pass);
@@ -205,7 +203,7 @@ class TurnsTest : public QObject {
       game::PartsOf(c.game).Turns.SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
-      const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+      const QString hex = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
       QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, hex, " " + QString::number(move)));
     }
     QCOMPARE(c.State().MyKoma, koma);
@@ -216,7 +214,7 @@ class TurnsTest : public QObject {
 
   void moveAfterTheLargestReceivedNumber() {
     Copy c;
-    const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+    const QString hex = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
     QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, hex, " 2147483646"));
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().TeCount, 2147483647);
@@ -231,12 +229,12 @@ class TurnsTest : public QObject {
     const QString black = c.shown.tray;
     QCOMPARE(black, QString("bl1"));
     c.State().ClockSecs = {9, 9};
-    const board::Position mover = AfterFirstMove();
-    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(mover.BanHexPairs(true)), " 1"));
+    const board::Board mover = AfterFirstMove();
+    QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(board::WriteHexPairs(mover, true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(c.State().MyKoma, QString("wh2"));
     QCOMPARE(c.shown.Title(), Title("後手", 1));
-    QVERIFY(TurnedHalfRound(c.game.Ban().BanCells, mover.BanCells));
+    QVERIFY(TurnedHalfRound(c.game.Ban().board, mover));
     const QString tray = c.shown.tray;
     QVERIFY(tray != black);
     QCOMPARE(tray, QString("wh2"));
@@ -253,10 +251,10 @@ class TurnsTest : public QObject {
   void recordingKeepsSentAndReceivedPositions() {
     Copy c;
     c.State().KifuOn = true;
-    game::PartsOf(c.game).Ban = AfterFirstMove();
-    const QString own = QString::fromStdString(c.game.Ban().BanHexPairs(false));
+    game::PartsOf(c.game).Ban.Read(board::WriteDigits(AfterFirstMove()));
+    const QString own = QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, false));
     game::PartsOf(c.game).Turns.SendBan();  // not connected: recorded all the same
-    const QString received = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+    const QString received = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
     QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, received, " 2"));
     QVERIFY(!fakes::ReceivePosition(game::PartsOf(c.game).Turns, "03", " 3"));
     QCOMPARE(c.Record(), (QStringList{own, received}));
@@ -269,12 +267,12 @@ class TurnsTest : public QObject {
     c.State().Connected = true;
     c.State().TeCount = 3;
     c.view.EnablePass(true);
-    const board::Grid cells = c.game.Ban().BanCells;
+    const board::Board cells = c.game.Ban().board;
     c.shown.ClickPass();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) +
+             "SYOUGI_MSG2:" + QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, true)) +
                  ": 4SYOUGI_MSG7:PASS");
-    QCOMPARE(c.game.Ban().BanCells, cells);
+    QCOMPARE(c.game.Ban().board, cells);
     QCOMPARE(c.State().TeCount, 4);
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.view.statusText, QString::fromUtf8("相手は考え中"));
@@ -304,24 +302,24 @@ class TurnsTest : public QObject {
     c.host.answerYes = yes;
     if (!legalMove) {
       // White surrounded by black in a corner: black has nothing to flip.
-      board::Position p;
-      p.StoreCodes(std::vector<int>(64, 2));
-      p.BanCells[0][0] = board::kWhite;
-      p.BanCells[1][0] = board::kBlack;
-      p.BanCells[0][1] = board::kBlack;
-      p.BanCells[1][1] = board::kBlack;
-      QVERIFY(c.game.ShowPosition(p.BanDigits()));
+      board::Board p;
+      p = board::StoreCodes(p, std::vector<int>(64, 2));
+      p.Set({0, 0}, board::Colour::White);
+      p.Set({1, 0}, board::Colour::Black);
+      p.Set({0, 1}, board::Colour::Black);
+      p.Set({1, 1}, board::Colour::Black);
+      QVERIFY(c.game.ShowPosition(board::WriteDigits(p)));
     }
     c.view.EnablePass(true);
-    const board::Grid cells = c.game.Ban().BanCells;
+    const board::Board cells = c.game.Ban().board;
     c.shown.ClickPass();
     QCOMPARE(c.host.questions,
              legalMove ? QStringList{QString::fromUtf8("打てる所があります。パスしますか？")}
                        : QStringList{});
-    QCOMPARE(c.game.Ban().BanCells, cells);
+    QCOMPARE(c.game.Ban().board, cells);
     if (passed) {
       QCOMPARE(peer.Sent(),
-               "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) +
+               "SYOUGI_MSG2:" + QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, true)) +
                    ": 5SYOUGI_MSG7:PASS");
       QCOMPARE(c.State().TeCount, 5);
       QCOMPARE(c.State().MyTurn, false);
@@ -376,12 +374,12 @@ class TurnsTest : public QObject {
   // and the connection stay.
   void resetStartsANewGame() {
     Copy c;
-    const board::Grid initialCells = c.game.Ban().BanCells;
+    const board::Board initialCells = c.game.Ban().board;
     QCOMPARE(c.shown.tray, QString("bl1"));
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    QVERIFY(c.game.ShowPosition(AfterFirstMove().BanDigits()));
-    QVERIFY(c.game.Ban().BanCells != initialCells);
+    QVERIFY(c.game.ShowPosition(board::WriteDigits(AfterFirstMove())));
+    QVERIFY(c.game.Ban().board != initialCells);
     game::GameState& s = c.State();
     s.Connected = true;
     s.BanReady = false;
@@ -403,8 +401,8 @@ class TurnsTest : public QObject {
 
     c.game.NewBoard();
 
-    QCOMPARE(c.game.Ban().BanString, board::kInitialPosition);
-    QCOMPARE(c.game.Ban().BanCells, initialCells);
+    QCOMPARE(c.game.Ban().text, board::kInitialPosition);
+    QCOMPARE(c.game.Ban().board, initialCells);
     // Drawn afresh, black on the tray, and the window asked to show it.
     QCOMPARE(c.host.draws, redraws + 1);
     QCOMPARE(c.shown.tray, QString("bl1"));
@@ -428,7 +426,7 @@ class TurnsTest : public QObject {
     // The next move is a first move again.
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(peer.Sent(),
-             "SYOUGI_MSG2:" + QString::fromStdString(c.game.Ban().BanHexPairs(true)) + ": 1");
+             "SYOUGI_MSG2:" + QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, true)) + ": 1");
   }
 };
 

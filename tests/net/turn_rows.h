@@ -6,7 +6,8 @@
 
 #include <QtTest>
 
-#include "board/position.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "boards.h"
 
 namespace nettest {
@@ -14,7 +15,7 @@ namespace nettest {
 // Columns position, number, taken, move and side; a copy that starts as
 // 先手 on move 5 shows `side` after the receipt.
 inline void AddReceivedPositionRows() {
-  const QString hex = QString::fromStdString(AfterFirstMove().BanHexPairs(true));
+  const QString hex = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
   QTest::addColumn<QString>("position");
   QTest::addColumn<QString>("number");
   QTest::addColumn<bool>("taken");

@@ -55,7 +55,7 @@ struct Table {
 
 // One stone from `mover`, taken over by `other`.
 inline bool Play(nettest::ShownGame& mover, nettest::ShownGame& other) {
-  const auto cell = LegalMove(mover.game.Ban().BanCells, mover.state.MyKoma);
+  const auto cell = LegalMove(mover.game.Ban().board, mover.state.MyKoma);
   if (!cell || !mover.state.MyTurn) return false;
   const int move = mover.state.TeCount + 1;
   if (!mover.Drop(*cell) || mover.state.TeCount != move) return false;
@@ -74,7 +74,7 @@ inline bool PlayMoves(Table& t, int moves) {
 // turned half round, one colour each, one to move.
 inline void ExpectOneGame(nettest::ShownGame& a, nettest::ShownGame& b) {
   QCOMPARE(a.state.TeCount, b.state.TeCount);
-  QVERIFY(TurnedHalfRound(a.game.Ban().BanCells, b.game.Ban().BanCells));
+  QVERIFY(TurnedHalfRound(a.game.Ban().board, b.game.Ban().board));
   if (a.state.PeerShared) QCOMPARE(a.state.GameId, b.state.GameId);
   QCOMPARE(a.state.GameOver, b.state.GameOver);
   if (a.state.TeCount == 0) return;
@@ -85,9 +85,7 @@ inline void ExpectOneGame(nettest::ShownGame& a, nettest::ShownGame& b) {
 }
 
 inline bool AtStart(nettest::ShownGame& p) {
-  board::Position initial;
-  initial.Read(board::kInitialPosition);
-  return p.state.TeCount == 0 && p.game.Ban().BanCells == initial.BanCells;
+  return p.state.TeCount == 0 && p.game.Ban().board == board::Board::Initial();
 }
 
 inline void AddPeerRows() {

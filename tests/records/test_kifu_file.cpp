@@ -9,6 +9,7 @@
 
 #include "game/game_parts.h"
 #include "fakes/peer_position.h"
+#include "fakes/board_drop.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "game/turn_exchange.h"
@@ -156,7 +157,7 @@ class KifuFileTest : public QObject {
     QString last;
     for (int i = 0; i < events.size(); ++i) {
       if (events[i] == 'M') {
-        QVERIFY(game::PartsOf(form->game()).Rule.CheckMove({5, 3}, "bl1"));
+        QVERIFY(fakes::DropOnBoard(game::PartsOf(form->game()), {5, 3}, "bl1"));
         game::PartsOf(form->game()).Turns.SendBan();
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
@@ -183,7 +184,7 @@ class KifuFileTest : public QObject {
     Of(*form).mnuVSave->trigger();
     QVERIFY(QFile::remove(record()));
     QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
-    QVERIFY(game::PartsOf(form->game()).Rule.CheckMove({5, 3}, "bl1"));
+    QVERIFY(fakes::DropOnBoard(game::PartsOf(form->game()), {5, 3}, "bl1"));
     game::PartsOf(form->game()).Turns.SendBan();
     QVERIFY(boxes_.isEmpty());
     QCOMPARE(form->game().State().TeCount, 1);

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "board/position.h"
+#include "game/held_position.h"
 #include "records/form2.h"
 
 using records::Form2;
@@ -17,16 +17,16 @@ namespace {
 // What the viewer asks of the main window, recorded; each line it is given
 // is read into the board as the main window's game reads it.
 struct FakeHost : records::PlaybackHost {
-  board::Position* board = nullptr;
+  game::HeldPosition* board = nullptr;
   QWidget* viewer = nullptr;
-  QStringList drawn;        // BanString at each position shown
+  QStringList drawn;        // the position text at each position shown
   QList<bool> viewerShown;  // whether the viewer was on screen meanwhile
   int invalidated = 0;
   QStringList boxes;
 
   void ShowPosition(const std::string& line) override {
     board->Read(line);
-    drawn << QString::fromStdString(board->BanString);
+    drawn << QString::fromStdString(board->text);
     viewerShown << (viewer != nullptr && viewer->isVisible());
   }
   void InvalidateClient() override { ++invalidated; }
@@ -41,7 +41,7 @@ class PlaybackViewerTest : public QObject {
   Q_OBJECT
   std::unique_ptr<QTemporaryDir> dir_;
   records::SideWindowState state_;
-  board::Position board_;
+  game::HeldPosition board_;
   FakeHost host_;
 
   QString writeRecord(int lines) {
@@ -105,7 +105,7 @@ class PlaybackViewerTest : public QObject {
       // Every press redraws, also when the line did not change.
       QCOMPARE(host_.drawn.size(), i + 2);
       QCOMPARE(host_.drawn.last(), Line(label.toInt() - 1));
-      QCOMPARE(QString::fromStdString(board_.BanString), Line(label.toInt() - 1));
+      QCOMPARE(QString::fromStdString(board_.text), Line(label.toInt() - 1));
       QCOMPARE(host_.viewerShown.last(), false);
       QVERIFY(viewer->isVisible());
       QCOMPARE(host_.invalidated, invalidatedBefore + 1);
@@ -123,14 +123,14 @@ class PlaybackViewerTest : public QObject {
     QFETCH(int, lines);
     QFETCH(QString, reason);
     const QString path = lines < 0 ? dir_->filePath("none.chs") : writeRecord(lines);
-    board_.BanString = "as it was";
+    board_.text = "as it was";
     auto viewer = open(path);
     QCOMPARE(host_.boxes.size(), 1);
     QVERIFY2(host_.boxes[0].startsWith(reason), qPrintable(host_.boxes[0]));
     QVERIFY(host_.boxes[0].contains(path));
     QCOMPARE(viewer->windowTitle(), "PLAY:" + path);
     QCOMPARE(viewer->Label1->text(), QString());
-    QCOMPARE(board_.BanString, std::string("as it was"));
+    QCOMPARE(board_.text, std::string("as it was"));
     QVERIFY(host_.drawn.isEmpty());
     QVERIFY(!viewer->Command3->isEnabled());
     // The file is not held open: it can be replaced at once.

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "game/game_parts.h"
+#include "fakes/board_drop.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/connection.h"
@@ -291,7 +292,7 @@ class PlayerFilesTest : public QObject {
     QVERIFY(form);
     QCOMPARE(Of(*form).Combo1->currentText(), QString("10.0.0.2"));
     Of(*form).mnuVSave->trigger();
-    QVERIFY(game::PartsOf(form->game()).Rule.CheckMove({5, 3}, "bl1"));
+    QVERIFY(fakes::DropOnBoard(game::PartsOf(form->game()), {5, 3}, "bl1"));
     game::PartsOf(form->game()).Turns.SendBan();
     const QByteArray line = Contents(QDir(DataDir()).filePath("ChessAll.chs"));
     QCOMPARE(line.size(), 191 + 2);

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "game/game_parts.h"
+#include "board/board_picture.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "records/form2.h"
@@ -137,16 +138,16 @@ class SideWindowMenusTest : public QObject {
     writeRecord("g.chs", {0, 9, 63});
     chooseRecord("g.chs");
     QStringList labels;
-    const board::Grid game = form->game().Ban().BanCells;
+    const board::Board game = form->game().Ban().board;
     QRect viewerAt;
     onViewer_ = [&](records::Form2& v) {
       labels << v.Label1->text();
       viewerAt = v.frameGeometry();
-      QCOMPARE(form->game().Ban().At(0, 0), board::kBlack);  // the first position, already drawn
+      QCOMPARE(board_test::NameAt(form->game().Ban().board, 0, 0), board::kBlack);  // the first position, already drawn
       v.Command3->click();
       labels << v.Label1->text();
-      QCOMPARE(form->game().Ban().At(1, 1), board::kBlack);
-      QCOMPARE(form->game().Ban().At(0, 0), board::kEmpty);
+      QCOMPARE(board_test::NameAt(form->game().Ban().board, 1, 1), board::kBlack);
+      QCOMPARE(board_test::NameAt(form->game().Ban().board, 0, 0), board::kEmpty);
     };
     Of(*form).mnuPlay->trigger();
     QCOMPARE(form->internals().mnuFlag, 1);
@@ -156,7 +157,7 @@ class SideWindowMenusTest : public QObject {
     QVERIFY2(!viewerAt.intersects(form->frameGeometry()),
              qPrintable(QString("viewer at %1,%2").arg(viewerAt.x()).arg(viewerAt.y())));
     // Once the viewer has closed, the board is the game's again.
-    QCOMPARE(form->game().Ban().BanCells, game);
+    QCOMPARE(form->game().Ban().board, game);
     QCOMPARE(form->internals().sideWindows.ExFile, dir_->filePath("g.chs"));
     QVERIFY(boxes_.isEmpty());
 
@@ -164,11 +165,11 @@ class SideWindowMenusTest : public QObject {
     onChooser_ = [](records::Form3& c) { c.close(); };
     onViewer_ = [&](records::Form2& v) {
       labels << v.windowTitle();
-      QCOMPARE(form->game().Ban().At(0, 0), board::kBlack);
+      QCOMPARE(board_test::NameAt(form->game().Ban().board, 0, 0), board::kBlack);
     };
     Of(*form).mnuPlay->trigger();
     QCOMPARE(labels.last(), "PLAY:" + dir_->filePath("g.chs"));
-    QCOMPARE(form->game().Ban().BanCells, game);
+    QCOMPARE(form->game().Ban().board, game);
   }
 
   // The windows as the player meets them: shown by the toolkit's own modal loops.
@@ -215,7 +216,7 @@ class SideWindowMenusTest : public QObject {
     QString labelAfterStep;
     bool modalAfterStep = false;
     std::string shownAfterStep;
-    const board::Grid game = form.game().Ban().BanCells;
+    const board::Board game = form.game().Ban().board;
     {
       ModalScript script({{Is<records::Form3>, pick("g.chs")},
                           {Is<records::Form2>,
@@ -223,7 +224,7 @@ class SideWindowMenusTest : public QObject {
                           {Is<records::Form2>, [&](QWidget* w) {
                              labelAfterStep = static_cast<records::Form2*>(w)->Label1->text();
                              modalAfterStep = w->isVisible() && w->isModal();
-                             shownAfterStep = form.game().Ban().At(1, 1);
+                             shownAfterStep = board_test::NameAt(form.game().Ban().board, 1, 1);
                              w->close();
                            }}});
       Of(form).mnuPlay->trigger();
@@ -232,7 +233,7 @@ class SideWindowMenusTest : public QObject {
     QCOMPARE(labelAfterStep, QString("2"));
     QVERIFY(modalAfterStep);
     QCOMPARE(shownAfterStep, board::kBlack);
-    QCOMPARE(form.game().Ban().BanCells, game);
+    QCOMPARE(form.game().Ban().board, game);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QVERIFY(boxes_.isEmpty());
   }

@@ -9,9 +9,10 @@
 #include <QtTest>
 #include <functional>
 
-#include "board/legal_moves.h"
-#include "board/move_rule.h"
-#include "board/position.h"
+#include "board/board_picture.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
+#include "board/rule.h"
 #include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
@@ -21,12 +22,13 @@
 
 using window_parts::Of;
 
-using board::MoveRule;
-using board::Position;
+using board::Board;
 
 namespace {
 
-void Parse(Position& p, const std::string& text) { p.Read(text); }
+void Parse(Board& p, const std::string& text) {
+  if (const auto read = board::ReadPosition(text, p)) p = *read;
+}
 
 // Two copies of the game, the first mover's ("bl1") and the second's
 // ("wh2"), each keeping its record the way the turn exchange does: its own
@@ -39,26 +41,24 @@ class Match {
   Match() { Reset(); }
 
   void Reset() {
-    black_.BanString = white_.BanString = board::kInitialPosition;
-    Parse(black_, black_.BanString);
-    Parse(white_, white_.BanString);
+    black_ = white_ = Board::Initial();
   }
   void Black(int x, int y) {
     Drop(black_, {x, y}, board::kBlack);
-    blackRecord << Q(black_.BanHexPairs(false));
-    Receive(white_, whiteRecord, black_.BanHexPairs(true));
+    blackRecord << Q(board::WriteHexPairs(black_, false));
+    Receive(white_, whiteRecord, board::WriteHexPairs(black_, true));
   }
   void White(int x, int y) {
     Drop(white_, {7 - x, 7 - y}, board::kWhite);
-    whiteRecord << Q(white_.BanHexPairs(false));
-    Receive(black_, blackRecord, white_.BanHexPairs(true));
+    whiteRecord << Q(board::WriteHexPairs(white_, false));
+    Receive(black_, blackRecord, board::WriteHexPairs(white_, true));
   }
-  void BlackPasses() { blackRecord << Q(black_.BanHexPairs(false)); }
-  void WhitePasses() { whiteRecord << Q(white_.BanHexPairs(false)); }
+  void BlackPasses() { blackRecord << Q(board::WriteHexPairs(black_, false)); }
+  void WhitePasses() { whiteRecord << Q(board::WriteHexPairs(white_, false)); }
   // The first cell, row by row, where the colour may drop, as the first
   // mover sees the board.
   void FirstLegal(const std::string& koma) {
-    const std::vector<board::CellPoint> moves = board::LegalMoves(black_, koma);
+    const std::vector<board::CellPoint> moves = board::LegalMoves(black_, *board::ColourOfPiece(koma));
     if (moves.empty()) {
       allLegal = false;
       return;
@@ -73,7 +73,7 @@ class Match {
     int passes = 0;
     for (;;) {
       const std::string& koma = blackToMove ? board::kBlack : board::kWhite;
-      const std::vector<board::CellPoint> moves = board::LegalMoves(black_, koma);
+      const std::vector<board::CellPoint> moves = board::LegalMoves(black_, *board::ColourOfPiece(koma));
       if (moves.empty()) {
         blackToMove ? BlackPasses() : WhitePasses();
         if (board::IsGameOver(black_)) return passes;
@@ -92,17 +92,15 @@ class Match {
 
  private:
   static QString Q(const std::string& s) { return QString::fromStdString(s); }
-  void Drop(Position& p, board::CellPoint c, const std::string& mover) {
-    MoveRule rule(p, nullptr);
-    if (p.At(c.x, c.y) != board::kEmpty || !rule.CheckMove(c, mover)) allLegal = false;
+  void Drop(Board& p, board::CellPoint c, const std::string& mover) {
+    if (!board_test::Drop(p, c, mover)) allLegal = false;
   }
-  static void Receive(Position& p, QStringList& record, const std::string& text) {
-    p.BanString = text;
+  static void Receive(Board& p, QStringList& record, const std::string& text) {
     Parse(p, text);
     record << Q(text);
   }
-  Position black_;
-  Position white_;
+  Board black_;
+  Board white_;
 };
 
 // The record view puts the first mover's stones on d4 and e5; turned by
@@ -158,9 +156,7 @@ Records Play() {
 }
 
 QString InitialHexPairs() {
-  Position p;
-  Parse(p, board::kInitialPosition);
-  return QString::fromStdString(p.BanHexPairs(false));
+  return QString::fromStdString(board::WriteHexPairs(Board::Initial(), false));
 }
 
 // `line` with the element of cell (x, y) changed to `code`.
@@ -468,7 +464,7 @@ class TranscriptTest : public QObject {
     const Records r = Play();
     writeFile("g.chs", r.black);
     choose("g.chs");
-    const std::string board = form->game().Ban().BanDigits();
+    const std::string board = board::WriteDigits(form->game().Ban().board);
     game::PartsOf(form->game()).State.Connected = true;  // the board is not touched, so a game may go on
     Of(*form).mnuExport->trigger();
     const QString written = dir_->filePath("g.txt");
@@ -483,7 +479,7 @@ class TranscriptTest : public QObject {
     QCOMPARE(boxes_, QStringList{QString::fromUtf8("棋譜を書き出しました。\n") +
                                  QDir::toNativeSeparators(written) + "\n" +
                                  QDir::toNativeSeparators(ggf)});
-    QCOMPARE(form->game().Ban().BanDigits(), board);
+    QCOMPARE(board::WriteDigits(form->game().Ban().board), board);
     QCOMPARE(form->internals().mnuFlag, 1);
     // The viewer's next record is not the exported one.
     QCOMPARE(form->internals().sideWindows.ExFile, QString());

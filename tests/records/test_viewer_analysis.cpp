@@ -9,7 +9,8 @@
 #include <QtTest>
 
 #include "analysis/record_lines.h"
-#include "board/position.h"
+#include "board/piece_names.h"
+#include "board/position_text.h"
 #include "records/analysis_texts.h"
 #include "records/form2.h"
 #include "records/transcript.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "position.h"
+#include "position_text.h"
 
 #include <climits>
 #include <cstddef>
@@ -14,7 +14,7 @@ const std::string kInitialPosition =
 namespace {
 
 constexpr int kCells = 64;
-constexpr int kCodeCount = static_cast<int>(KomaList.size());
+constexpr int kCodeCount = 3;  // black, white, empty
 // Far beyond any exponent that can still give a value in int range, yet far
 // from overflowing while digits keep coming.
 constexpr long long kExponentCap = 100000;
@@ -95,23 +95,14 @@ std::vector<std::string_view> SplitAtCommas(std::string_view text) {
   }
 }
 
-// Only a cell never parsed yet holds another name; it is written as empty.
-int CodeOf(const std::string& name) { return KomaIndex(name).value_or(2); }
-
-const char* DigitOf(const std::string& name) {
-  if (name == kBlack) return "0";
-  if (name == kWhite) return "1";
-  return "2";
+// The code of a cell: 0 black, 1 white, 2 empty.
+int CodeAt(const Board& board, int square) {
+  const std::optional<Colour> colour = board.ColourAt(CellOf(square));
+  if (!colour) return 2;
+  return *colour == Colour::Black ? 0 : 1;
 }
 
 }  // namespace
-
-std::optional<int> KomaIndex(std::string_view name) {
-  for (int code = 0; code < kCodeCount; ++code) {
-    if (name == KomaList[static_cast<size_t>(code)]) return code;
-  }
-  return std::nullopt;
-}
 
 std::optional<long long> ReadDecimal(std::string_view element) {
   // Every element of a position this program writes is one digit or a hex
@@ -163,45 +154,45 @@ std::optional<std::vector<int>> ReadPositionCodes(std::string_view text) {
   return codes;
 }
 
-bool Position::Read(std::string text) {
-  BanString = std::move(text);
-  const std::optional<std::vector<int>> codes = ReadPositionCodes(BanString);
-  if (!codes) return false;
-  StoreCodes(*codes);
-  return true;
-}
-
-void Position::StoreCodes(const std::vector<int>& codes) {
+Board StoreCodes(Board base, const std::vector<int>& codes) {
   const int count = codes.size() < static_cast<size_t>(kCells)
                         ? static_cast<int>(codes.size())
                         : kCells;
   for (int b = 0; b < count; ++b) {
     const int code = codes[b];
     if (code < 0 || code >= kCodeCount) continue;
-    BanCells[b % 8][b / 8] = KomaList[code];
+    const std::optional<Colour> colour =
+        code == 0 ? std::optional(Colour::Black) : code == 1 ? std::optional(Colour::White) : std::nullopt;
+    base.Set(CellOf(b), colour);
   }
+  return base;
 }
 
-std::string Position::BanDigits() const {
+std::optional<Board> ReadPosition(std::string_view text, const Board& base) {
+  const std::optional<std::vector<int>> codes = ReadPositionCodes(text);
+  if (!codes) return std::nullopt;
+  return StoreCodes(base, *codes);
+}
+
+std::string WriteDigits(const Board& board) {
+  static const char* const kDigits[] = {"0", "1", "2"};
   std::string text;
   text.reserve(2 * kCells);
-  for (int y = 0; y < 8; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      if (!text.empty()) text += ',';
-      text += DigitOf(BanCells[x][y]);
-    }
+  for (int b = 0; b < kCells; ++b) {
+    if (!text.empty()) text += ',';
+    text += kDigits[CodeAt(board, b)];
   }
   return text;
 }
 
-std::string Position::BanHexPairs(bool reversed) const {
+std::string WriteHexPairs(const Board& board, bool reversed) {
   static const char* const kPairs[] = {"00", "01", "02"};
   std::string text;
   text.reserve(3 * kCells);
   for (int e = 0; e < kCells; ++e) {
     const int b = reversed ? kCells - 1 - e : e;
     if (!text.empty()) text += ',';
-    text += kPairs[CodeOf(BanCells[b % 8][b / 8])];
+    text += kPairs[CodeAt(board, b)];
   }
   return text;
 }
