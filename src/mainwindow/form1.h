@@ -170,7 +170,7 @@ class Form1 : public QMainWindow,
   // address box, whose text Qt would select).
   void EnableKeepingFocus(QWidget* control, bool on);
 
-  // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
+  // The stone drag: the pointer's stone drawn at a point.
   void DragKoma(const QString& name, QPoint point);
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
