@@ -83,25 +83,24 @@ std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
   return messages;
 }
 
-// One pointer move during a drag of the tray's stone, through the window
-// procedure as the mouse gives it: the frame drawn and copied to the window.
+// One pointer move during a drag of the tray's stone, as Qt delivers the
+// mouse to the board: the frame drawn and copied to the window.
 void BM_DragFrameToTheWindow(benchmark::State& state) {
   Shown s;
   if (!s.Ready()) {
     state.SkipWithError("the window was not painted and active");
     return;
   }
-  platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
+  mainwindow::BoardWidget& board = *Of(*s.form).BanHwnd;
   const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
-  s.form->BanWndProc(hwnd, platform::WM_LBUTTONDOWN, 0,
-                     platform::MakePointLParam(m.TrayX + 20, 30));
-  if (!s.form->internals().drag.Dragging) {
+  window_parts::Press(board, QPoint(m.TrayX + 20, 30));
+  if (!board.Drag().Dragging) {
     state.SkipWithError("the tray's stone was not picked up");
     return;
   }
   int x = 100;
   for (auto _ : state) {
-    s.form->BanWndProc(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(x, 200));
+    window_parts::MoveTo(board, QPoint(x, 200));
     x = x == 300 ? 100 : x + 1;
   }
   benchmark::DoNotOptimize(s.form->internals().back().Image().constBits());
@@ -135,13 +134,12 @@ void BM_TwoPlainCopiesOfTheClientArea(benchmark::State& state) {
 enum class Changed { DragFrame, ReceivedPosition };
 
 QRegion RectanglesOf(Changed path, Shown& s) {
-  platform::ClientWindow* hwnd = Of(*s.form).BanHwnd;
+  mainwindow::BoardWidget* board = Of(*s.form).BanHwnd;
   if (path == Changed::DragFrame) {
     const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
-    s.form->BanWndProc(hwnd, platform::WM_LBUTTONDOWN, 0,
-                       platform::MakePointLParam(m.TrayX + 20, 30));
-    s.form->BanWndProc(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(200, 200));
-    s.form->BanWndProc(hwnd, platform::WM_MOUSEMOVE, 0, platform::MakePointLParam(201, 200));
+    window_parts::Press(*board, QPoint(m.TrayX + 20, 30));
+    window_parts::MoveTo(*board, QPoint(200, 200));
+    window_parts::MoveTo(*board, QPoint(201, 200));
   } else {
     net::MessageFramer framer;
     for (const QString& message :
@@ -150,7 +148,7 @@ QRegion RectanglesOf(Changed path, Shown& s) {
     }
     window_parts::HostOf(*s.form).PresentBackSurface();
   }
-  return hwnd->LastCopiedRegion();
+  return board->LastCopiedRegion();
 }
 
 class PlainWindow : public QWidget {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The state of a stone drag, one record for the whole run.
+// The state of a stone drag, one record for the whole run: the board area
+// keeps it, the window drives it.
 
 #include <QPoint>
 #include <QString>
@@ -14,6 +15,10 @@ namespace mainwindow {
 struct DragState {
   bool Dragging = false;
   QString DragKomaName;
+  // The last point the pointer was seen at during the drag, or pressed at.
+  QPoint MousePt;
+  // Whether the clean copy of the picture under the drag has been taken.
+  bool BackSaved = false;
   board::CellPoint DropCell;
   platform::WindowPlacement Placement;
 };

@@ -39,7 +39,7 @@ QString ProgramDirOf(const Form1Options& options) {
 
 Form1::Form1(Form1Options options)
     : options_(std::move(options)),
-      client_(new platform::ClientWindow(this)),
+      client_(new BoardWidget(this)),
       game_(std::make_unique<game::Game>(*this, *this, ProgramDirOf(options_))),
       Sound({}, options_.soundOutputs),
       programDir_(ProgramDirOf(options_)) {
@@ -51,6 +51,7 @@ Form1::Form1(Form1Options options)
   client_->setFixedSize(511, 447);
   setCentralWidget(client_);
   BanHwnd = client_;
+  client_->SetMetrics(&Render.Metrics);
   settings_ = ViewOptions::OpenSettings(options_.settingsFile);
   View = ViewOptions::Load(*settings_);
   BuildControls();
@@ -70,7 +71,7 @@ Form1::~Form1() { FileExit(); }
 // and the first move the local player's.
 void Form1::FormLoad() {
   Render.LoadMetrics(QStringLiteral("bl1.bmp"));
-  if (!hookedWindow_) HookBanWindow(BanHwnd);
+  if (!hooked_) HookBanWindow();
   // The five surfaces live in Render from here on, without images until the
   // board is first drawn.
   game_->Start();
@@ -80,76 +81,53 @@ void Form1::FormLoad() {
   Sound.Send(QStringLiteral("Open O.wav alias koma"));
 }
 
-void Form1::HookBanWindow(platform::ClientWindow* hwnd) {
-  PrevWndProc = hwnd->SetWindowProc(
-      [this](platform::ClientWindow* h, uint32_t msg, uintptr_t w, intptr_t l) {
-        return BanWndProc(h, msg, w, l);
-      });
-  hookedWindow_ = hwnd;
+void Form1::HookBanWindow() {
+  BoardInput input;
+  input.pressed = [this](QPoint p) { OnLButtonDown(p); };
+  input.moved = [this](QPoint p) { OnMouseMove(p); };
+  input.released = [this](QPoint p) { OnLButtonUp(p); };
+  input.key = [this](BoardKey key) { OnKeyDown(key); };
+  input.resized = [this] {
+    if (Painted) OnSize();
+  };
+  input.painting = [this] { OnPaint(); };
+  BanHwnd->SetInput(std::move(input));
+  hooked_ = true;
 }
 
-void Form1::UnhookBanWindow(platform::ClientWindow* hwnd) {
-  hwnd->SetWindowProc(PrevWndProc);
-  PrevWndProc = nullptr;
-  hookedWindow_ = nullptr;
+void Form1::UnhookBanWindow() {
+  client_->SetInput({});
+  hooked_ = false;
 }
 
-intptr_t Form1::BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t wParam,
-                           intptr_t lParam) {
-  const intptr_t result = PrevWndProc ? PrevWndProc(hwnd, msg, wParam, lParam) : 0;
-  switch (msg) {
-    case platform::WM_SIZE:
-      if (Painted) OnSize(hwnd);
-      break;
-    case platform::WM_PAINT:
-      OnPaint(hwnd);
-      break;
-    case platform::WM_MOUSEMOVE:
-      OnMouseMove(hwnd, lParam);
-      break;
-    case platform::WM_LBUTTONDOWN:
-      OnLButtonDown(hwnd, lParam);
-      break;
-    case platform::WM_LBUTTONUP:
-      OnLButtonUp(hwnd, lParam);
-      break;
-    case platform::WM_KEYDOWN:
-      OnKeyDown(hwnd, wParam);
-      break;
-    default:
-      break;
-  }
-  return result;
-}
-
-void Form1::OnSize(platform::ClientWindow* hwnd) {
-  DragInfo.Placement = hwnd->GetWindowPlacement();
+void Form1::OnSize() {
+  DragInfo.Placement = BanHwnd->GetWindowPlacement();
   const QRect normal = DragInfo.Placement.normalPosition;
-  hwnd->MoveWindow(normal.left(), normal.top(), ClientRect.width(),
-                   ClientRect.height() + platform::kNonClientHeight, true);
+  BanHwnd->MoveWindow(normal.left(), normal.top(), ClientRect.width(),
+                      ClientRect.height() + platform::kNonClientHeight, true);
 }
 
-void Form1::OnPaint(platform::ClientWindow* hwnd) {
+void Form1::OnPaint() {
   if (!Painted) {
-    ClientRect = hwnd->GetClientRect();
+    ClientRect = BanHwnd->GetClientRect();
     Painted = true;
     // Drawn at the screen's own resolution from here on.
-    Render.SetRatio(hwnd->devicePixelRatioF());
+    Render.SetRatio(BanHwnd->devicePixelRatioF());
     const QRect pixels = Back().ToDevice(ClientRect);
     Back().CreateImage(pixels.width(), pixels.height());
-    hwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
-                     true);
+    BanHwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
+                        true);
     Render.ClearClient(Back(), ClientRect, 10);
     // The tray's stone too, should the position be no position.
     Render.LoadSprites();
     game_->ShowPosition(game_->Ban().text);
     DrawTrayKoma(game_->State().MyKoma);
-  } else if (hwnd->devicePixelRatioF() != Render.Ratio()) {
+  } else if (BanHwnd->devicePixelRatioF() != Render.Ratio()) {
     // Moved to a screen of another resolution, which repaints the window.
-    DrawAtRatio(hwnd->devicePixelRatioF());
+    DrawAtRatio(BanHwnd->devicePixelRatioF());
   }
   UpdateMarks();
-  hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+  BanHwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
 }
 
 void Form1::DrawAtRatio(double ratio) {
@@ -166,7 +144,7 @@ void Form1::DrawAtRatio(double ratio) {
   DrawTrayKoma(game_->State().MyKoma);
   if (ClocksDrawn) DrawClockTexts();
   // A drag in progress takes its clean copy afresh, at the new size.
-  BackSaved = false;
+  DragInfo.BackSaved = false;
 }
 
 void Form1::DrawPosition(const board::Board& board) {
@@ -361,7 +339,7 @@ void Form1::resizeEvent(QResizeEvent* e) {
 }
 
 void Form1::FileExit() {
-  if (hookedWindow_ != nullptr) UnhookBanWindow(hookedWindow_);
+  if (hooked_) UnhookBanWindow();
   BanHwnd = nullptr;
   Flips.Finish();
   Render.ReleaseSurfaces();

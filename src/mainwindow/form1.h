@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: its controls and menus, start-up and shutdown, and the
-// window procedure through which paint, size, mouse and key messages of the
-// client area reach it. The game's sockets report to the game itself.
+// board area's paints, sizes, mouse and keys. The game's sockets report to
+// the game itself.
 
 #include <QMainWindow>
 #include <array>
@@ -24,12 +24,11 @@
 #include "game/background_search.h"
 #include "game/game.h"
 #include "mainwindow/board_renderer.h"
+#include "mainwindow/board_widget.h"
 #include "mainwindow/chat_history.h"
 #include "mainwindow/help_window.h"
-#include "mainwindow/drag_state.h"
 #include "mainwindow/flip_animation.h"
 #include "mainwindow/view_options.h"
-#include "platform/client_window.h"
 #include "platform/sound_commands.h"
 #include "records/form2.h"
 #include "records/side_windows.h"
@@ -60,10 +59,6 @@ struct Form1Options {
   QString settingsFile;
 };
 
-// The cell, column digit then row digit, under a point of the client area;
-// empty off the board.
-QString PointToCell(const StoneMetrics& m, QPoint p);
-
 // Seconds as a clock text, "1h02m03s".
 QString Jikan(int32_t seconds);
 
@@ -77,7 +72,7 @@ class Form1 : public QMainWindow,
               public records::PlaybackHost {
   // First, since the game is made from them and the rest is made after it.
   Form1Options options_;
-  platform::ClientWindow* client_;
+  BoardWidget* client_;
   std::unique_ptr<game::Game> game_;
 
  public:
@@ -86,7 +81,6 @@ class Form1 : public QMainWindow,
 
   // Releases every surface, socket and sound device; safe to call again.
   void FileExit();
-  intptr_t BanWndProc(platform::ClientWindow* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
   // The game this window shows; tests set up and read its state through it.
   game::Game& game() { return *game_; }
@@ -98,17 +92,14 @@ class Form1 : public QMainWindow,
   // What the window keeps to itself, read-only. The drawing tests and the
   // drag benchmark need it: they compare pixels no screen shows (the back
   // surface during a drag, the clean copy, the sprite strip) and read what a
-  // paint, a drag, a key or a side window leaves behind.
+  // paint, a key or a side window leaves behind.
   struct Internals {
     const BoardRenderer& render;
-    const DragState& drag;
-    QPoint mousePt;
-    bool backSaved;
     QRect clientRect;
     bool painted;
-    // The client window while the window procedure is hooked to it; null
-    // once the window has been released.
-    const platform::ClientWindow* banHwnd;
+    // The board area while its events reach the window; null once the
+    // window has been released.
+    const BoardWidget* banHwnd;
     board::CellPoint cursorCell;
     bool cursorShown;
     const platform::SoundCommands& sound;
@@ -119,9 +110,8 @@ class Form1 : public QMainWindow,
     const platform::Surface& back() const { return render.Surfaces[BackSurface]; }
   };
   Internals internals() const {
-    return {Render,     DragInfo,    MousePt,      BackSaved, ClientRect, Painted, BanHwnd,
-            CursorCell, CursorShown, Sound,        MnuFlag,   SideWindows, View,
-            Flips};
+    return {Render, ClientRect, Painted, BanHwnd, CursorCell, CursorShown,
+            Sound,  MnuFlag,    SideWindows, View, Flips};
   }
 
   // The back surface's pixels, writable, a write counting as a change of the
@@ -181,9 +171,8 @@ class Form1 : public QMainWindow,
   // address box, whose text Qt would select).
   void EnableKeepingFocus(QWidget* control, bool on);
 
-  // The stone drag: the pointer's stone drawn at a point, and the cell under a point.
-  void DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point);
-  QString PointToCell(QPoint point) const { return mainwindow::PointToCell(Render.Metrics, point); }
+  // The stone drag: the pointer's stone drawn at a point.
+  void DragKoma(const QString& name, QPoint point);
 
   platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
 
@@ -195,10 +184,9 @@ class Form1 : public QMainWindow,
   void ShowFlipFrame();
   // The stones turning shown in their new colours at once.
   void FinishFlips();
-  DragState DragInfo;
-  QPoint MousePt;
-  bool BackSaved = false;
-  platform::ClientWindow* BanHwnd = nullptr;
+  // The board area's, which outlives every use here.
+  DragState& DragInfo = client_->Drag();
+  BoardWidget* BanHwnd = nullptr;
   QRect ClientRect;
   bool Painted = false;
   bool ClocksDrawn = false;
@@ -290,17 +278,18 @@ class Form1 : public QMainWindow,
   void StopClock() override;
   void EnableTakeBack(bool on) override;
 
-  void HookBanWindow(platform::ClientWindow* hwnd);
-  void UnhookBanWindow(platform::ClientWindow* hwnd);
-  // Mouse handling of the stone drag.
-  void OnLButtonDown(platform::ClientWindow* hwnd, intptr_t lParam);
-  void OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam);
-  void OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam);
-  void DragCancel(platform::ClientWindow* hwnd);
+  // The board area's events to the handlers below, and no longer.
+  void HookBanWindow();
+  void UnhookBanWindow();
+  // Mouse handling of the stone drag, at points of the client area.
+  void OnLButtonDown(QPoint point);
+  void OnMouseMove(QPoint point);
+  void OnLButtonUp(QPoint point);
+  void DragCancel();
   // Puts the clean copy taken at the start of the drag back into the back surface.
   void RestoreCleanCopy();
   // Keys reaching the board while it has the keyboard: the cell cursor.
-  void OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key);
+  void OnKeyDown(BoardKey key);
   // The pass button: the game's pass, which asks first when a stone could
   // still be dropped.
   void Command1_Click();
@@ -319,8 +308,8 @@ class Form1 : public QMainWindow,
   void BuildMenus();
   void ConnectMenus();
   void FormLoad();
-  void OnSize(platform::ClientWindow* hwnd);
-  void OnPaint(platform::ClientWindow* hwnd);
+  void OnSize();
+  void OnPaint();
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
@@ -345,16 +334,15 @@ class Form1 : public QMainWindow,
   void RedrawBoardFromCells();
   // The drop of the local stone on a cell, by drag, click or key: checked,
   // sent, shown and heard; refused with the game's reason, nothing changed.
-  game::MoveCheck DropOnCell(platform::ClientWindow* hwnd, board::CellPoint cell);
+  game::MoveCheck DropOnCell(board::CellPoint cell);
   // The beep and, once a game, the reason in the message line.
   void RefuseDrop(game::Refusal why);
   // A stone may be taken now: what the tray's pick-up asks the game.
   bool MayPickUp() const;
   void BackToNormalState();
 
-  platform::ClientWindow* hookedWindow_ = nullptr;
+  bool hooked_ = false;
   QString programDir_;
-  platform::WindowProc PrevWndProc;
   // Whether the native window's upper size bound is lifted while a maximized
   // state asked of the desktop is being undone (see OnStateRequested).
   bool sizeBoundLifted_ = false;

@@ -18,10 +18,10 @@ constexpr platform::COLORREF kDragKey = platform::RGB(128, 64, 0);
 
 bool Form1::MayPickUp() const { return static_cast<bool>(game_->MayMove()); }
 
-void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
-  MousePt = QPoint(platform::LParamX(lParam), platform::LParamY(lParam));
+void Form1::OnLButtonDown(QPoint point) {
+  DragInfo.MousePt = point;
   const StoneMetrics& m = Render.Metrics;
-  const int x = MousePt.x(), y = MousePt.y();
+  const int x = DragInfo.MousePt.x(), y = DragInfo.MousePt.y();
   const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
   const game::GameState& s = game_->State();
   if (inTray) DragInfo.DragKomaName = s.MyKoma;
@@ -32,20 +32,17 @@ void Form1::OnLButtonDown(platform::ClientWindow*, intptr_t lParam) {
   }
   // A press on a cell, outside a drag, may be the first half of a click there.
   pressCell_.reset();
-  const QString cell = PointToCell(MousePt);
-  if (!DragInfo.Dragging && !cell.isEmpty()) {
-    pressCell_ = board::CellPoint{cell.front().digitValue(), cell.back().digitValue()};
-  }
+  if (!DragInfo.Dragging) pressCell_ = BanHwnd->CellAt(DragInfo.MousePt);
 }
 
-void Form1::OnMouseMove(platform::ClientWindow* hwnd, intptr_t lParam) {
-  hwnd->SetActiveWindow();
+void Form1::OnMouseMove(QPoint point) {
+  BanHwnd->SetActiveWindow();
   if (!DragInfo.Dragging) return;
-  MousePt = QPoint(platform::LParamX(lParam), platform::LParamY(lParam));
-  DragKoma(hwnd, DragInfo.DragKomaName, MousePt);
+  DragInfo.MousePt = point;
+  DragKoma(DragInfo.DragKomaName, DragInfo.MousePt);
 }
 
-void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint point) {
+void Form1::DragKoma(const QString& name, QPoint point) {
   if (point.x() == 0 || point.y() == 0) return;
   // The image is drawn in device pixels, centred on the pointer's device point.
   const DeviceGeometry m = Render.Device();
@@ -54,13 +51,13 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   platform::Surface& back = Back();
   platform::Surface& save = Render.Surfaces[SaveSurface];
   const int w = ClientRect.width(), h = ClientRect.height();
-  if (!BackSaved) {
+  if (!DragInfo.BackSaved) {
     // The stone will be drawn over the board, and the board put back from
     // the clean copy: the renderer no longer knows what stands there.
     Render.ForgetBoard();
     const QRect client = back.ToDevice(QRect(0, 0, w, h));
     platform::BitBlt(save, 0, 0, client.width(), client.height(), back.Pixels(), 0, 0);
-    BackSaved = true;
+    DragInfo.BackSaved = true;
     // From here on each follows what changes in the other.
     back.TakeChanges(&save);
     save.TakeChanges(&back);
@@ -73,7 +70,7 @@ void Form1::DragKoma(platform::ClientWindow* hwnd, const QString& name, QPoint p
   platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, Render.Surfaces[SpriteStrip].Pixels(),
                           m.SpriteX[static_cast<size_t>(board::KomaIndex(name.toStdString()).value_or(0))], 0);
   platform::TransparentBlt(back, left, top, m.KomaW, m.KomaH, blend, 0, m.KomaH, kDragKey);
-  if (hwnd != nullptr) hwnd->BlitToWindow(back, 0, 0, w, h, 0, 0);
+  if (BanHwnd != nullptr) BanHwnd->BlitToWindow(back, 0, 0, w, h, 0, 0);
 }
 
 // The whole picture as it was before the drag. Outside what changed in
@@ -92,20 +89,10 @@ void Form1::RestoreCleanCopy() {
   back.TakeChanges(&save);
 }
 
-void Form1::DragCancel(platform::ClientWindow* hwnd) {
+void Form1::DragCancel() {
   const int w = ClientRect.width(), h = ClientRect.height();
-  if (BackSaved) RestoreCleanCopy();
-  if (hwnd != nullptr) hwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
-}
-
-QString PointToCell(const StoneMetrics& m, QPoint p) {
-  if (p.x() < kBoardLeft || p.x() > m.BanW + kBoardLeft || p.y() < kBoardTop ||
-      p.y() > m.BanH + kBoardTop || m.CellW <= 0 || m.CellH <= 0) {
-    return {};
-  }
-  const int column = (p.x() - kBoardLeft) / m.CellW;
-  const int row = (p.y() - kBoardTop) / m.CellH;
-  return QString::number(column) + QString::number(row);
+  if (DragInfo.BackSaved) RestoreCleanCopy();
+  if (BanHwnd != nullptr) BanHwnd->BlitToWindow(Back(), 0, 0, w, h, 0, 0);
 }
 
 // A press that puts no stone down where the player meant one: a short beep,
@@ -127,23 +114,23 @@ void Form1::RefuseDrop(game::Refusal why) {
   Text2->setText(QString::fromUtf8(text));
 }
 
-game::MoveCheck Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
+game::MoveCheck Form1::DropOnCell(board::CellPoint c) {
   DragInfo.DropCell = c;
   const game::MoveCheck played = game_->PlayStone(c);
   if (!played) return played;
   UpdateMarks();
-  if (hwnd != nullptr) {
-    hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
+  if (BanHwnd != nullptr) {
+    BanHwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
   }
   駒音();
   return played;
 }
 
-void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
+void Form1::OnLButtonUp(QPoint point) {
   const std::optional<board::CellPoint> pressed = pressCell_;
   pressCell_.reset();
   if (DragInfo.Dragging) {
-    if (BackSaved) {
+    if (DragInfo.BackSaved) {
       RestoreCleanCopy();
       marksDrawn_ = marksSaved_;
       countsDrawn_ = countsSaved_;
@@ -151,29 +138,25 @@ void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {
     // The drop is judged with the drag over, so that its marks are drawn.
     DragInfo.Dragging = false;
     bool moved = false;
-    const QString cell = PointToCell(MousePt);
-    if (!cell.isEmpty()) {
-      const game::MoveCheck played =
-          DropOnCell(hwnd, {cell.front().digitValue(), cell.back().digitValue()});
+    if (const std::optional<board::CellPoint> cell = BanHwnd->CellAt(DragInfo.MousePt)) {
+      const game::MoveCheck played = DropOnCell(*cell);
       moved = static_cast<bool>(played);
       if (!moved) RefuseDrop(played.refusal);
     }
     if (!moved) {
-      DragCancel(hwnd);
+      DragCancel();
       if (UpdateMarks()) PresentBackSurface();
     }
   } else if (pressed) {
     // A click: pressed and let go on the same cell, as a drag from the tray
     // to that cell would drop there.
-    const QString cell =
-        PointToCell(QPoint(platform::LParamX(lParam), platform::LParamY(lParam)));
-    if (!cell.isEmpty() && cell.front().digitValue() == pressed->x &&
-        cell.back().digitValue() == pressed->y) {
-      const game::MoveCheck played = DropOnCell(hwnd, *pressed);
+    const std::optional<board::CellPoint> cell = BanHwnd->CellAt(point);
+    if (cell && cell->x == pressed->x && cell->y == pressed->y) {
+      const game::MoveCheck played = DropOnCell(*pressed);
       if (!played) RefuseDrop(played.refusal);
     }
   }
-  BackSaved = false;
+  DragInfo.BackSaved = false;
   DragInfo.Dragging = false;
 }
 

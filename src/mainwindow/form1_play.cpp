@@ -7,24 +7,21 @@
 
 namespace mainwindow {
 
-void Form1::OnKeyDown(platform::ClientWindow* hwnd, uintptr_t key) {
+void Form1::OnKeyDown(BoardKey key) {
   int dx = 0, dy = 0;
   switch (key) {
-    case platform::VK_LEFT: dx = -1; break;
-    case platform::VK_RIGHT: dx = 1; break;
-    case platform::VK_UP: dy = -1; break;
-    case platform::VK_DOWN: dy = 1; break;
-    case platform::VK_RETURN:
-    case platform::VK_SPACE:
+    case BoardKey::Left: dx = -1; break;
+    case BoardKey::Right: dx = 1; break;
+    case BoardKey::Up: dy = -1; break;
+    case BoardKey::Down: dy = 1; break;
+    case BoardKey::Drop:
       // A drop on a cursor not yet seen would land where the player cannot tell.
       if (CursorShown) {
-        const game::MoveCheck played = DropOnCell(hwnd, CursorCell);
+        const game::MoveCheck played = DropOnCell(CursorCell);
         if (played) return;
         RefuseDrop(played.refusal);
       }
       break;
-    default:
-      return;
   }
   // The first key shows the cursor where it stands; later ones move it.
   if (CursorShown) {

@@ -2,8 +2,7 @@
 #include "platform/client_window.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <cstring>
@@ -30,16 +29,6 @@ ClientWindow::ClientWindow(QWidget* parent) : QWidget(parent) {
     }
     if (flashesLeft_ <= 0) flashTimer_.stop();
   });
-}
-
-WindowProc ClientWindow::SetWindowProc(WindowProc proc) {
-  WindowProc previous = std::move(proc_);
-  proc_ = proc ? std::move(proc) : WindowProc(&ClientWindow::DefaultProc);
-  return previous;
-}
-
-intptr_t ClientWindow::SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
-  return proc_(this, msg, wParam, lParam);
 }
 
 bool ClientWindow::FitScreen(double ratio) {
@@ -135,14 +124,17 @@ void ClientWindow::MoveWindow(int x, int y, int w, int h, bool repaintNow) {
     setFixedSize(client);
     if (top != this) top->setFixedSize(top->sizeHint());
   }
-  // The size message is sent once; the handler's own nested move finds the
-  // size already right and sends none.
-  if (!sizing_) {
-    sizing_ = true;
-    SendMessage(WM_SIZE, 0, MakePointLParam(width(), height()));
-    sizing_ = false;
-  }
+  TellSize();
   if (repaintNow) update();
+}
+
+// Told once; a handler's own nested move finds the size already right and
+// tells nothing more.
+void ClientWindow::TellSize() {
+  if (sizing_) return;
+  sizing_ = true;
+  SizeChanged();
+  sizing_ = false;
 }
 
 // A paint always copies the whole picture, whatever part was invalidated.
@@ -183,71 +175,23 @@ bool ClientWindow::event(QEvent* e) {
     window()->installEventFilter(this);
     filterInstalled_ = true;
   }
-  const bool handled = QWidget::event(e);
-  switch (e->type()) {
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-      return RouteMouse(e) || handled;
-    case QEvent::KeyPress:
-      return RouteKey(e) || handled;
-    case QEvent::Resize:
-      SendMessage(WM_SIZE, 0, MakePointLParam(width(), height()));
-      return handled;
-    default:
-      return handled;
-  }
+  return QWidget::event(e);
 }
 
-bool ClientWindow::RouteMouse(QEvent* e) {
-  auto* m = static_cast<QMouseEvent*>(e);
-  const QPoint p = m->position().toPoint();
-  if (!rect().contains(p) || childAt(p) != nullptr) return false;
-  uint32_t msg = WM_MOUSEMOVE;
-  if (e->type() == QEvent::MouseButtonPress) {
-    if (m->button() != Qt::LeftButton) return false;
-    msg = WM_LBUTTONDOWN;
-  } else if (e->type() == QEvent::MouseButtonRelease) {
-    if (m->button() != Qt::LeftButton) return false;
-    msg = WM_LBUTTONUP;
-  }
-  SendMessage(msg, 0, MakePointLParam(p.x(), p.y()));
-  return true;
-}
-
-bool ClientWindow::RouteKey(QEvent* e) {
-  auto* k = static_cast<QKeyEvent*>(e);
-  // A key a text box leaves unused (Enter, Up, Down) comes on to its parent,
-  // this window: it was typed into the box, not to the board.
-  if (!hasFocus()) return false;
-  if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-  uintptr_t vk = 0;
-  switch (k->key()) {
-    case Qt::Key_Left: vk = VK_LEFT; break;
-    case Qt::Key_Up: vk = VK_UP; break;
-    case Qt::Key_Right: vk = VK_RIGHT; break;
-    case Qt::Key_Down: vk = VK_DOWN; break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: vk = VK_RETURN; break;
-    case Qt::Key_Space: vk = VK_SPACE; break;
-    default: return false;
-  }
-  k->accept();
-  SendMessage(WM_KEYDOWN, vk, 0);
-  return true;
+void ClientWindow::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  SizeChanged();
 }
 
 bool ClientWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (watched == window() && (e->type() == QEvent::WindowStateChange)) {
-    SendMessage(WM_SIZE, 0, MakePointLParam(width(), height()));
-  }
+  if (watched == window() && (e->type() == QEvent::WindowStateChange)) SizeChanged();
   return QWidget::eventFilter(watched, e);
 }
 
 void ClientWindow::paintEvent(QPaintEvent* e) {
   if (!flushing_) {
     painting_ = true;
-    SendMessage(WM_PAINT, 0, 0);
+    PaintRequested();
     painting_ = false;
   }
   if (!screen_.isNull() && CopyToBackingImage(e->region())) return;

@@ -1,67 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The client area of a top-level window, standing in for a window handle with
-// a replaceable window procedure.
-//
-// Qt's own handling of each event runs first; the event is then handed, as a
-// window message, to the installed procedure: size changed (5), paint (15),
-// mouse move (0x200), left button down (0x201) and up (0x202), the socket
-// notification (2064), and the board's keys (0x100). Mouse points travel in
-// lParam, x in the low 16 bits and y in the high 16 bits, and only while the
-// pointer is over the client area itself and not over one of its child
-// controls: the pointer is not captured.
+// The client area of a top-level window: a widget that keeps its own pixels
+// and flashes its window.
 //
 // The window keeps its own pixels: a copy to the window (BitBlt onto the
 // window's drawing context) writes them and shows them at once, without
-// sending a paint message. A copy of a whole surface carries only what
-// changed in it since it was last copied here; the window still shows the
-// whole surface afterwards.
+// waiting for a paint. A copy of a whole surface carries only what changed
+// in it since it was last copied here; the window still shows the whole
+// surface afterwards.
 //
 // The window's pixels are device pixels, at the ratio of the surface last
 // copied here, and are shown one to one on a screen of that ratio. Blocks to
-// copy, like mouse points and sizes, are given in the game's coordinates.
+// copy, like sizes, are given in the game's coordinates.
 
 #include <QImage>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
-#include <cstdint>
 #include <functional>
 
 namespace platform {
 
 class Surface;
 
-constexpr uint32_t WM_SIZE = 5;
-constexpr uint32_t WM_PAINT = 15;
-constexpr uint32_t WM_MOUSEMOVE = 0x200;
-constexpr uint32_t WM_LBUTTONDOWN = 0x201;
-constexpr uint32_t WM_LBUTTONUP = 0x202;
-// A key pressed while the client area has the keyboard; wParam the key's
-// virtual-key code. Only the keys the board uses, and only without Ctrl,
-// Alt or Meta, so that the menus' shortcuts stay the menus'.
-constexpr uint32_t WM_KEYDOWN = 0x100;
-constexpr uintptr_t VK_RETURN = 0x0D;
-constexpr uintptr_t VK_SPACE = 0x20;
-constexpr uintptr_t VK_LEFT = 0x25;
-constexpr uintptr_t VK_UP = 0x26;
-constexpr uintptr_t VK_RIGHT = 0x27;
-constexpr uintptr_t VK_DOWN = 0x28;
-
 // Outer size minus client size on the platform the window sizes were chosen
 // for: caption, menu bar and borders together take 48 pixels of height.
 constexpr int kNonClientHeight = 48;
-
-class ClientWindow;
-using WindowProc =
-    std::function<intptr_t(ClientWindow* hwnd, uint32_t msg, uintptr_t wParam, intptr_t lParam)>;
-
-inline intptr_t MakePointLParam(int x, int y) {
-  return static_cast<intptr_t>((static_cast<uint32_t>(x) & 0xFFFF) |
-                               ((static_cast<uint32_t>(y) & 0xFFFF) << 16));
-}
-inline int LParamX(intptr_t l) { return static_cast<int16_t>(l & 0xFFFF); }
-inline int LParamY(intptr_t l) { return static_cast<int16_t>((l >> 16) & 0xFFFF); }
 
 struct WindowPlacement {
   QRect normalPosition;  // outer rectangle in screen coordinates
@@ -78,13 +42,6 @@ void PrepareWindowSystem();
 class ClientWindow : public QWidget {
  public:
   explicit ClientWindow(QWidget* parent = nullptr);
-
-  // Installs a procedure and returns the one it replaces (SetWindowLong).
-  WindowProc SetWindowProc(WindowProc proc);
-  // The toolkit's own procedure: its handling has already run by the time a
-  // message reaches the installed one, so it only answers 0.
-  static intptr_t DefaultProc(ClientWindow*, uint32_t, uintptr_t, intptr_t) { return 0; }
-  intptr_t SendMessage(uint32_t msg, uintptr_t wParam, intptr_t lParam);
 
   // The window's pixels, as last copied to it.
   const QImage& Screen() const { return screen_; }
@@ -106,8 +63,8 @@ class ClientWindow : public QWidget {
   // Outer rectangle of the top-level window in the original's terms.
   QRect GetWindowRect() const;
   WindowPlacement GetWindowPlacement() const;
-  // Moves and sizes the top-level window (outer size) and sends the size
-  // message at once, as the original's MoveWindow does.
+  // Moves and sizes the top-level window (outer size) and tells SizeChanged
+  // at once.
   void MoveWindow(int x, int y, int width, int height, bool repaint);
   void InvalidateRect(const QRect& rect, bool erase);
   // Flashes the caption and taskbar button `count` times, one every
@@ -124,13 +81,21 @@ class ClientWindow : public QWidget {
   void SetAlert(Alert alert) { alert_ = std::move(alert); }
 
  protected:
+  // The client area was resized, the top-level window's state changed, or
+  // MoveWindow was asked for a size: once for each, never from within itself.
+  virtual void SizeChanged() {}
+  // A paint the toolkit asked for, just before the window's pixels are
+  // shown: the moment to bring them up to date. A copy to the window shows
+  // its pixels without it.
+  virtual void PaintRequested() {}
+
   bool event(QEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  bool RouteMouse(QEvent* e);
-  bool RouteKey(QEvent* e);
+  void TellSize();
   void Flash();
   // Makes the window's pixels those of the client area at `ratio`; true
   // when they had to be made anew.
@@ -140,7 +105,6 @@ class ClientWindow : public QWidget {
   // false where that image is not one this can write directly.
   bool CopyToBackingImage(const QRegion& region);
 
-  WindowProc proc_ = &ClientWindow::DefaultProc;
   QImage screen_;
   double ratio_ = 1.0;
   // The surface the window's pixels equal wherever it has not changed since

@@ -67,10 +67,7 @@ struct Window {
   game::Parts& Parts() { return game::PartsOf(form->game()); }
   const game::GameState& State() { return form->game().State(); }
   void Click(board::CellPoint cell) {
-    for (uint32_t msg : {platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP}) {
-      form->BanWndProc(Of(*form).BanHwnd, msg, 0,
-                       platform::MakePointLParam(Centre(cell).x(), Centre(cell).y()));
-    }
+    window_parts::Click(*form, Centre(cell));
   }
   bool WaitForTurn() {
     return QTest::qWaitFor(

@@ -14,7 +14,6 @@
 using window_parts::Of;
 
 using mainwindow::Form1;
-using platform::MakePointLParam;
 
 namespace {
 
@@ -32,8 +31,6 @@ QImage Stone(QRgb colour, int size) {
 struct Game : window_fixture::ShownWindow {
   explicit Game(int stoneSize = 40)
       : ShownWindow([stoneSize](QRgb colour) { return Stone(colour, stoneSize); }) {}
-  using ShownWindow::Send;
-  void Send(uint32_t msg, int x, int y) { Send(msg, QPoint(x, y)); }
   int TrayX() const { return form->internals().render.Metrics.TrayX; }
   static QPoint CellCentre(int c, int r) { return {70 + c * 43 + 21, 10 + r * 43 + 21}; }
   QImage Back() const { return form->internals().back().Image().copy(); }
@@ -73,20 +70,20 @@ class DragTest : public QObject {
     QVERIFY(g.Painted());
     game::PartsOf(g.form->game()).State.MyTurn = (myTurn != 0);
     game::PartsOf(g.form->game()).State.SendLock = (sendLock != 0);
-    g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + dx, y);
-    QCOMPARE(g.form->internals().drag.Dragging, picked);
+    g.Press(QPoint(g.TrayX() + dx, y));
+    QCOMPARE(g.Board().Drag().Dragging, picked);
   }
 
   void noPickUpBeforeTheBoardWasDrawn() {
     Game g;
     g.form->hide();
     QCOMPARE(g.form->game().State().BanReady, false);
-    g.Send(platform::WM_LBUTTONDOWN, g.TrayX() + 20, 30);
-    QCOMPARE(g.form->internals().drag.Dragging, false);
-    QCOMPARE(g.form->internals().drag.DragKomaName, QString("bl1"));
+    g.Press(QPoint(g.TrayX() + 20, 30));
+    QCOMPARE(g.Board().Drag().Dragging, false);
+    QCOMPARE(g.Board().Drag().DragKomaName, QString("bl1"));
   }
 
-  void pointToCell_data() {
+  void cellUnderAPoint_data() {
     QTest::addColumn<QPoint>("point");
     QTest::addColumn<QString>("cell");
     QTest::newRow("top left corner") << QPoint(70, 10) << "00";
@@ -98,11 +95,13 @@ class DragTest : public QObject {
     QTest::newRow("bottom edge line") << QPoint(100, 354) << "08";
     QTest::newRow("right of the board") << QPoint(415, 100) << "";
   }
-  void pointToCell() {
+  // The cell as column digit then row digit; empty for none.
+  void cellUnderAPoint() {
     QFETCH(QPoint, point);
     QFETCH(QString, cell);
     Game g;
-    QCOMPARE(mainwindow::PointToCell(g.form->internals().render.Metrics, point), cell);
+    const std::optional<board::CellPoint> under = g.Board().CellAt(point);
+    QCOMPARE(under ? QString::number(under->x) + QString::number(under->y) : QString(), cell);
   }
 
   void dragImageIsTheHalfBlendedStone_data() {
@@ -187,7 +186,7 @@ class DragTest : public QObject {
     QVERIFY(shown != before);
     g.Drag(edge);
     QCOMPARE(g.Back(), shown);
-    QCOMPARE(g.form->internals().mousePt, edge);
+    QCOMPARE(g.Board().Drag().MousePt, edge);
     g.Drop(Game::CellCentre(5, 3));
     QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QString("Dummy"));
     QCOMPARE(g.Back(), before);
@@ -202,8 +201,8 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drag(Game::CellCentre(5, 3));
     game::PartsOf(g.form->game()).State.MyTurn = false;
-    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 5).x(), Game::CellCentre(3, 5).y());
-    QCOMPARE(g.form->internals().drag.Dragging, true);
+    g.Press(Game::CellCentre(3, 5));
+    QCOMPARE(g.Board().Drag().Dragging, true);
     game::PartsOf(g.form->game()).State.MyTurn = true;
     g.Drop({30, 30});
     QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 3, 5)), QString("bl1"));
@@ -276,8 +275,8 @@ class DragTest : public QObject {
     QCOMPARE(g.form->game().Ban().board, cells);
     QCOMPARE(g.Back(), before);
     QCOMPARE(g.Screen(), before);
-    QCOMPARE(g.form->internals().drag.Dragging, false);
-    QCOMPARE(g.form->internals().backSaved, false);
+    QCOMPARE(g.Board().Drag().Dragging, false);
+    QCOMPARE(g.Board().Drag().BackSaved, false);
     QCOMPARE(g.form->game().State().MyTurn, true);
     if (release != Game::CellCentre(2, 2)) QCOMPARE(g.form->game().Ban().text, position);
   }
@@ -297,7 +296,7 @@ class DragTest : public QObject {
     QCOMPARE(g.beeps, 1);
     QCOMPARE(line->text(), illegal);
     line->clear();
-    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(3, 3));  // occupied
+    g.Press(Game::CellCentre(3, 3));  // occupied
     g.Drop(Game::CellCentre(3, 3));
     QCOMPARE(g.beeps, 2);
     QCOMPARE(line->text(), QString());  // said once in a game
@@ -306,12 +305,12 @@ class DragTest : public QObject {
     QCOMPARE(g.beeps, 2);
 
     // A new game says it again, but keeps what the player typed.
-    g.form->BanWndProc(Of(*g.form).BanHwnd, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
-    g.form->BanWndProc(Of(*g.form).BanHwnd, platform::WM_KEYDOWN, platform::VK_SPACE, 0);
+    QVERIFY(g.Key(Qt::Key_Space));
+    QVERIFY(g.Key(Qt::Key_Space));
     QCOMPARE(g.beeps, 3);  // the cursor's cell (3, 3) is taken
     Of(*g.form).mnuInit->trigger();
     QTest::keyClicks(line, "typing");
-    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(2, 2));
+    g.Press(Game::CellCentre(2, 2));
     g.Drop(Game::CellCentre(2, 2));
     QCOMPARE(g.beeps, 4);
     QCOMPARE(line->text(), QString("typing"));
@@ -320,7 +319,7 @@ class DragTest : public QObject {
     Of(*g.form).mnuInit->trigger();
     line->clear();
     game::PartsOf(g.form->game()).State.MyTurn = false;
-    g.Send(platform::WM_LBUTTONDOWN, Game::CellCentre(5, 3));
+    g.Press(Game::CellCentre(5, 3));
     g.Drop(Game::CellCentre(5, 3));
     QCOMPARE(g.beeps, 5);
     QCOMPARE(line->text(), QString::fromUtf8("相手の番です。"));
@@ -334,7 +333,7 @@ class DragTest : public QObject {
     g.PickUp();
     g.Drop({g.TrayX() + 20, 30});
     QCOMPARE(g.Back(), before);
-    QCOMPARE(g.form->internals().drag.Dragging, false);
+    QCOMPARE(g.Board().Drag().Dragging, false);
   }
 
   void legalDropFlipsAndLeavesNoTrace() {
@@ -353,8 +352,8 @@ class DragTest : public QObject {
     window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban().board);
     window_parts::HostOf(*g.form).DrawTrayKoma(g.form->game().State().MyKoma);
     QCOMPARE(g.Back(), after);
-    QCOMPARE(g.form->internals().drag.Dragging, false);
-    QCOMPARE(g.form->internals().backSaved, false);
+    QCOMPARE(g.Board().Drag().Dragging, false);
+    QCOMPARE(g.Board().Drag().BackSaved, false);
   }
 
   void releaseOutsideTheClientAreaKeepsTheDragGoing() {
@@ -365,7 +364,7 @@ class DragTest : public QObject {
     // The release happened outside the window: no message arrives. The drag
     // goes on and the next release over the client area is the drop.
     g.Drag(Game::CellCentre(3, 5));
-    QCOMPARE(g.form->internals().drag.Dragging, true);
+    QCOMPARE(g.Board().Drag().Dragging, true);
     g.Drop(Game::CellCentre(3, 5));
     QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 3, 4)), QString("bl1"));
   }

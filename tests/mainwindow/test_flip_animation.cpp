@@ -107,19 +107,13 @@ struct Pair {
   }
   std::vector<Form1*> Both() { return {plain.get(), turning.get()}; }
 
-  static void Send(Form1& f, uint32_t msg, QPoint p) {
-    f.BanWndProc(Of(f).BanHwnd, msg, 0, platform::MakePointLParam(p.x(), p.y()));
-  }
-  static void Click(Form1& f, int k) {
-    Send(f, platform::WM_LBUTTONDOWN, Centre(k));
-    Send(f, platform::WM_LBUTTONUP, Centre(k));
-  }
+  static void Click(Form1& f, int k) { window_parts::Click(f, Centre(k)); }
   static void PickUp(Form1& f) {
-    Send(f, platform::WM_LBUTTONDOWN, {f.internals().render.Metrics.TrayX + 20, 30});
+    window_parts::Press(f, {f.internals().render.Metrics.TrayX + 20, 30});
   }
   static void DragTo(Form1& f, int k) {
-    Send(f, platform::WM_MOUSEMOVE, Centre(k));
-    Send(f, platform::WM_LBUTTONUP, Centre(k));
+    window_parts::MoveTo(f, Centre(k));
+    window_parts::Release(f, Centre(k));
   }
   // The peer's move as the read handler takes it, then the picture shown.
   static bool Receive(Form1& f, board::CellPoint cell, const std::string& mover) {

@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QResizeEvent>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -504,7 +505,8 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.move(123, 77);
     const QPoint before = form.pos();
-    form.BanWndProc(Of(form).BanHwnd, platform::WM_SIZE, 0, 0);
+    QResizeEvent resized(QSize(300, 300), Of(form).BanHwnd->size());
+    QApplication::sendEvent(Of(form).BanHwnd, &resized);
     QCOMPARE(form.pos(), before);
   }
 
@@ -528,7 +530,7 @@ class Form1Test : public QObject {
     } else {
       Of(form).BanHwnd->MoveWindow(200, 150, 300, 300, true);
     }
-    QCOMPARE(form.internals().drag.Placement.normalPosition.topLeft(), QPoint(200, 150));
+    QCOMPARE(Of(form).BanHwnd->Drag().Placement.normalPosition.topLeft(), QPoint(200, 150));
     const QRect outer = Of(form).BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(200, 150));
     QCOMPARE(Of(form).BanHwnd->size(), QSize(511, 447));
@@ -904,7 +906,7 @@ class Form1Test : public QObject {
   void fileExitTwiceIsHarmless() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
-    auto* client = static_cast<platform::ClientWindow*>(form.centralWidget());
+    auto* client = static_cast<mainwindow::BoardWidget*>(form.centralWidget());
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     // A peer socket whose far end the test holds, to see it closed.
@@ -922,11 +924,11 @@ class Form1Test : public QObject {
     QVERIFY(!game::PartsOf(form.game()).Connection.HasPeer());
     QVERIFY(!game::PartsOf(form.game()).Connection.IsListening());
     QVERIFY(!form.internals().sound.isOpen("koma"));
-    // The window procedure went first: a press on the tray reaches only the
-    // toolkit's own.
+    // The board's events went first: a press on the tray reaches nothing of
+    // the window's.
     const int trayX = form.internals().render.Metrics.TrayX + 20;
-    client->SendMessage(platform::WM_LBUTTONDOWN, 0, platform::MakePointLParam(trayX, 30));
-    QVERIFY(form.internals().drag.DragKomaName.isEmpty());
+    window_parts::Press(*client, QPoint(trayX, 30));
+    QVERIFY(Of(form).BanHwnd->Drag().DragKomaName.isEmpty());
     form.FileExit();
     QVERIFY(form.internals().banHwnd == nullptr);
     QVERIFY(q.boxes.isEmpty());

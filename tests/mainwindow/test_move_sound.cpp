@@ -169,13 +169,10 @@ class MoveSoundTest : public QObject {
 
   void localMoveIsSentAndShownBeforeItsSound() {
     const int tray = form_->internals().render.Metrics.TrayX + 20;
-    form_->BanWndProc(Of(*form_).BanHwnd, platform::WM_LBUTTONDOWN, 0,
-                      platform::MakePointLParam(tray, 30));
+    window_parts::Press(*form_, QPoint(tray, 30));
     const QPoint cell(70 + 5 * 43 + 21, 10 + 3 * 43 + 21);
-    form_->BanWndProc(Of(*form_).BanHwnd, platform::WM_MOUSEMOVE, 0,
-                      platform::MakePointLParam(cell.x(), cell.y()));
-    form_->BanWndProc(Of(*form_).BanHwnd, platform::WM_LBUTTONUP, 0,
-                      platform::MakePointLParam(cell.x(), cell.y()));
+    window_parts::MoveTo(*form_, cell);
+    window_parts::Release(*form_, cell);
     QCOMPARE(plays_.size(), size_t(1));
     QVERIFY(plays_[0].sent);
     QVERIFY(plays_[0].shown);

@@ -79,10 +79,7 @@ struct Window {
   const game::GameState& State() { return form->game().State(); }
   window_parts::Parts P() { return Of(*form); }
   void Click(board::CellPoint cell) {
-    for (uint32_t msg : {platform::WM_LBUTTONDOWN, platform::WM_LBUTTONUP}) {
-      form->BanWndProc(P().BanHwnd, msg, 0,
-                       platform::MakePointLParam(Centre(cell).x(), Centre(cell).y()));
-    }
+    window_parts::Click(*P().BanHwnd, Centre(cell));
   }
   bool WaitForTurn() {
     return QTest::qWaitFor(

@@ -16,7 +16,6 @@
 using window_parts::Of;
 
 using mainwindow::Form1;
-using platform::MakePointLParam;
 
 namespace {
 
@@ -34,7 +33,7 @@ struct Game : window_fixture::ShownWindow {
       const QPoint centre(70 + (k % 8) * 43 + 21, 10 + (k / 8) * 43 + 21);
       PickUp();
       Drag(centre);
-      Send(platform::WM_LBUTTONUP, centre);
+      Drop(centre);
     }
     QVERIFY(form->game().Ban().text != before);
   }
@@ -236,7 +235,7 @@ class PresentTest : public QObject {
     QVERIFY(shown());
     g.Drag(QPoint(300, 100));
     QVERIFY(shown());
-    g.Send(platform::WM_LBUTTONUP, QPoint(450, 30));
+    g.Drop(QPoint(450, 30));
     QVERIFY(shown());
     const QString initial = QString::fromStdString(board::WriteHexPairs(g.form->game().Ban().board, true));
     g.MoveSomewhere();
@@ -255,7 +254,7 @@ class PresentTest : public QObject {
     QVERIFY(!g.form->internals().sound.isOpen(QStringLiteral("koma")));
     g.PickUp();
     g.Drag(QPoint(200, 200));
-    g.Send(platform::WM_LBUTTONUP, QPoint(450, 30));  // back on the tray: cancelled
+    g.Drop(QPoint(450, 30));  // back on the tray: cancelled
     QVERIFY(g.WindowShowsBack());
     // The drag image is gone again: only where it was drawn (inside the
     // stone's red ring) is the picture carried.

@@ -16,7 +16,6 @@
 using window_parts::Of;
 
 using mainwindow::Form1;
-using platform::MakePointLParam;
 
 namespace {
 
@@ -55,16 +54,15 @@ struct Game {
   bool Painted() {
     return QTest::qWaitFor([this] { return form->internals().painted != 0; }, 5000);
   }
-  void Send(uint32_t msg, QPoint p) {
-    form->BanWndProc(Of(*form).BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
-  }
+  void Drag(QPoint p) { window_parts::MoveTo(*form, p); }
+  void Drop(QPoint p) { window_parts::Release(*form, p); }
   const QImage& Back() { return form->internals().back().Pixels(); }
   // The local player's turn, and a press on the tray stone: a drag begins.
   void PickUpTrayStone() {
     game::PartsOf(form->game()).State.MyTurn = true;
     game::PartsOf(form->game()).State.SendLock = false;
     const auto& m = form->internals().render.Metrics;
-    Send(platform::WM_LBUTTONDOWN, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
+    window_parts::Press(*form, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
   }
   // The board and the tray square, in device pixels, clear of the child controls.
   std::vector<QRect> Picture() {
@@ -121,10 +119,10 @@ class ScaledWindowTest : public QObject {
     const QImage clean = g.Back().copy();
     g.PickUpTrayStone();
     const auto& m = g.form->internals().render.Metrics;
-    QVERIFY(g.form->internals().drag.Dragging != 0);
+    QVERIFY(Of(*g.form).BanHwnd->Drag().Dragging != 0);
     // Over column 5, row 3: a move for black at the start.
     const QPoint p(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 17);
-    g.Send(platform::WM_MOUSEMOVE, p);
+    g.Drag(p);
     const auto d = g.form->internals().render.Device();
     const QImage& strip = g.form->internals().render.Surfaces[mainwindow::SpriteStrip].Pixels();
     const int left = Round(p.x() * ratio_ - d.KomaW / 2.0), top = Round(p.y() * ratio_ - d.KomaH / 2.0);
@@ -139,7 +137,7 @@ class ScaledWindowTest : public QObject {
     QVERIFY(drawn > d.KomaW * d.KomaH / 2);
     QCOMPARE(Of(*g.form).BanHwnd->Screen().copy(left, top, d.KomaW, d.KomaH),
              g.Back().copy(left, top, d.KomaW, d.KomaH));
-    g.Send(platform::WM_LBUTTONUP, p);
+    g.Drop(p);
     QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QStringLiteral("bl1"));
     QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 4, 3)), QStringLiteral("bl1"));
     // The new stone in its cell at full resolution, and no trace of the
@@ -173,8 +171,8 @@ class ScaledWindowTest : public QObject {
     g.PickUpTrayStone();
     const auto& m = g.form->internals().render.Metrics;
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
-    g.Send(platform::WM_MOUSEMOVE, cell);
-    g.Send(platform::WM_LBUTTONUP, cell);
+    g.Drag(cell);
+    g.Drop(cell);
     QCOMPARE(QString::fromStdString(board_test::NameAt(g.form->game().Ban().board, 5, 3)), QStringLiteral("bl1"));
     window_parts::Tick(*g.form);
     const QImage before = g.Back().copy();
@@ -209,8 +207,8 @@ class ScaledWindowTest : public QObject {
                    d.KomaH);
     };
     const QPoint first(150, 120), second(300, 250);
-    g.Send(platform::WM_MOUSEMOVE, first);
-    g.Send(platform::WM_MOUSEMOVE, second);
+    g.Drag(first);
+    g.Drag(second);
     const QRegion carried = Of(*g.form).BanHwnd->LastCopiedRegion();
     QVERIFY(!carried.isEmpty());
     QCOMPARE(carried - (QRegion(block(first)) | block(second)), QRegion());

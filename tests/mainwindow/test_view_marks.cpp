@@ -16,6 +16,7 @@
 #include "analysis/square_names.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
+#include "window_fixture.h"
 #include "game/turn_exchange.h"
 
 using window_parts::Of;
@@ -30,7 +31,6 @@ QPoint Cursor(const mainwindow::Form1& form) {
 }  // namespace
 
 using mainwindow::Form1;
-using platform::MakePointLParam;
 
 namespace {
 
@@ -94,18 +94,12 @@ struct Game {
     QDir::setCurrent(oldCwd);
   }
   bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
-  void Send(uint32_t msg, QPoint p) {
-    form->BanWndProc(Of(*form).BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
-  }
-  void Key(uintptr_t vk) { form->BanWndProc(Of(*form).BanHwnd, platform::WM_KEYDOWN, vk, 0); }
-  void Click(QPoint p) {
-    Send(platform::WM_LBUTTONDOWN, p);
-    Send(platform::WM_LBUTTONUP, p);
-  }
+  bool Key(Qt::Key key) { return window_fixture::KeyOnBoard(*Of(*form).BanHwnd, key); }
+  void Click(QPoint p) { window_parts::Click(*form, p); }
   void DragTo(QPoint p) {
-    Send(platform::WM_LBUTTONDOWN, {form->internals().render.Metrics.TrayX + 20, 30});
-    Send(platform::WM_MOUSEMOVE, p);
-    Send(platform::WM_LBUTTONUP, p);
+    window_parts::Press(*form, {form->internals().render.Metrics.TrayX + 20, 30});
+    window_parts::MoveTo(*form, p);
+    window_parts::Release(*form, p);
   }
   QImage Back() const { return form->internals().back().Image().copy(); }
   QImage Screen() const { return Of(*form).BanHwnd->Screen().copy(0, 0, 511, 447); }
@@ -522,9 +516,9 @@ class ViewMarksTest : public QObject {
     }
     const QImage before = click.Back();
     const board::Board cells = click.form->game().Ban().board;
-    click.Send(platform::WM_LBUTTONDOWN, press);
-    QCOMPARE(click.form->internals().drag.Dragging, false);
-    click.Send(platform::WM_LBUTTONUP, release);
+    window_parts::Press(*click.form, press);
+    QCOMPARE(Of(*click.form).BanHwnd->Drag().Dragging, false);
+    window_parts::Release(*click.form, release);
     QCOMPARE(click.form->game().State().TeCount, moved ? 1 : 0);
     QCOMPARE(click.plays, moved ? 1 : 0);
     if (!moved) {
@@ -546,9 +540,8 @@ class ViewMarksTest : public QObject {
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QPoint>("cursor");
     QTest::addColumn<bool>("moved");
-    const int L = int(platform::VK_LEFT), R = int(platform::VK_RIGHT), U = int(platform::VK_UP),
-              D = int(platform::VK_DOWN), Ret = int(platform::VK_RETURN),
-              Sp = int(platform::VK_SPACE);
+    const int L = Qt::Key_Left, R = Qt::Key_Right, U = Qt::Key_Up, D = Qt::Key_Down,
+              Ret = Qt::Key_Return, Sp = Qt::Key_Space;
     QTest::newRow("first key shows the cursor") << QList<int>{L} << QPoint(3, 3) << false;
     QTest::newRow("then it moves") << QList<int>{R, R, R} << QPoint(5, 3) << false;
     QTest::newRow("Enter drops") << QList<int>{R, R, R, Ret} << QPoint(5, 3) << true;
@@ -568,7 +561,7 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage plain = g.Back();
-    for (int k : keys) g.Key(static_cast<uintptr_t>(k));
+    for (int k : keys) QVERIFY(g.Key(static_cast<Qt::Key>(k)));
     QVERIFY(g.form->internals().cursorShown);
     QCOMPARE(Cursor(*g.form), cursor);
     QCOMPARE(g.form->game().State().TeCount, moved ? 1 : 0);

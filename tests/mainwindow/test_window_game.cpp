@@ -24,7 +24,6 @@
 #include "net/titles.h"
 
 using mainwindow::Form1;
-using platform::MakePointLParam;
 using window_parts::HostOf;
 using window_parts::Of;
 
@@ -69,9 +68,7 @@ struct Player {
   net::Connection& link() { return game::PartsOf(form->game()).Connection; }
   bool Painted() const { return form->internals().painted; }
 
-  void Mouse(uint32_t msg, QPoint p) {
-    form->BanWndProc(P().BanHwnd, msg, 0, MakePointLParam(p.x(), p.y()));
-  }
+  void Mouse(QEvent::Type type, QPoint p) { window_parts::Mouse(*P().BanHwnd, type, p); }
   QPoint CellCentre(board::CellPoint c) const {
     const auto& m = form->internals().render.Metrics;
     return {70 + c.x * m.CellW + m.CellW / 2, 10 + c.y * m.CellH + m.CellH / 2};
@@ -79,9 +76,9 @@ struct Player {
   QPoint Tray() const { return {form->internals().render.Metrics.TrayX + 20, 30}; }
   // Picks the stone up from the tray and drops it on the cell.
   void Move(board::CellPoint cell) {
-    Mouse(platform::WM_LBUTTONDOWN, Tray());
-    Mouse(platform::WM_MOUSEMOVE, CellCentre(cell));
-    Mouse(platform::WM_LBUTTONUP, CellCentre(cell));
+    Mouse(QEvent::MouseButtonPress, Tray());
+    Mouse(QEvent::MouseMove, CellCentre(cell));
+    Mouse(QEvent::MouseButtonRelease, CellCentre(cell));
   }
 };
 
@@ -489,9 +486,9 @@ class WindowGameTest : public QObject {
     }
     const auto target = LegalMove(dragger->game().Ban().board, dragger.State().MyKoma);
     QVERIFY(target);
-    dragger.Mouse(platform::WM_LBUTTONDOWN, dragger.Tray());
-    dragger.Mouse(platform::WM_MOUSEMOVE, dragger.CellCentre(*target));
-    QCOMPARE(dragger->internals().drag.Dragging, true);
+    dragger.Mouse(QEvent::MouseButtonPress, dragger.Tray());
+    dragger.Mouse(QEvent::MouseMove, dragger.CellCentre(*target));
+    QCOMPARE(dragger.P().BanHwnd->Drag().Dragging, true);
 
     if (reset) {
       AbortiveClose(ender);
@@ -505,7 +502,7 @@ class WindowGameTest : public QObject {
 
     // Moves go on without a peer; the drop leaves nothing of the drag image.
     const int before = dragger.State().TeCount;
-    dragger.Mouse(platform::WM_LBUTTONUP, dragger.CellCentre(*target));
+    dragger.Mouse(QEvent::MouseButtonRelease, dragger.CellCentre(*target));
     QCOMPARE(dragger.State().TeCount, before + 1);
     QCOMPARE(dragger.State().MyTurn, true);
     QVERIFY(NoDragTrace(*t.a));

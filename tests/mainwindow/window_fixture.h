@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A main window shown for a test: in a directory of its own, with stone
-// pictures the test paints, driven through its window procedure.
+// pictures the test paints, driven through the mouse and keys on its board.
 #include <QDir>
 #include <QRegion>
 #include <QTemporaryDir>
@@ -33,6 +33,15 @@ inline bool Covers(const QRegion& region, const QImage& a, const QImage& b) {
   return true;
 }
 
+// A key typed on the board, once the keyboard is there; false when it never came.
+inline bool KeyOnBoard(QWidget& board, Qt::Key key) {
+  board.activateWindow();
+  board.setFocus(Qt::MouseFocusReason);
+  if (!QTest::qWaitFor([&board] { return board.hasFocus(); }, 5000)) return false;
+  QTest::keyClick(&board, key);
+  return true;
+}
+
 struct ShownWindow {
   QTemporaryDir dir;
   QString oldCwd = QDir::currentPath();
@@ -59,15 +68,15 @@ struct ShownWindow {
     QDir::setCurrent(oldCwd);
   }
   bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
-  void Send(uint32_t msg, QPoint p) {
-    form->BanWndProc(window_parts::Of(*form).BanHwnd, msg, 0,
-                     platform::MakePointLParam(p.x(), p.y()));
-  }
-  void PickUp() {
-    Send(platform::WM_LBUTTONDOWN, QPoint(form->internals().render.Metrics.TrayX + 20, 30));
-  }
-  void Drag(QPoint p) { Send(platform::WM_MOUSEMOVE, p); }
-  void Drop(QPoint p) { Send(platform::WM_LBUTTONUP, p); }
+  mainwindow::BoardWidget& Board() const { return *window_parts::Of(*form).BanHwnd; }
+  void Press(QPoint p) { window_parts::Press(Board(), p); }
+  void Release(QPoint p) { window_parts::Release(Board(), p); }
+  void Click(QPoint p) { window_parts::Click(Board(), p); }
+  void PickUp() { Press(QPoint(form->internals().render.Metrics.TrayX + 20, 30)); }
+  void Drag(QPoint p) { window_parts::MoveTo(Board(), p); }
+  void Drop(QPoint p) { Release(p); }
+  // A key typed on the board, once it has the keyboard as a click gives it.
+  bool Key(Qt::Key key) { return KeyOnBoard(Board(), key); }
 };
 
 }  // namespace window_fixture

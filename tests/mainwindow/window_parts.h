@@ -4,9 +4,11 @@
 // object names as a test would find any widget: each carries its member's
 // name, an element of an array that name and its index ("mnuSrtrong[2]").
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTimer>
@@ -15,7 +17,7 @@
 #include <cstdlib>
 
 #include "mainwindow/form1.h"
-#include "platform/client_window.h"
+#include "mainwindow/board_widget.h"
 
 namespace window_parts {
 
@@ -41,7 +43,7 @@ std::array<Part*, N> FindArray(const QObject& form, const char* name) {
 struct Parts {
   explicit Parts(const QObject& f)
 #define WINDOW_PART(type, name) name(Find<type>(f, QStringLiteral(#name)))
-      : WINDOW_PART(platform::ClientWindow, BanHwnd),
+      : WINDOW_PART(mainwindow::BoardWidget, BanHwnd),
         WINDOW_PART(QPushButton, Command1),
         WINDOW_PART(QComboBox, Combo1),
         WINDOW_PART(QTimer, Timer1),
@@ -89,7 +91,7 @@ struct Parts {
   }
 #undef WINDOW_PART
 
-  platform::ClientWindow* BanHwnd;
+  mainwindow::BoardWidget* BanHwnd;
   QPushButton* Command1;
   QComboBox* Combo1;
   QTimer* Timer1;
@@ -141,6 +143,26 @@ inline Parts Of(const QObject& form) { return Parts(form); }
 // The window as the game sees it: drawing, sound and boxes asked of it
 // through the host interface, as the game asks them.
 inline game::GameHost& HostOf(mainwindow::Form1& form) { return form; }
+
+// The player's left hand on the board at a point of its client area, as Qt
+// delivers the mouse there: the button held from the press to the release.
+inline void Mouse(QWidget& board, QEvent::Type type, QPoint p) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(p), QPointF(board.mapToGlobal(p)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(&board, &e);
+}
+inline void Press(QWidget& board, QPoint p) { Mouse(board, QEvent::MouseButtonPress, p); }
+inline void MoveTo(QWidget& board, QPoint p) { Mouse(board, QEvent::MouseMove, p); }
+inline void Release(QWidget& board, QPoint p) { Mouse(board, QEvent::MouseButtonRelease, p); }
+inline void Click(QWidget& board, QPoint p) {
+  Press(board, p);
+  Release(board, p);
+}
+inline void Press(const mainwindow::Form1& form, QPoint p) { Press(*Of(form).BanHwnd, p); }
+inline void MoveTo(const mainwindow::Form1& form, QPoint p) { MoveTo(*Of(form).BanHwnd, p); }
+inline void Release(const mainwindow::Form1& form, QPoint p) { Release(*Of(form).BanHwnd, p); }
+inline void Click(const mainwindow::Form1& form, QPoint p) { Click(*Of(form).BanHwnd, p); }
 
 // One second of the clock, as its timer gives it: the timer's own signal,
 // emitted whether or not the timer runs.
