@@ -133,7 +133,7 @@ bool TurnExchange::ReceivePosition(const QString& position, const QString& moveN
   c_.position.Read(std::move(text));
   if (OneMoveFromTheStart(c_.position)) BeginGame(c_);
   DrawBoard(c_);
-  c_.host.PlayMoveSound();
+  c_.host.StonePlaced();
   if (s.TeCount == 1) StartClocks();
   c_.host.FlashWindow();
   s.MyTurn = true;

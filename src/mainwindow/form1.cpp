@@ -58,6 +58,7 @@ Form1::Form1(Form1Options options)
   setFixedSize(sizeHint());
 
   ConnectMenus();
+  connect(game_.get(), &game::Game::changed, this, [this] { FollowGame(); });
   FormLoad();
   // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
   // window starts with the keyboard on the board, where the menus have them.
@@ -177,10 +178,8 @@ void Form1::DrawPosition(const board::Position& position) {
   Flips.Follow(cells, View.flips && !DragInfo.Dragging);
   Render.SetTurning(Flips.Frame());
   Render.DrawBoard(Back(), cells);
-  // The board is drawn afresh, without marks; the last move is read from
-  // what changed since the board drawn before.
+  // The board is drawn afresh, without marks.
   marksDrawn_ = {};
-  LastMove = lastMoves_.Follow(position.BanCells);
 }
 
 void Form1::DrawTrayKoma(const QString& myKoma) { Render.DrawTrayKoma(myKoma); }

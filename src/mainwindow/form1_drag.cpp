@@ -125,16 +125,9 @@ void Form1::RefuseDrop(game::Refusal why) {
   Text2->setText(QString::fromUtf8(text));
 }
 
-game::MoveCheck Form1::DropOnCell(platform::ClientWindow* hwnd, board::CellPoint c) {
+game::MoveCheck Form1::DropOnCell(platform::ClientWindow* /*hwnd*/, board::CellPoint c) {
   DragInfo.DropCell = c;
-  const game::MoveCheck played = game_->PlayStone(c);
-  if (!played) return played;
-  UpdateMarks();
-  if (hwnd != nullptr) {
-    hwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
-  }
-  駒音();
-  return played;
+  return game_->PlayStone(c);
 }
 
 void Form1::OnLButtonUp(platform::ClientWindow* hwnd, intptr_t lParam) {

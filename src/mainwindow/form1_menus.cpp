@@ -46,7 +46,8 @@ void Form1::ConnectMenus() {
   };
   // ファイル
   on(nmuFileOpen, [this] { nmuFileOpen_Click(); });
-  on(mnuSave, [this] { mnuSave_Click(); });
+  // The name is asked before anything is copied; a cancel copies nothing.
+  on(mnuSave, [this] { game_->SaveRecordAs(InputBox(records::KifuFile::SaveAsPrompt())); });
   on(mnuVSave, [this] { game_->StartRecording(); });
   // A checkable item flips its own mark before it reports the click, but a
   // declaration is decided on the mark as it was: put it back first.
@@ -63,14 +64,8 @@ void Form1::ConnectMenus() {
   on(mnuServer, [this] { game_->Serve(); });
   on(mnuClient, [this] { game_->Join(Combo1->currentText()); });
   on(mnuClose, [this] { game_->Disconnect(); });
-  ConnectArray(mnuLevel, this, [this](int i) {
-    game_->PlayComputer(i + 1, mnuFirst->isChecked());
-    if (UpdateMarks()) PresentBackSurface();
-  });
-  on(mnuUndo, [this] {
-    game_->TakeBack();
-    if (UpdateMarks()) PresentBackSurface();
-  });
+  ConnectArray(mnuLevel, this, [this](int i) { game_->PlayComputer(i + 1, mnuFirst->isChecked()); });
+  on(mnuUndo, [this] { game_->TakeBack(); });
   // 投了
   on(mnuToryou, [this] { game_->Resign(); });
   // メッセージ
@@ -86,7 +81,8 @@ void Form1::ConnectMenus() {
   on(mnuV, [this] { mnuV_Click(); });
 
   // The controls on the client area, and the clock.
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  // パス: the game asks first when a stone could still be dropped.
+  connect(Command1, &QPushButton::clicked, this, [this] { game_->Pass(); });
   // Sent, the line is no longer the player's typing: what comes next shows.
   const auto sendChat = [this] {
     game_->SendChat(Text2->text());
@@ -107,11 +103,6 @@ void Form1::ConnectMenus() {
   });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-}
-
-// The name is asked before anything is copied; a cancel copies nothing.
-void Form1::mnuSave_Click() {
-  game_->SaveRecordAs(InputBox(records::KifuFile::SaveAsPrompt()));
 }
 
 }  // namespace mainwindow

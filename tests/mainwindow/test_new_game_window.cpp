@@ -200,12 +200,11 @@ class NewGameWindowTest : public QObject {
     w.P().mnuLevel[0]->trigger();
     std::vector<board::CellPoint> answers;
     for (int r = 0; r < rounds; ++r) {
-      const std::vector<board::CellPoint> moves = board::LegalMoves(w.Parts().Ban, board::kBlack);
+      const std::vector<board::CellPoint> moves = w.form->game().MovesToTake();
       QVERIFY(!moves.empty());
       w.Click(moves.front());
-      const board::Grid played = w.Parts().Ban.BanCells;
       QVERIFY(w.WaitForTurn());
-      const auto answer = mainwindow::PlacedStone(played, w.Parts().Ban.BanCells, std::nullopt);
+      const std::optional<board::CellPoint> answer = w.form->game().LastMove();
       QVERIFY(answer.has_value());
       answers.push_back(*answer);
     }
