@@ -112,6 +112,7 @@ void Game::CountSecond() {
   GameState& s = parts_->State;
   int32_t& counting = s.ClockSecs[s.MyTurn ? 1 : 0];
   if (counting < kClockMaxSecs) ++counting;
+  emit clocksChanged();
 }
 
 void Game::Serve() { parts_->Link.Serve(); }

@@ -82,7 +82,8 @@ class Game : public QObject {
   // shown, sent and heard (the host's StonePlaced, as for the opponent's);
   // refused with the reason, nothing changed and nothing sent.
   MoveCheck PlayStone(board::CellPoint cell);
-  // One second of the clocks: the count of the side to move goes on.
+  // One second of the clocks: the count of the side to move goes on, and
+  // clocksChanged() tells it.
   void CountSecond();
 
   // The commands, one for each thing the player can do.
@@ -141,6 +142,8 @@ class Game : public QObject {
   // command of the player's that moves the turn or the board, and when the
   // hint comes. A move of the opponent's is shown by the host as it is read.
   void changed();
+  // A second has been counted on the clocks (State().ClockSecs).
+  void clocksChanged();
 
  private:
   // The parts are the game's own; tests reach them through game_parts.h.

@@ -58,7 +58,9 @@ Form1::Form1(Form1Options options)
   setFixedSize(sizeHint());
 
   ConnectMenus();
+  // What the game tells has changed, shown.
   connect(game_.get(), &game::Game::changed, this, [this] { FollowGame(); });
+  connect(game_.get(), &game::Game::clocksChanged, this, [this] { ShowClocks(); });
   FormLoad();
   // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
   // window starts with the keyboard on the board, where the menus have them.

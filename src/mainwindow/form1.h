@@ -168,7 +168,6 @@ class Form1 : public QMainWindow,
   records::SideWindowHost SideHost();
 
   void 駒音();
-  void Timer1_Timer();
   // The two clock texts as the counters stand.
   void DrawClockTexts();
   // The same, and onto the window.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one table from the window's controls to what they do: most are one of
 // the game's commands, given what the control holds (the address typed, the
-// line to send); the rest are the window's own (its side windows, its exit,
-// its 表示 menu, the clock's tick). A control is named here and in the
-// window only.
+// line to send), the clock's tick among them; the rest are the window's own
+// (its side windows, its exit, its 表示 menu). A control is named here and
+// in the window only.
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -102,7 +102,7 @@ void Form1::ConnectMenus() {
     }
   });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+  connect(Timer1, &QTimer::timeout, this, [this] { game_->CountSecond(); });
 }
 
 }  // namespace mainwindow

@@ -164,6 +164,20 @@ class GameQueriesTest : public QObject {
     QCOMPARE(changed.count(), 1);
   }
 
+  // Each second counted is told; the clock of the side to move goes on.
+  void secondsAreTold() {
+    fakes::ComputerGame g(Shallow());
+    g.game.PlayComputer(1, true);
+    QVERIFY(g.game.PlayStone({5, 3}));  // the first move starts the clocks at zero
+    QSignalSpy told(&g.game, &game::Game::clocksChanged);
+    g.game.CountSecond();  // the computer's: its answer comes through the events
+    QVERIFY(g.WaitForTurn());
+    g.game.CountSecond();
+    g.game.CountSecond();
+    QCOMPARE(told.count(), 3);
+    QCOMPARE(g.State().ClockSecs, (std::array<int32_t, 2>{1, 2}));
+  }
+
   // The hint is the engine's move, told once it has come: here the one
   // move there is.
   void hintIsTheEnginesMove() {
