@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/game.h"
 
+#include "analysis/record_positions.h"
 #include "board/legal_moves.h"
 #include "game/best_move_hint.h"
 #include "game/clock_limit.h"
@@ -173,6 +174,14 @@ std::optional<board::CellPoint> Game::FollowHint(bool wanted) {
     board = SearchPosition(parts_->Ban, mine);
   }
   return hint_->Follow(board);
+}
+
+analysis::Orientation Game::SquareNames() {
+  const analysis::RecordReading board = analysis::ReadGames({parts_->Ban.BanDigits()});
+  if (!board.games.empty() && board.games[0].fromStart && board.games[0].plies.size() <= 2) {
+    squareNames_ = analysis::GameOrientation(board.games[0]);
+  }
+  return squareNames_;
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/square_names.h"
 #include "board/move_rule.h"
 #include "board/position.h"
 #include "game/canned_texts.h"
@@ -136,6 +137,10 @@ class Game : public QObject {
   // search has come back (changed() then), nothing until then. Anything
   // else cancels the search.
   std::optional<board::CellPoint> FollowHint(bool wanted);
+  // The naming of the board's edges by the game's first black move, as its
+  // record's export names them: read when the board is one move from the
+  // start (or at the start, before any), and kept as the game goes on.
+  analysis::Orientation SquareNames();
 
  signals:
   // The board, the side to move or the hint may show otherwise: after a
@@ -152,6 +157,7 @@ class Game : public QObject {
   std::unique_ptr<Relays> relays_;
   std::unique_ptr<Parts> parts_;
   std::unique_ptr<BestMoveHint> hint_;
+  analysis::Orientation squareNames_ = 0;
 };
 
 }  // namespace game

@@ -162,7 +162,6 @@ class Form1 : public QMainWindow,
   // The naming of the board's edges: the viewer's, else the game's when asked for.
   std::optional<analysis::Orientation> WantedSquareNames();
   std::optional<analysis::Orientation> viewerNames_;
-  analysis::Orientation liveNames_ = 0;
   void ShowModal(QDialog& dialog);
   // The side windows' way to the boxes above and to ShowModal.
   records::SideWindowHost SideHost();

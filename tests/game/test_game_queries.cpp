@@ -164,6 +164,36 @@ class GameQueriesTest : public QObject {
     QCOMPARE(changed.count(), 1);
   }
 
+  // The squares are named by the game's first black move, which stands on
+  // f5 whatever comes after; a new game is named anew.
+  void squareNamesFollowTheFirstBlackMove_data() {
+    QTest::addColumn<int>("first");  // which of the opening moves
+    for (int i = 0; i < 4; ++i) QTest::newRow(qPrintable(QString::number(i))) << i;
+  }
+  void squareNamesFollowTheFirstBlackMove() {
+    QFETCH(int, first);
+    fakes::ComputerGame g(Shallow());
+    g.game.PlayComputer(1, true);
+    const analysis::Orientation atStart = g.game.SquareNames();
+    const std::vector<board::CellPoint> openings = g.game.MovesToTake();
+    QCOMPARE(openings.size(), size_t(4));
+    const board::CellPoint cell = openings[static_cast<size_t>(first)];
+    const int square = cell.x + 8 * cell.y;
+    QVERIFY(g.game.PlayStone(cell));
+    QCOMPARE(QString::fromStdString(analysis::StandardName(g.game.SquareNames(), square)),
+             QStringLiteral("F5"));
+    for (int i = 0; i < 3; ++i) {
+      QVERIFY(g.WaitForTurn());
+      const std::vector<board::CellPoint> moves = g.game.MovesToTake();
+      QVERIFY(!moves.empty());
+      QVERIFY(g.game.PlayStone(moves.front()));
+      QCOMPARE(QString::fromStdString(analysis::StandardName(g.game.SquareNames(), square)),
+               QStringLiteral("F5"));
+    }
+    g.game.NewBoard();
+    QCOMPARE(g.game.SquareNames(), atStart);
+  }
+
   // Each second counted is told; the clock of the side to move goes on.
   void secondsAreTold() {
     fakes::ComputerGame g(Shallow());
