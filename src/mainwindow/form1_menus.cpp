@@ -64,7 +64,8 @@ void Form1::ConnectMenus() {
   on(mnuServer, [this] { game_->Serve(); });
   on(mnuClient, [this] { game_->Join(Combo1->currentText()); });
   on(mnuClose, [this] { game_->Disconnect(); });
-  ConnectArray(mnuLevel, this, [this](int i) { game_->PlayComputer(i + 1, mnuFirst->isChecked()); });
+  ConnectArray(mnuLevel, this,
+               [this](int i) { game_->PlayComputer(i + 1, mnuFirst->isChecked()); });
   on(mnuUndo, [this] { game_->TakeBack(); });
   // 投了
   on(mnuToryou, [this] { game_->Resign(); });
