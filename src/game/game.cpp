@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/game.h"
 
+#include "analysis/record_positions.h"
+#include "game/best_move_hint.h"
 #include "game/clock_limit.h"
 #include "game/game_parts.h"
+#include "game/search_position.h"
+#include "game/relays.h"
 
 #include "board/position_text.h"
 #include "board/rule.h"
@@ -26,9 +30,17 @@ Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
 
 Parts& PartsOf(Game& game) { return *game.parts_; }
 
+struct Relays {
+  Relays(GameHost& host, GameView& view) : host(host), view(view) {}
+  HostRelay host;
+  ViewRelay view;
+};
+
 Game::Game(GameHost& host, GameView& view, const QString& programDir,
            const platform::ReadOnlyCheck& readOnly)
-    : parts_(std::make_unique<Parts>(host, view, programDir, readOnly)) {}
+    : relays_(std::make_unique<Relays>(host, view)),
+      parts_(std::make_unique<Parts>(relays_->host, relays_->view, programDir, readOnly)),
+      hint_(std::make_unique<BestMoveHint>([this] { emit changed(); })) {}
 
 Game::~Game() {
   CloseSockets();
@@ -99,6 +111,10 @@ MoveCheck Game::PlayStone(board::CellPoint cell) {
   DrawBoard(p.Context);
   if (!played) return {Refusal::TurnsNothing};
   p.Turns.SendBan();
+  // Seen first, then heard.
+  p.Context.host.PresentBackSurface();
+  p.Context.host.StonePlaced();
+  emit changed();
   return {};
 }
 
@@ -106,6 +122,7 @@ void Game::CountSecond() {
   GameState& s = parts_->State;
   int32_t& counting = s.ClockSecs[s.MyTurn ? 1 : 0];
   if (counting < kClockMaxSecs) ++counting;
+  emit clocksChanged();
 }
 
 void Game::Serve() { parts_->Link.Serve(); }
@@ -116,6 +133,7 @@ void Game::Disconnect() {
 }
 void Game::Pass() {
   if (TurnRefusal(*parts_) == Refusal::None) parts_->Turns.Pass();
+  emit changed();
 }
 void Game::Resign() { parts_->Turns.Resign(); }
 void Game::NewBoard() {
@@ -130,13 +148,50 @@ void Game::DeclareStrength(int level) { parts_->ChatSender.DeclareStrength(level
 void Game::ClearMessageLine() { parts_->Context.view.ClearMessageLine(); }
 void Game::StartRecording() { parts_->Kifu.StartRecording(); }
 void Game::SaveRecordAs(const QString& name) { parts_->Kifu.SaveAs(name); }
-void Game::PlayComputer(int level, bool playerFirst) { parts_->Computer.Play(level, playerFirst); }
-void Game::TakeBack() { parts_->Computer.TakeBack(); }
+void Game::PlayComputer(int level, bool playerFirst) {
+  parts_->Computer.Play(level, playerFirst);
+  emit changed();
+}
+void Game::TakeBack() {
+  parts_->Computer.TakeBack();
+  emit changed();
+}
 
 const HeldPosition& Game::Ban() const { return parts_->Ban; }
 const GameState& Game::State() const { return parts_->State; }
 bool Game::PlayingComputer() const { return parts_->Computer.Playing(); }
 bool Game::Engaged() const { return parts_->State.Connected && !parts_->Computer.Finished(); }
 const platform::PlayerFiles& Game::Files() const { return parts_->Kifu.Files(); }
+
+std::vector<board::CellPoint> Game::MovesToTake() const {
+  const GameState& s = parts_->State;
+  const std::optional<board::Colour> mine = MyColour(s);
+  if (!s.MyTurn || !s.BanReady || !mine) return {};
+  return board::LegalMoves(parts_->Ban.board, *mine);
+}
+
+std::optional<board::CellPoint> Game::LastMove() const { return relays_->host.LastMove(); }
+
+// Serving or joining leads to a person; the computer's game does not.
+bool Game::MayAskHint() const { return relays_->view.CanConnect() || PlayingComputer(); }
+
+std::optional<board::CellPoint> Game::FollowHint(bool wanted) {
+  const GameState& s = parts_->State;
+  const std::optional<board::Colour> mine = MyColour(s);
+  std::optional<engine::Position> board;
+  if (wanted && MayAskHint() && (!s.Connected || PlayingComputer()) && s.MyTurn && s.BanReady &&
+      !s.GameOver && mine && board::HasLegalMove(parts_->Ban.board, *mine)) {
+    board = SearchPosition(parts_->Ban.board, *mine);
+  }
+  return hint_->Follow(board);
+}
+
+analysis::Orientation Game::SquareNames() {
+  const analysis::RecordReading board = analysis::ReadGames({board::WriteDigits(parts_->Ban.board)});
+  if (!board.games.empty() && board.games[0].fromStart && board.games[0].plies.size() <= 2) {
+    squareNames_ = analysis::GameOrientation(board.games[0]);
+  }
+  return squareNames_;
+}
 
 }  // namespace game

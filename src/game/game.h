@@ -2,16 +2,22 @@
 #pragma once
 // One copy of the game without its window. It owns the position and its
 // rule, the game state, the sockets and their events, the messages to and
-// from the peer, the turns, the chat and the record file. The window shows
-// it (GameView, GameHost) and maps each of its controls to one of the
-// commands below; a test or the fuzzer puts fakes of the two in its place.
+// from the peer, the turns, the chat, the record file and the hint. The
+// window shows it (GameView, GameHost), maps each of its controls to one of
+// the commands below, reads what to draw through the queries and draws
+// again when told that something changed; a test or the fuzzer puts fakes
+// of the two in its place.
 
+#include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "board/board.h"
 #include "game/held_position.h"
+#include "analysis/square_names.h"
 #include "game/canned_texts.h"
 #include "game/game_context.h"
 #include "platform/player_files.h"
@@ -19,6 +25,8 @@
 namespace game {
 
 struct Parts;
+struct Relays;
+class BestMoveHint;
 
 // Why the local player's stone may not go down now, or there.
 enum class Refusal {
@@ -39,7 +47,9 @@ struct MoveCheck {
   explicit operator bool() const { return refusal == Refusal::None; }
 };
 
-class Game {
+class Game : public QObject {
+  Q_OBJECT
+
  public:
   // `readOnly` tells whether the program's directory cannot be written, and
   // so where the record file lies.
@@ -69,10 +79,12 @@ class Game {
   // Whether the local player may take a stone now, anywhere: the turn
   // rule PlayStone holds to before it looks at the cell.
   MoveCheck MayMove() const;
-  // The local player's stone dropped on `cell`: checked, turned, drawn and
-  // sent; refused with the reason, nothing changed and nothing sent.
+  // The local player's stone dropped on `cell`: checked, turned, drawn,
+  // shown, sent and heard (the host's StonePlaced, as for the opponent's);
+  // refused with the reason, nothing changed and nothing sent.
   MoveCheck PlayStone(board::CellPoint cell);
-  // One second of the clocks: the count of the side to move goes on.
+  // One second of the clocks: the count of the side to move goes on, and
+  // clocksChanged() tells it.
   void CountSecond();
 
   // The commands, one for each thing the player can do.
@@ -110,12 +122,42 @@ class Game {
   bool Engaged() const;
   // Where the record, the server list and the file chooser are.
   const platform::PlayerFiles& Files() const;
+  // The cells where the local player may put a stone now: none out of its
+  // turn or before the board is drawn.
+  std::vector<board::CellPoint> MovesToTake() const;
+  // The last stone placed on the board drawn, by either side; a pass keeps
+  // it, a takeback brings back the one before, a board put in place whole
+  // has none.
+  std::optional<board::CellPoint> LastMove() const;
+  // 最善手 may be asked for: never while a person is the opponent or being
+  // waited for, so that the engine never plays a network game for the player.
+  bool MayAskHint() const;
+  // The engine's best move for the local player, while `wanted`, the hint
+  // may be asked for and the player has a stone to play: known once its
+  // search has come back (changed() then), nothing until then. Anything
+  // else cancels the search.
+  std::optional<board::CellPoint> FollowHint(bool wanted);
+  // The naming of the board's edges by the game's first black move, as its
+  // record's export names them: read when the board is one move from the
+  // start (or at the start, before any), and kept as the game goes on.
+  analysis::Orientation SquareNames();
+
+ signals:
+  // The board, the side to move or the hint may show otherwise: after a
+  // command of the player's that moves the turn or the board, and when the
+  // hint comes. A move of the opponent's is shown by the host as it is read.
+  void changed();
+  // A second has been counted on the clocks (State().ClockSecs).
+  void clocksChanged();
 
  private:
   // The parts are the game's own; tests reach them through game_parts.h.
   friend Parts& PartsOf(Game& game);
 
+  std::unique_ptr<Relays> relays_;
   std::unique_ptr<Parts> parts_;
+  std::unique_ptr<BestMoveHint> hint_;
+  analysis::Orientation squareNames_ = 0;
 };
 
 }  // namespace game

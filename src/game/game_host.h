@@ -25,8 +25,10 @@ class GameHost {
   virtual void DrawPosition(const board::Board& board) = 0;
   // The tray square with the stone of `myKoma`.
   virtual void DrawTrayKoma(const QString& myKoma) = 0;
-  // Plays the move sound and returns when it has finished.
-  virtual void PlayMoveSound() = 0;
+  // A stone has gone down on the board shown, the local player's or the
+  // opponent's, and the board has been drawn: the move sound, returning
+  // when it has finished.
+  virtual void StonePlaced() = 0;
   // Copies the whole picture onto the window.
   virtual void PresentBackSurface() = 0;
   virtual void InvalidateClient() = 0;

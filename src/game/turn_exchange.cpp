@@ -137,7 +137,7 @@ bool TurnExchange::ReceivePosition(const net::PositionMessage& position) {
   c_.position.text = net::BoardText(position);
   if (OneMoveFromTheStart(c_.position.board)) BeginGame(c_);
   DrawBoard(c_);
-  c_.host.PlayMoveSound();
+  c_.host.StonePlaced();
   if (s.TeCount == 1) StartClocks();
   c_.host.FlashWindow();
   s.MyTurn = true;

@@ -59,6 +59,9 @@ Form1::Form1(Form1Options options)
   setFixedSize(sizeHint());
 
   ConnectMenus();
+  // What the game tells has changed, shown.
+  connect(game_.get(), &game::Game::changed, this, [this] { FollowGame(); });
+  connect(game_.get(), &game::Game::clocksChanged, this, [this] { ShowClocks(); });
   FormLoad();
   // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
   // window starts with the keyboard on the board, where the menus have them.
@@ -155,10 +158,8 @@ void Form1::DrawPosition(const board::Board& board) {
   Flips.Follow(cells, View.flips && !DragInfo.Dragging);
   Render.SetTurning(Flips.Frame());
   Render.DrawBoard(Back(), cells);
-  // The board is drawn afresh, without marks; the last move is read from
-  // what changed since the board drawn before.
+  // The board is drawn afresh, without marks.
   marksDrawn_ = {};
-  LastMove = lastMoves_.Follow(board);
 }
 
 void Form1::DrawTrayKoma(const QString& myKoma) { Render.DrawTrayKoma(myKoma); }

@@ -21,7 +21,6 @@
 #include "board/board.h"
 #include "board/rule.h"
 #include "engine/position.h"
-#include "game/background_search.h"
 #include "game/game.h"
 #include "mainwindow/board_renderer.h"
 #include "mainwindow/board_widget.h"
@@ -135,7 +134,7 @@ class Form1 : public QMainWindow,
   // game::GameHost: the game asks the window for these through its interface.
   void DrawPosition(const board::Board& board) override;
   void DrawTrayKoma(const QString& myKoma) override;
-  void PlayMoveSound() override { 駒音(); }
+  void StonePlaced() override { 駒音(); }
   void PresentBackSurface() override;
   void InvalidateClient() override;
   void SetWindowTitle(const QString& title) override;
@@ -155,13 +154,11 @@ class Form1 : public QMainWindow,
   // The naming of the board's edges: the viewer's, else the game's when asked for.
   std::optional<analysis::Orientation> WantedSquareNames();
   std::optional<analysis::Orientation> viewerNames_;
-  analysis::Orientation liveNames_ = 0;
   void ShowModal(QDialog& dialog);
   // The side windows' way to the boxes above and to ShowModal.
   records::SideWindowHost SideHost();
 
   void 駒音();
-  void Timer1_Timer();
   // The two clock texts as the counters stand.
   void DrawClockTexts();
   // The same, and onto the window.
@@ -290,14 +287,12 @@ class Form1 : public QMainWindow,
   void RestoreCleanCopy();
   // Keys reaching the board while it has the keyboard: the cell cursor.
   void OnKeyDown(BoardKey key);
-  // The pass button: the game's pass, which asks first when a stone could
-  // still be dropped.
-  void Command1_Click();
-  // The record's copy under a name the player types.
-  void mnuSave_Click();
   // The marks of the 表示 menu and the cell cursor, brought in line with the
   // game; true when the back surface changed.
   bool UpdateMarks();
+  // What the game said changed, shown: the marks brought in line, and the
+  // picture onto the window when they moved.
+  void FollowGame();
 
   // Submenus that only hold items.
   QMenu* mnuConnect = nullptr;
@@ -319,18 +314,10 @@ class Form1 : public QMainWindow,
   void OnStateRequested(Qt::WindowState state);
   void ConnectViewMenu();
   void SaveView();
-  // `bestBoard`: what FollowBestMove gave for the board as it stands.
-  BoardMarks WantedMarks(const std::optional<engine::Position>& bestBoard) const;
-  // The best move may be shown: never while a person is the opponent, or
-  // being waited for.
-  bool BestMoveAllowed() const;
+  // `hint`: the best move the game knows for the board as it stands.
+  BoardMarks WantedMarks(const std::optional<board::CellPoint>& hint) const;
+  // 最善手を表示 on and open as the game allows it, off and closed otherwise.
   void AllowBestMove(bool allowed);
-  // The board, as the engine sees it, whose best move the mark is wanted
-  // for: the player's to move, with a stone to play, the item on.
-  std::optional<engine::Position> BestMoveBoard() const;
-  // Starts the search of the best move for that board when it is not known
-  // yet, and cancels one no longer wanted; the board, as BestMoveBoard.
-  std::optional<engine::Position> FollowBestMove();
   void RedrawBoardFromCells();
   // The drop of the local stone on a cell, by drag, click or key: checked,
   // sent, shown and heard; refused with the game's reason, nothing changed.
@@ -354,10 +341,6 @@ class Form1 : public QMainWindow,
   std::optional<board::StoneCounts> countsDrawn_;
   BoardMarks marksSaved_;  // with the clean copy of a drag
   std::optional<board::StoneCounts> countsSaved_;
-  // The boards the last move is read from, a takeback's included.
-  LastMoveTrail lastMoves_;
-  // The cell of the last stone placed on the board shown, by either side.
-  std::optional<board::CellPoint> LastMove;
   // The game in which the message line last said why a drop was refused:
   // once in each game.
   std::optional<int32_t> dropHintedIn_;
@@ -368,12 +351,6 @@ class Form1 : public QMainWindow,
   // changed.
   std::array<QPointer<QMessageBox>, 2> peerQuestions_{};
   std::array<int, 2> peerQuestionsAsked_{};
-  // The best move's search, the position it was asked for and, once it has
-  // answered, that position's best move.
-  game::BackgroundSearch bestSearch_{18};
-  std::optional<engine::Position> bestAsked_;
-  std::optional<engine::Position> bestFor_;
-  std::optional<board::CellPoint> bestCell_;
 };
 
 }  // namespace mainwindow

@@ -15,11 +15,6 @@ QString Jikan(int32_t seconds) {
       .arg(secs, 2, 10, QLatin1Char('0'));
 }
 
-void Form1::Timer1_Timer() {
-  game_->CountSecond();
-  ShowClocks();
-}
-
 void Form1::ShowClocks() {
   DrawClockTexts();
   if (BanHwnd == nullptr) return;

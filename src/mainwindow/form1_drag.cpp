@@ -116,14 +116,7 @@ void Form1::RefuseDrop(game::Refusal why) {
 
 game::MoveCheck Form1::DropOnCell(board::CellPoint c) {
   DragInfo.DropCell = c;
-  const game::MoveCheck played = game_->PlayStone(c);
-  if (!played) return played;
-  UpdateMarks();
-  if (BanHwnd != nullptr) {
-    BanHwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
-  }
-  駒音();
-  return played;
+  return game_->PlayStone(c);
 }
 
 void Form1::OnLButtonUp(QPoint point) {

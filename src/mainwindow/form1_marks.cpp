@@ -52,9 +52,8 @@ void Form1::SaveView() {
   if (settings_) View.Save(*settings_);
 }
 
-BoardMarks Form1::WantedMarks(const std::optional<engine::Position>& bestBoard) const {
+BoardMarks Form1::WantedMarks(const std::optional<board::CellPoint>& hint) const {
   BoardMarks marks;
-  const game::GameState& s = game_->State();
   if (View.hints && viewerSide_) {
     // The viewer's position is no one's turn here: its dots are those of
     // the side the record has to move there, none where it cannot tell.
@@ -63,12 +62,12 @@ BoardMarks Form1::WantedMarks(const std::optional<engine::Position>& bestBoard) 
           *viewerSide_ == analysis::Side::Black ? board::Colour::Black : board::Colour::White;
       marks.hints = board::LegalMoves(game_->Ban().board, colour);
     }
-  } else if (View.hints && s.MyTurn && s.BanReady) {
-    if (const auto mine = game::MyColour(s)) marks.hints = board::LegalMoves(game_->Ban().board, *mine);
+  } else if (View.hints) {
+    marks.hints = game_->MovesToTake();
   }
-  if (View.lastMove) marks.lastMove = LastMove;
+  if (View.lastMove) marks.lastMove = game_->LastMove();
   if (CursorShown) marks.cursor = CursorCell;
-  if (bestBoard && bestFor_ == *bestBoard) marks.bestMove = bestCell_;
+  marks.bestMove = hint;
   return marks;
 }
 
@@ -84,7 +83,7 @@ bool Form1::UpdateMarks() {
     return false;
   }
   bool changed = false;
-  const BoardMarks wanted = WantedMarks(FollowBestMove());
+  const BoardMarks wanted = WantedMarks(game_->FollowHint(View.bestMove));
   if (wanted != marksDrawn_) {
     if (!marksDrawn_.Empty()) RedrawBoardFromCells();
     for (const board::CellPoint& cell : wanted.hints) Render.DrawHintDot(Back(), cell);

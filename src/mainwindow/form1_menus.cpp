@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one table from the window's controls to what they do: most are one of
 // the game's commands, given what the control holds (the address typed, the
-// line to send); the rest are the window's own (its side windows, its exit,
-// its 表示 menu, the clock's tick). A control is named here and in the
-// window only.
+// line to send), the clock's tick among them; the rest are the window's own
+// (its side windows, its exit, its 表示 menu). A control is named here and
+// in the window only.
 #include <QEvent>
 #include <QMouseEvent>
 
@@ -46,7 +46,8 @@ void Form1::ConnectMenus() {
   };
   // ファイル
   on(nmuFileOpen, [this] { nmuFileOpen_Click(); });
-  on(mnuSave, [this] { mnuSave_Click(); });
+  // The name is asked before anything is copied; a cancel copies nothing.
+  on(mnuSave, [this] { game_->SaveRecordAs(InputBox(records::KifuFile::SaveAsPrompt())); });
   on(mnuVSave, [this] { game_->StartRecording(); });
   // A checkable item flips its own mark before it reports the click, but a
   // declaration is decided on the mark as it was: put it back first.
@@ -63,14 +64,9 @@ void Form1::ConnectMenus() {
   on(mnuServer, [this] { game_->Serve(); });
   on(mnuClient, [this] { game_->Join(Combo1->currentText()); });
   on(mnuClose, [this] { game_->Disconnect(); });
-  ConnectArray(mnuLevel, this, [this](int i) {
-    game_->PlayComputer(i + 1, mnuFirst->isChecked());
-    if (UpdateMarks()) PresentBackSurface();
-  });
-  on(mnuUndo, [this] {
-    game_->TakeBack();
-    if (UpdateMarks()) PresentBackSurface();
-  });
+  ConnectArray(mnuLevel, this,
+               [this](int i) { game_->PlayComputer(i + 1, mnuFirst->isChecked()); });
+  on(mnuUndo, [this] { game_->TakeBack(); });
   // 投了
   on(mnuToryou, [this] { game_->Resign(); });
   // メッセージ
@@ -86,7 +82,8 @@ void Form1::ConnectMenus() {
   on(mnuV, [this] { mnuV_Click(); });
 
   // The controls on the client area, and the clock.
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  // パス: the game asks first when a stone could still be dropped.
+  connect(Command1, &QPushButton::clicked, this, [this] { game_->Pass(); });
   // Sent, the line is no longer the player's typing: what comes next shows.
   const auto sendChat = [this] {
     game_->SendChat(Text2->text());
@@ -106,12 +103,7 @@ void Form1::ConnectMenus() {
     }
   });
   Text2->installEventFilter(new DoubleClickFilter(this, [this] { game_->ClearMessageLine(); }));
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-}
-
-// The name is asked before anything is copied; a cancel copies nothing.
-void Form1::mnuSave_Click() {
-  game_->SaveRecordAs(InputBox(records::KifuFile::SaveAsPrompt()));
+  connect(Timer1, &QTimer::timeout, this, [this] { game_->CountSecond(); });
 }
 
 }  // namespace mainwindow

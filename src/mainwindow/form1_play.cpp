@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Playing without the drag: the keyboard's cell cursor, and the pass
-// button, after which the marks follow the turn.
+// Playing without the drag: the keyboard's cell cursor; and what the game
+// tells has changed, shown.
 #include <algorithm>
 
 #include "mainwindow/form1.h"
@@ -29,12 +29,10 @@ void Form1::OnKeyDown(BoardKey key) {
     CursorCell.y = std::clamp(CursorCell.y + dy, 0, 7);
   }
   CursorShown = true;
-  if (UpdateMarks()) PresentBackSurface();
+  FollowGame();
 }
 
-// The game asks its question, if any, and passes; the hints go with the turn.
-void Form1::Command1_Click() {
-  game_->Pass();
+void Form1::FollowGame() {
   if (UpdateMarks()) PresentBackSurface();
 }
 

@@ -2,7 +2,7 @@
 // The side windows opened from the main window's menus: the file chooser,
 // and through it the memo pad or the playback viewer; and the squares'
 // names along the board, which the viewer shows as the game it shows names
-// them.
+// them, and the game on the board as the game says.
 #include <QDir>
 #include <QScreen>
 
@@ -56,17 +56,10 @@ void Form1::ShowSquareNames(std::optional<analysis::Orientation> orientation) {
 
 void Form1::ShowSideToMove(analysis::Side side) { viewerSide_ = side; }
 
-// The game on the board names its squares by its first black move, as its
-// record's export will: read when the board is one move from the start (or
-// at the start, before any), and kept as the game goes on.
 std::optional<analysis::Orientation> Form1::WantedSquareNames() {
   if (viewerNames_) return viewerNames_;
   if (!View.squareNames) return std::nullopt;
-  const analysis::RecordReading board = analysis::ReadGames({board::WriteDigits(game_->Ban().board)});
-  if (!board.games.empty() && board.games[0].fromStart && board.games[0].plies.size() <= 2) {
-    liveNames_ = analysis::GameOrientation(board.games[0]);
-  }
-  return liveNames_;
+  return game_->SquareNames();
 }
 
 // A side window (the viewer, the chat history) goes beside the main

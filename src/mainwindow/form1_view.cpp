@@ -58,8 +58,7 @@ void Form1::SetConnectionMenus(bool canConnect) {
   mnuClient->setEnabled(canConnect);
   mnuComputer->menuAction()->setEnabled(canConnect);
   mnuClose->setEnabled(!canConnect);
-  // Serving or joining leads to a person.
-  AllowBestMove(canConnect || game_->PlayingComputer());
+  AllowBestMove(game_->MayAskHint());
 }
 
 void Form1::EnableComputerLevels(bool on) { mnuComputer->menuAction()->setEnabled(on); }

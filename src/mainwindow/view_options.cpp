@@ -70,17 +70,4 @@ std::optional<board::CellPoint> PlacedStone(const board::Board& before, const bo
   return placed->cell;
 }
 
-std::optional<board::CellPoint> LastMoveTrail::Follow(const board::Board& board) {
-  for (size_t i = drawn_.size(); i-- > 0;) {
-    if (drawn_[i].board != board) continue;
-    drawn_.resize(i + 1);
-    return drawn_[i].mark;
-  }
-  std::optional<board::CellPoint> mark;
-  if (!drawn_.empty()) mark = PlacedStone(drawn_.back().board, board, std::nullopt);
-  if (!mark) drawn_.clear();
-  drawn_.push_back({board, mark});
-  return mark;
-}
-
 }  // namespace mainwindow

@@ -51,23 +51,4 @@ bool SameCell(const std::optional<board::CellPoint>& a, const std::optional<boar
 std::optional<board::CellPoint> PlacedStone(const board::Board& before, const board::Board& after,
                                             std::optional<board::CellPoint> kept);
 
-// The last-move mark through the boards drawn one after another. A board is
-// a move from the one before (the stone placed is marked), a pass (the mark
-// stays), a board drawn before in the same game, which a takeback goes back
-// to (the mark it had comes back with it, none at the start), or a board put
-// in place whole (no mark, and the boards before it are forgotten). A game's
-// boards never repeat but for a pass, since each move adds a stone, so the
-// boards kept are at most one a move.
-class LastMoveTrail {
- public:
-  std::optional<board::CellPoint> Follow(const board::Board& board);
-
- private:
-  struct Drawn {
-    board::Board board;
-    std::optional<board::CellPoint> mark;
-  };
-  std::vector<Drawn> drawn_;
-};
-
 }  // namespace mainwindow

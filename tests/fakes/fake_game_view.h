@@ -107,6 +107,7 @@ class FakeHost : public game::GameHost {
   int presents = 0;
   int draws = 0;  // of positions
   int sounds = 0;
+  QList<int> presentsAtSounds;  // the presents made before each sound
   int flashes = 0;
   QStringList titles;
   QStringList boxes;  // each text with the number of presents before it
@@ -142,7 +143,10 @@ class FakeHost : public game::GameHost {
     ++trayDraws;
     if (drawTrayKoma) drawTrayKoma(myKoma);
   }
-  void PlayMoveSound() override { ++sounds; }
+  void StonePlaced() override {
+    ++sounds;
+    presentsAtSounds << presents;
+  }
   void PresentBackSurface() override { ++presents; }
   void InvalidateClient() override { ++invalidates; }
   void SetWindowTitle(const QString& title) override { titles << title; }

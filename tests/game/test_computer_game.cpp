@@ -87,7 +87,7 @@ class ComputerGameTest : public QObject {
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 2);
     QVERIFY(OneMoveOf(played, s.game.Ban().board, board::kWhite));
-    QCOMPARE(s.host.sounds, 1);  // the answer's; the drop's own is the window's
+    QCOMPARE(s.host.sounds, 2);  // the drop's and the answer's
     QCOMPARE(s.host.flashes, 1);
     QVERIFY(s.host.presents > 0);
     QVERIFY(s.view.clockRunning);
@@ -303,7 +303,7 @@ class ComputerGameTest : public QObject {
     if (how == "resign") s->game.Resign();
     QVERIFY(QTest::qWaitFor([&] { return !s->parts.Computer.Thinking(); }, kWaitMs));
     QCoreApplication::processEvents();
-    QCOMPARE(s->host.sounds, 0);
+    QCOMPARE(s->host.sounds, 1);  // the drop's alone
     // The board taken back or made new; or left as it stood.
     const bool fresh = how == "take back" || how == "new board";
     QCOMPARE(s->State().TeCount, fresh ? 0 : 1);

@@ -89,10 +89,14 @@ class ClocksTest : public QObject {
     QTest::newRow("opponent to move") << 0 << 3 << 0;
     QTest::newRow("local player to move") << -1 << 0 << 3;
   }
+  // Alone every move is the player's; the computer moving first thinks
+  // through the ticks, which its answer, coming through the events, does
+  // not interrupt.
   void tickAdvancesTheCounterOfWhoeverIsToMove() {
     QFETCH(int, myTurn);
     Form1 form(Quiet(dir_.path()));
-    game::PartsOf(form.game()).State.MyTurn = (myTurn != 0);
+    if (myTurn == 0) form.game().PlayComputer(1, false);
+    QCOMPARE(form.game().State().MyTurn, myTurn != 0);
     for (int i = 0; i < 3; ++i) window_parts::Tick(form);
     QTEST(form.game().State().ClockSecs[0], "opponent");
     QTEST(form.game().State().ClockSecs[1], "own");
@@ -106,7 +110,6 @@ class ClocksTest : public QObject {
     const QRgb menu = platform::ToQRgb(platform::MenuColor()) & 0xFFFFFF;
     const QImage before = form.internals().back().Image().copy();
     QCOMPARE(Pixel(before, m.BanW + 105, m.BanH - 91), menu);  // nothing before the first tick
-    game::PartsOf(form.game()).State.MyTurn = false;
     window_parts::Tick(form);
     const QImage& img = form.internals().back().Image();
     for (int row : {m.BanH - 91, m.BanH - 59}) {
@@ -130,7 +133,7 @@ class ClocksTest : public QObject {
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
     const auto& m = form.internals().render.Metrics;
-    game::PartsOf(form.game()).State.MyTurn = true;
+    QVERIFY(form.game().State().MyTurn);  // alone, every move is the player's
     window_parts::Tick(form);
     const QImage first = form.internals().back().Image().copy();
     window_parts::Tick(form);
@@ -144,7 +147,7 @@ class ClocksTest : public QObject {
   // A started timer reaches the tick handler; the wait is for one tick only.
   void startedTimerTicks() {
     Form1 form(Quiet(dir_.path()));
-    game::PartsOf(form.game()).State.MyTurn = true;
+    QVERIFY(form.game().State().MyTurn);
     mainwindow::SetTimerInterval(Of(form).Timer1, 1000);
     QTRY_VERIFY_WITH_TIMEOUT(form.game().State().ClockSecs[1] >= 1, 5000);
     QCOMPARE(form.game().State().ClockSecs[0], 0);

@@ -151,7 +151,7 @@ class ComputerWindowTest : public QObject {
     QCOMPARE(Of(*w.form).Text1->text(), QString::fromUtf8("あなたの番"));
 
     Of(*w.form).mnuUndo->trigger();
-    QCOMPARE(w.Parts().Ban.board, Initial());
+    QCOMPARE(w.form->game().Ban().board, Initial());
     QVERIFY(!Of(*w.form).mnuUndo->isEnabled());
     // What the window shows is the board taken back to.
     QCOMPARE(Px(w.Screen(), Centre({5, 3})), kGreen);
@@ -184,8 +184,8 @@ class ComputerWindowTest : public QObject {
     Of(*w.form).mnuLevel[0]->trigger();
     w.Click({5, 3});
     QVERIFY(w.WaitForTurn());
-    const board::Board second = w.Parts().Ban.board;
-    const auto moves = board::LegalMoves(w.Parts().Ban.board, board::Colour::Black);
+    const board::Board second = w.form->game().Ban().board;
+    const std::vector<board::CellPoint> moves = w.form->game().MovesToTake();
     w.Click(moves.front());
     QVERIFY(w.WaitForTurn());
     QCOMPARE(w.State().TeCount, 4);
@@ -193,24 +193,36 @@ class ComputerWindowTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Of(*w.form).BanHwnd->hasFocus(), 5000);
     QTest::keyClick(Of(*w.form).BanHwnd, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.State().TeCount, 2);
-    QCOMPARE(w.Parts().Ban.board, second);
+    QCOMPARE(w.form->game().Ban().board, second);
     QCOMPARE(Of(*w.form).Text2->text(), QString::fromUtf8("取り消しました。"));
   }
 
-  // Serving or joining turns the best move off and keeps it off; the
-  // choice is never kept in the settings.
+  // Serving or joining turns the best move off and keeps it off while a
+  // person is waited for; 切断 opens it again. The choice is never kept in
+  // the settings. (Loopback only: the test runs in a namespace of its own,
+  // where nothing answers on the port joined.)
+  void bestMoveIsOffAgainstAPerson_data() {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("serve") << "mnuServer";
+    QTest::newRow("join") << "mnuClient";
+  }
   void bestMoveIsOffAgainstAPerson() {
+    QFETCH(QString, item);
     Window w;
     QVERIFY(w.Painted());
     QAction* best = Of(*w.form).mnuBestMove;
     QVERIFY(best->isEnabled() && !best->isChecked());
+    QVERIFY(w.form->game().MayAskHint());
     best->trigger();
     QVERIFY(best->isChecked() && w.form->internals().view.bestMove);
-    game::GameView& view = *w.form;
-    view.SetConnectionMenus(false);  // as サーバー and クライアント do
+    Of(*w.form).Combo1->setEditText(QStringLiteral("127.0.0.1"));
+    w.form->findChild<QAction*>(item)->trigger();
+    QVERIFY(!w.form->game().MayAskHint());
     QVERIFY(!best->isEnabled() && !best->isChecked());
     QVERIFY(!w.form->internals().view.bestMove);
-    view.SetConnectionMenus(true);  // the connection is over
+    QVERIFY(!w.form->game().FollowHint(true));
+    Of(*w.form).mnuClose->trigger();
+    QVERIFY(w.form->game().MayAskHint());
     QVERIFY(best->isEnabled() && !best->isChecked());
     best->trigger();
     QSettings stored(w.dir.filePath("view.ini"), QSettings::IniFormat);
@@ -263,7 +275,7 @@ class ComputerWindowTest : public QObject {
     QVERIFY(QTest::qWaitFor([&] { return Count(w.Screen(), ring) > 0; }, kWaitMs));
     const QImage shown = w.Screen();
     int rings = 0;
-    for (const board::CellPoint c : board::LegalMoves(w.Parts().Ban.board, board::Colour::Black)) {
+    for (const board::CellPoint c : w.form->game().MovesToTake()) {
       rings += Px(shown, OnRing(c)) == ring;
     }
     QCOMPARE(rings, 1);

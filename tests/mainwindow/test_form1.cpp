@@ -697,8 +697,8 @@ class Form1Test : public QObject {
     Form1 form(DesktopBoxes(dir_.path()));
     form.show();
     QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    game::PartsOf(form.game()).State.Connected = true;
-    Of(form).Command1->setEnabled(true);
+    Of(form).mnuLevel[0]->trigger();  // an opponent, the player to move
+    QVERIFY(Of(form).Command1->isEnabled());
     SeenBox seen;
     QList<QMessageBox::StandardButton> buttons;
     QMessageBox::StandardButton byDefault = QMessageBox::NoButton;

@@ -211,7 +211,7 @@ class MoveSoundTest : public QObject {
     o.soundOutputs = [](const platform::PcmSound&) { return std::unique_ptr<platform::SoundOutput>(); };
     Form1 silent(o);
     QVERIFY(!silent.internals().sound.isOpen("koma"));
-    window_parts::HostOf(silent).PlayMoveSound();  // returns at once: nothing is open to wait for
+    window_parts::HostOf(silent).StonePlaced();  // returns at once: nothing is open to wait for
     QVERIFY(!silent.internals().sound.isOpen("koma"));
   }
 };

@@ -197,12 +197,11 @@ class NewGameWindowTest : public QObject {
     w.P().mnuLevel[0]->trigger();
     std::vector<board::CellPoint> answers;
     for (int r = 0; r < rounds; ++r) {
-      const std::vector<board::CellPoint> moves = board::LegalMoves(w.Parts().Ban.board, board::Colour::Black);
+      const std::vector<board::CellPoint> moves = w.form->game().MovesToTake();
       QVERIFY(!moves.empty());
       w.Click(moves.front());
-      const board::Board played = w.Parts().Ban.board;
       QVERIFY(w.WaitForTurn());
-      const auto answer = mainwindow::PlacedStone(played, w.Parts().Ban.board, std::nullopt);
+      const std::optional<board::CellPoint> answer = w.form->game().LastMove();
       QVERIFY(answer.has_value());
       answers.push_back(*answer);
     }

@@ -76,9 +76,7 @@ struct ShownGame {
   // waiting, may drop, and only on an empty cell where the stone turns some.
   bool Drop(board::CellPoint cell) {
     if (state.MyKoma.isEmpty() || !state.MyTurn || state.SendLock || !state.BanReady) return false;
-    if (!game.PlayStone(cell)) return false;
-    host.PlayMoveSound();
-    return true;
+    return static_cast<bool>(game.PlayStone(cell));
   }
 };
 
