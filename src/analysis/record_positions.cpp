@@ -56,7 +56,9 @@ struct Found {
 Found StepBetween(const RecordPosition& before, const RecordPosition& after) {
   if (!before.board || !after.board) return {};
   if (SameBoard(before, after)) return {Step::Pass};
-  const std::optional<board::Move> move = board::MoveBetween(BoardOf(before), BoardOf(after), std::nullopt);
+  // Read as it always was: the mover's stones decide.
+  const std::optional<board::Move> move = board::MoveBetween(
+      BoardOf(before), BoardOf(after), std::nullopt, board::Reading::MoverStones);
   if (!move) return {};
   const Side mover = move->colour == board::Colour::Black ? Side::Black : Side::White;
   return {Step::Move, mover, board::SquareOf(move->cell)};

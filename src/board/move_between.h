@@ -25,6 +25,10 @@ enum class Reading {
   // against any rule. What the screen marks as the last stone placed,
   // whichever way a shown board came to be.
   Placement,
+  // The one legal drop whose play gives the mover's stones of the later
+  // board; the other colour's stones are not compared, so a record line
+  // that lost one of them elsewhere still reads as the move.
+  MoverStones,
 };
 
 // Nothing changed between the two boards: what a pass leaves.

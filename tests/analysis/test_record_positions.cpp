@@ -269,8 +269,7 @@ class RecordPositionsTest : public QObject {
   }
 
   // A board that is not one move from its neighbours: a stone that appears
-  // without flipping, two new stones, a stone taken away, also beside a
-  // drop that is legal.
+  // without flipping, two new stones, a stone taken away.
   void noMoveBetween_data() {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
@@ -278,7 +277,6 @@ class RecordPositionsTest : public QObject {
     QTest::newRow("two new stones") << "XO------" << "XXXX----";
     QTest::newRow("a stone gone") << "XO-X----" << "XO------";
     QTest::newRow("flips that the move does not make") << "XOO-----" << "XOXX----";
-    QTest::newRow("a legal move and a stone gone") << "XOO-O---" << "XXXX----";
   }
   void noMoveBetween() {
     QFETCH(QString, before);
@@ -288,6 +286,16 @@ class RecordPositionsTest : public QObject {
         ReadRecord({analysis_test::Line(analysis_test::Picture(before.toStdString() + rest)),
                     analysis_test::Line(analysis_test::Picture(after.toStdString() + rest))});
     QCOMPARE(StepLetter(positions[0]), '.');
+  }
+
+  // The mover's stones decide: a legal move is read where a stone of the
+  // other colour went missing elsewhere on the same line of the record.
+  void moveBesideAStoneGone() {
+    const std::string rest(56, '-');
+    const auto positions =
+        ReadRecord({analysis_test::Line(analysis_test::Picture("XOO-O---" + rest)),
+                    analysis_test::Line(analysis_test::Picture("XXXX----" + rest))});
+    QCOMPARE(StepLetter(positions[0]), 'M');
   }
 
   // A board with no neighbour goes to the colour that alone can move.

@@ -107,6 +107,29 @@ class MoveBetweenTest : public QObject {
     QCOMPARE(Picture(b), before);
     QCOMPARE(Picture(a), after);
   }
+
+  // The mover's-stones reading takes the rule's drop where the other
+  // colour lost a stone elsewhere, and nothing the rule's reading refuses
+  // for the mover's own stones.
+  void moverStones_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("move");
+    QTest::newRow("a legal move") << "BWW....." << "BBBB...." << "B 3 0";
+    QTest::newRow("a legal move, a white stone gone") << "BWW.W..." << "BBBB...." << "B 3 0";
+    QTest::newRow("a legal move, a black stone gone") << "BWW..B.." << "BBBB...." << "";
+    QTest::newRow("a flip the move does not make") << "BWW.W..." << "BBBB.B.." << "";
+    QTest::newRow("a stone that flips nothing") << "B......." << "B..B...." << "";
+    QTest::newRow("unchanged") << "BW......" << "BW......" << "";
+  }
+  void moverStones() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, move);
+    const Board b = Drawn(Row0(before));
+    const Board a = Drawn(Row0(after));
+    QCOMPARE(Text(board::MoveBetween(b, a, std::nullopt, board::Reading::MoverStones)), move);
+  }
 };
 
 QTEST_APPLESS_MAIN(MoveBetweenTest)
