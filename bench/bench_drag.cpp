@@ -146,7 +146,7 @@ QRegion RectanglesOf(Changed path, Shown& s) {
          framer.Feed(TwoPositionMessages(*s.form)[1], int64_t{s.form->game().State().TeCount} + 1)) {
       game::PartsOf(s.form->game()).Messaging.MsgDispatch(message);
     }
-    window_parts::HostOf(*s.form).PresentBackSurface();
+    window_parts::HostOf(*s.form).ShowBoard();
   }
   return board->LastCopiedRegion();
 }

@@ -17,7 +17,7 @@ constexpr int kChatLimit = 500;  // UTF-16 code units; keeps a chat message with
 void Chat::SendChat(QString text) {
   if (c_.state.SendLock) return;
   c_.state.SendLock = true;
-  c_.view.EnableSend(false);
+  c_.view.SendAllowed(false);
   if (text.size() >= kChatLimit) text.truncate(kChatLimit);
   SendIfConnected(c_, net::ChatMessage{text});
   if (c_.state.Connected) c_.view.NoteSent(text);
@@ -31,8 +31,8 @@ void Chat::SendCanned(CannedMenu menu, int index) {
 
 void Chat::DeclareStrength(int index) {
   if (index < 0 || index >= kStrengthItems) return;
-  if (c_.view.StrengthChosen(index)) return;
-  c_.view.ChooseStrength(index);
+  if (c_.view.HasDeclared(index)) return;
+  c_.view.StrengthDeclared(index);
   c_.state.StrongCount = 5;
   const QString text = StrengthDeclaration(index);
   Send(c_, net::CannedMessage{text});

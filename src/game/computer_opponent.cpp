@@ -34,7 +34,7 @@ void ComputerOpponent::Play(int level, bool playerFirst) {
   c_.opponent = this;
   c_.state.Connected = true;
   c_.state.Served = false;
-  c_.view.SetConnectionMenus(false);
+  c_.view.ConnectAllowed(false);
   c_.view.SetMessageLine(QString::fromUtf8("コンピュータ（レベル%1）と対局します。").arg(level_));
   turns_.NewBoard();
   NewGame();
@@ -58,16 +58,16 @@ void ComputerOpponent::NewGame() {
   const int32_t playersMove = playerFirst_ ? 1 : 2;
   if (s.MyKoma != KomaOfMove(playersMove)) {
     s.MyKoma = KomaOfMove(playersMove);
-    c_.host.DrawTrayKoma(s.MyKoma);
+    c_.host.OwnStoneChanged(s.MyKoma);
   }
   s.SideLabel = SideOfMove(playersMove);
   // The clocks start with the first move, as against a peer.
   s.ClockSecs = {0, 0};
-  c_.view.StopClock();
+  c_.view.ClockStopped();
   c_.host.SetWindowTitle(turns_.Title());
   ShowTurn(c_);
   if (!playerFirst_) Think();
-  c_.host.PresentBackSurface();
+  c_.host.ShowBoard();
 }
 
 bool ComputerOpponent::TakeBack() {
@@ -85,7 +85,7 @@ bool ComputerOpponent::TakeBack() {
   s.TeCount = move_;
   s.MyTurn = true;
   s.GameOver = false;
-  if (wasOver) c_.view.EnableResign(true);
+  if (wasOver) c_.view.ResignAllowed(true);
   c_.host.SetWindowTitle(turns_.Title());
   DrawBoard(c_);
   // The record only grows: the position taken back to follows the one
@@ -93,14 +93,14 @@ bool ComputerOpponent::TakeBack() {
   Record(c_, board::WriteHexPairs(c_.position.board, false));
   if (move_ == 0) {
     s.ClockSecs = {0, 0};
-    c_.view.StopClock();
+    c_.view.ClockStopped();
   } else {
-    c_.view.StartClock();
+    c_.view.ClockStarted();
   }
   c_.view.SetMessageLine(QString::fromUtf8(kTakenBack));
   ShowTurn(c_);
-  c_.view.EnableTakeBack(!history_.empty());
-  c_.host.PresentBackSurface();
+  c_.view.TakeBackAllowed(!history_.empty());
+  c_.host.ShowBoard();
   return true;
 }
 
@@ -133,7 +133,7 @@ void ComputerOpponent::ReceivePosition(const net::PositionMessage& position) {
   history_.push_back(Before{board_, move_});
   board_ = board::StoreCodes(board_, position.cells);
   move_ = position.move;
-  c_.view.EnableTakeBack(true);
+  c_.view.TakeBackAllowed(true);
   if (board::IsGameOver(board_)) return;
   Think();
 }
@@ -177,7 +177,7 @@ void ComputerOpponent::Forget() {
   search_.Cancel();
   inbox_.clear();
   history_.clear();
-  c_.view.EnableTakeBack(false);
+  c_.view.TakeBackAllowed(false);
 }
 
 }  // namespace game

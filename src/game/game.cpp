@@ -15,7 +15,7 @@ namespace game {
 
 Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
              const platform::ReadOnlyCheck& readOnly)
-    : Kifu(records::RecordsContext{State.KifuOn, [&view] { view.ShowRecordingOn(); }, programDir,
+    : Kifu(records::RecordsContext{State.KifuOn, [&view] { view.RecordingStarted(); }, programDir,
                                    [&host](const QString& t) { host.MessageBox(t); }},
            readOnly),
       Connection(static_cast<net::ConnectionEvents&>(Link)),
@@ -112,7 +112,7 @@ MoveCheck Game::PlayStone(board::CellPoint cell) {
   if (!played) return {Refusal::TurnsNothing};
   p.Turns.SendBan();
   // Seen first, then heard.
-  p.Context.host.PresentBackSurface();
+  p.Context.host.ShowBoard();
   p.Context.host.StonePlaced();
   emit changed();
   return {};

@@ -14,7 +14,7 @@ QString NewGameId() {
 }
 
 void DrawBoard(GameContext& c) {
-  c.host.DrawPosition(c.position.board);
+  c.host.BoardChanged(c.position.board);
   c.state.BanReady = true;
 }
 

@@ -40,7 +40,7 @@ bool EndGameIfOver(GameContext& c) {
 
 void EndGame(GameContext& c) {
   c.state.GameOver = true;
-  c.view.StopClock();
+  c.view.ClockStopped();
   ShowTurn(c);
 }
 
@@ -49,23 +49,23 @@ void BeginGame(GameContext& c) {
   // With a shared peer a new game is agreed, and its identifier comes with it.
   if (!c.state.PeerShared) c.state.GameId = NewGameId();
   c.state.GameOver = false;
-  if (c.state.Connected) c.view.EnableResign(true);
+  if (c.state.Connected) c.view.ResignAllowed(true);
 }
 
 void ShowTurn(GameContext& c) {
   const GameState& s = c.state;
   // Against the computer another level may begin once the game is over.
-  if (c.opponent != nullptr) c.view.EnableComputerLevels(s.GameOver);
+  if (c.opponent != nullptr) c.view.ComputerLevelAllowed(s.GameOver);
   if (s.GameOver) {
     c.view.SetStatusText(QString::fromUtf8(kGameOver));
-    c.view.EnablePass(false);
-    c.view.EnableResign(false);
+    c.view.PassAllowed(false);
+    c.view.ResignAllowed(false);
     return;
   }
   const std::optional<board::Colour> mine = MyColour(s);
   const bool canMove = mine && board::HasLegalMove(c.position.board, *mine);
   c.view.SetStatusText(QString::fromUtf8(!s.MyTurn ? kWaiting : canMove ? kYourTurn : kPassNow));
-  c.view.EnablePass(s.MyTurn);
+  c.view.PassAllowed(s.MyTurn);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the game asks of the window that shows it: drawing, sound, the boxes
-// and questions, the title and the flash. The game reads and changes its
-// position itself; the window is handed the position to draw.
+// What the game tells the window that shows it and asks of it: the board and
+// the player's stone as they change, the sound of a move, the boxes and
+// questions, the title and the call for attention. The game reads and
+// changes its position itself; the window is handed the position to show.
 
 #include <QString>
 #include <functional>
@@ -20,20 +21,24 @@ enum class PeerQuestion {
 class GameHost {
  public:
   virtual ~GameHost() = default;
-  // Draws the board of `position` into the picture; the window shows it
-  // when the picture is next copied to it.
-  virtual void DrawPosition(const board::Board& board) = 0;
-  // The tray square with the stone of `myKoma`.
-  virtual void DrawTrayKoma(const QString& myKoma) = 0;
-  // A stone has gone down on the board shown, the local player's or the
-  // opponent's, and the board has been drawn: the move sound, returning
-  // when it has finished.
+  // The board shown is now `position`; it is seen at the next ShowBoard.
+  virtual void BoardChanged(const board::Board& position) = 0;
+  // The local player now plays with the stone of `myKoma` (none when it
+  // names no stone), as the tray shows.
+  virtual void OwnStoneChanged(const QString& myKoma) = 0;
+  // A stone has gone down on the board, the local player's or the
+  // opponent's, and the board it went down on has been told: the move
+  // sound, returning when it has finished.
   virtual void StonePlaced() = 0;
-  // Copies the whole picture onto the window.
-  virtual void PresentBackSurface() = 0;
-  virtual void InvalidateClient() = 0;
+  // What has changed of the board so far is to be seen now.
+  virtual void ShowBoard() = 0;
+  // Everything shown has changed at once (a new game, a position taken from
+  // the peer): all of it is shown anew when the window next can.
+  virtual void RedrawAll() = 0;
   virtual void SetWindowTitle(const QString& title) = 0;
-  virtual void FlashWindow() = 0;
+  // The opponent has moved: the player, who may be looking elsewhere, is
+  // called to the game.
+  virtual void Alert() = 0;
   // A modal box with an OK button; the thread's events go on while it is open.
   virtual void MessageBox(const QString& text) = 0;
   // A modal question answered yes or no; true for yes. Only for what the

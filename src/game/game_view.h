@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What the game wants shown, said as intents: the window decides which of
-// its controls and menus carry each one. The game reads back only two
-// things: the message line, so that the rest of a received text never
-// replaces what the player typed since, and the strength items' marks.
+// What the game tells of itself as it changes, and what it allows the player
+// now: the window decides which of its controls and menus carry each one.
+// The game reads back only two things: the message line, so that the rest of
+// a received text never replaces what the player typed since, and which
+// strength has been declared.
 
 #include <QString>
 #include <QStringList>
 
 namespace game {
 
-// The strength menu has one item for each level word, 0 to 5.
+// The strengths a player may declare, one for each level word, 0 to 5.
 constexpr int kStrengthItems = 6;
 
 class GameView {
@@ -36,30 +37,39 @@ class GameView {
   // The list of server addresses; its first item is also the one chosen.
   virtual void SetServerList(const QStringList& items) = 0;
 
-  virtual void EnablePass(bool on) = 0;
-  virtual void EnableSend(bool on) = 0;
-  // サーバー and クライアント while `canConnect`, 切断 otherwise.
-  virtual void SetConnectionMenus(bool canConnect) = 0;
-  // The computer's levels while connected to it: open once its game is over.
-  virtual void EnableComputerLevels(bool on) = 0;
-  virtual void EnableMessageMenu() = 0;
-  virtual void EnableResign(bool on) = 0;
-  virtual void EnableStrengthMenu() = 0;
-  // The item of level `index` unmarked and enabled, for a new declaration.
-  virtual void ResetStrengthItem(int index) = 0;
-  virtual bool StrengthChosen(int index) const = 0;
-  // The item of level `index` marked, every other one disabled.
-  virtual void ChooseStrength(int index) = 0;
-  // Recording is on for the rest of the run: its menu item is marked and off.
-  virtual void ShowRecordingOn() = 0;
+  // Whether the player may pass now: it is this copy's turn in a game going on.
+  virtual void PassAllowed(bool allowed) = 0;
+  // Whether a chat line may be sent: connected, and the last one answered.
+  virtual void SendAllowed(bool allowed) = 0;
+  // Whether a connection may be made, to a person or the computer, none
+  // being held or waited for; while not, the one there may be closed.
+  virtual void ConnectAllowed(bool canConnect) = 0;
+  // Against the computer: whether another level may be begun, which it may
+  // once the game is over.
+  virtual void ComputerLevelAllowed(bool allowed) = 0;
+  // A peer has connected: the canned texts may be sent from here on.
+  virtual void CannedTextsOpen() = 0;
+  // Whether the player may resign: connected, in a game going on.
+  virtual void ResignAllowed(bool allowed) = 0;
+  // The player's strength may be declared from here on.
+  virtual void StrengthOpen() = 0;
+  // Level `level` may be declared anew: nothing is declared of it yet.
+  virtual void StrengthOffered(int level) = 0;
+  // Whether level `level` has been declared since it was last offered.
+  virtual bool HasDeclared(int level) const = 0;
+  // The player has declared level `level`: no other may be declared until
+  // they are offered again.
+  virtual void StrengthDeclared(int level) = 0;
+  // The game is recorded for the rest of the run, and cannot be stopped.
+  virtual void RecordingStarted() = 0;
 
-  // The one-second clock tick: started afresh, and stopped.
-  virtual void StartClock() = 0;
-  virtual void StopClock() = 0;
+  // The clock of the side to move starts counting afresh, every second.
+  virtual void ClockStarted() = 0;
+  // The clocks stop; they show what they hold now, zero at a new game's start.
+  virtual void ClockStopped() = 0;
 
-  // 取り消し: whether there is a move of the player's against the computer
-  // to take back.
-  virtual void EnableTakeBack(bool on) = 0;
+  // Whether there is a move of the player's against the computer to take back.
+  virtual void TakeBackAllowed(bool allowed) = 0;
 };
 
 }  // namespace game

@@ -38,7 +38,7 @@ void PeerMessages::OnExtension(const net::ExtensionMessage& message) { shared_.R
 // Any acknowledgement frees the chat, also one of a canned text.
 void PeerMessages::OnAcknowledgement() {
   c_.state.SendLock = false;
-  c_.view.EnableSend(true);
+  c_.view.SendAllowed(true);
 }
 
 void PeerMessages::OnChat(const net::ChatMessage& message) { ShowText(message.text); }
@@ -85,7 +85,7 @@ void PeerMessages::OnPass(const net::PassMessage& message) {
 void PeerMessages::ShowHandled() {
   const uint64_t queued = c_.messaging.Current();
   if (queued != 0 && queued == coveredPass_) return;
-  c_.host.PresentBackSurface();
+  c_.host.ShowBoard();
 }
 
 }  // namespace game

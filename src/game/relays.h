@@ -13,22 +13,22 @@
 
 namespace game {
 
-// The boards drawn, one after another: the last move is read from them.
+// The boards shown, one after another: the last move is read from them.
 class HostRelay : public GameHost {
  public:
   explicit HostRelay(GameHost& host) : host_(host) {}
   const std::optional<board::CellPoint>& LastMove() const { return lastMove_; }
 
-  void DrawPosition(const board::Board& position) override {
+  void BoardChanged(const board::Board& position) override {
     lastMove_ = trail_.Follow(position);
-    host_.DrawPosition(position);
+    host_.BoardChanged(position);
   }
-  void DrawTrayKoma(const QString& myKoma) override { host_.DrawTrayKoma(myKoma); }
+  void OwnStoneChanged(const QString& myKoma) override { host_.OwnStoneChanged(myKoma); }
   void StonePlaced() override { host_.StonePlaced(); }
-  void PresentBackSurface() override { host_.PresentBackSurface(); }
-  void InvalidateClient() override { host_.InvalidateClient(); }
+  void ShowBoard() override { host_.ShowBoard(); }
+  void RedrawAll() override { host_.RedrawAll(); }
   void SetWindowTitle(const QString& title) override { host_.SetWindowTitle(title); }
-  void FlashWindow() override { host_.FlashWindow(); }
+  void Alert() override { host_.Alert(); }
   void MessageBox(const QString& text) override { host_.MessageBox(text); }
   bool AskYesNo(const QString& question) override { return host_.AskYesNo(question); }
   void Ask(PeerQuestion kind, const QString& question,
@@ -43,15 +43,15 @@ class HostRelay : public GameHost {
   std::optional<board::CellPoint> lastMove_;
 };
 
-// The connection menus: open while no person is connected or waited for.
+// Whether a connection may be made: while no person is connected or waited for.
 class ViewRelay : public GameView {
  public:
   explicit ViewRelay(GameView& view) : view_(view) {}
   bool CanConnect() const { return canConnect_; }
 
-  void SetConnectionMenus(bool canConnect) override {
+  void ConnectAllowed(bool canConnect) override {
     canConnect_ = canConnect;
-    view_.SetConnectionMenus(canConnect);
+    view_.ConnectAllowed(canConnect);
   }
   void SetStatusText(const QString& text) override { view_.SetStatusText(text); }
   void SetMessageLine(const QString& text) override { view_.SetMessageLine(text); }
@@ -62,19 +62,19 @@ class ViewRelay : public GameView {
   void NoteSent(const QString& text) override { view_.NoteSent(text); }
   QString MessageLine() const override { return view_.MessageLine(); }
   void SetServerList(const QStringList& items) override { view_.SetServerList(items); }
-  void EnablePass(bool on) override { view_.EnablePass(on); }
-  void EnableSend(bool on) override { view_.EnableSend(on); }
-  void EnableComputerLevels(bool on) override { view_.EnableComputerLevels(on); }
-  void EnableMessageMenu() override { view_.EnableMessageMenu(); }
-  void EnableResign(bool on) override { view_.EnableResign(on); }
-  void EnableStrengthMenu() override { view_.EnableStrengthMenu(); }
-  void ResetStrengthItem(int index) override { view_.ResetStrengthItem(index); }
-  bool StrengthChosen(int index) const override { return view_.StrengthChosen(index); }
-  void ChooseStrength(int index) override { view_.ChooseStrength(index); }
-  void ShowRecordingOn() override { view_.ShowRecordingOn(); }
-  void StartClock() override { view_.StartClock(); }
-  void StopClock() override { view_.StopClock(); }
-  void EnableTakeBack(bool on) override { view_.EnableTakeBack(on); }
+  void PassAllowed(bool allowed) override { view_.PassAllowed(allowed); }
+  void SendAllowed(bool allowed) override { view_.SendAllowed(allowed); }
+  void ComputerLevelAllowed(bool allowed) override { view_.ComputerLevelAllowed(allowed); }
+  void CannedTextsOpen() override { view_.CannedTextsOpen(); }
+  void ResignAllowed(bool allowed) override { view_.ResignAllowed(allowed); }
+  void StrengthOpen() override { view_.StrengthOpen(); }
+  void StrengthOffered(int level) override { view_.StrengthOffered(level); }
+  bool HasDeclared(int level) const override { return view_.HasDeclared(level); }
+  void StrengthDeclared(int level) override { view_.StrengthDeclared(level); }
+  void RecordingStarted() override { view_.RecordingStarted(); }
+  void ClockStarted() override { view_.ClockStarted(); }
+  void ClockStopped() override { view_.ClockStopped(); }
+  void TakeBackAllowed(bool allowed) override { view_.TakeBackAllowed(allowed); }
 
  private:
   GameView& view_;

@@ -21,7 +21,7 @@ bool Session::Start() {
 }
 
 void Session::Serve() {
-  c_.view.SetConnectionMenus(false);
+  c_.view.ConnectAllowed(false);
   SetSERVER();
   turns_.StartNumbering();
 }
@@ -46,20 +46,20 @@ void Session::ListenFailed() { c_.view.SetMessageLine(QString::fromUtf8("リス�
 void Session::Listening() { c_.view.SetMessageLine(QString::fromUtf8("クライアント待受")); }
 
 void Session::Join(const QString& address) {
-  c_.view.SetConnectionMenus(false);
+  c_.view.ConnectAllowed(false);
   link_.ConnectTo(address);
   turns_.StartNumbering();
 }
 
 void Session::Disconnect() {
-  c_.view.SetConnectionMenus(true);
-  c_.view.EnableSend(false);
-  c_.view.EnablePass(false);
+  c_.view.ConnectAllowed(true);
+  c_.view.SendAllowed(false);
+  c_.view.PassAllowed(false);
   link_.CloseSockets();
   c_.view.SetStatusText(QString::fromUtf8("切断しました"));
   c_.view.ClearMessageLine();
   c_.state.Connected = false;
-  c_.view.StopClock();
+  c_.view.ClockStopped();
   shared_.Closed();
 }
 
@@ -91,11 +91,11 @@ void Session::ConnectFailed(const platform::SocketFailure& why) {
 
 void Session::Closed() {
   c_.view.SetMessageLine(QStringLiteral("CLOSE"));
-  c_.view.EnableSend(false);
-  c_.view.EnablePass(false);
-  c_.view.SetConnectionMenus(true);
-  c_.view.EnableStrengthMenu();
-  c_.view.StopClock();
+  c_.view.SendAllowed(false);
+  c_.view.PassAllowed(false);
+  c_.view.ConnectAllowed(true);
+  c_.view.StrengthOpen();
+  c_.view.ClockStopped();
   c_.state.SendLock = false;
   c_.state.Connected = false;
   shared_.Closed();
@@ -104,14 +104,14 @@ void Session::Closed() {
 // Every new connection shows the game as it stands: whose turn it is, the
 // pass for the player to move, the clocks of a game going on running again.
 void Session::EnableGameMenus() {
-  c_.view.EnableSend(true);
-  c_.view.EnableMessageMenu();
-  c_.view.EnableResign(!c_.state.GameOver);
+  c_.view.SendAllowed(true);
+  c_.view.CannedTextsOpen();
+  c_.view.ResignAllowed(!c_.state.GameOver);
   const int last = std::min<int>(c_.state.StrongCount, kStrengthItems - 1);
-  for (int i = 0; i <= last; ++i) c_.view.ResetStrengthItem(i);
-  c_.view.EnableStrengthMenu();
+  for (int i = 0; i <= last; ++i) c_.view.StrengthOffered(i);
+  c_.view.StrengthOpen();
   ShowTurn(c_);
-  if (c_.state.TeCount > 0 && !c_.state.GameOver) c_.view.StartClock();
+  if (c_.state.TeCount > 0 && !c_.state.GameOver) c_.view.ClockStarted();
 }
 
 void Session::ShowServerList(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {

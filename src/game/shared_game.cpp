@@ -291,9 +291,9 @@ void SharedGame::Adopt(const Standing& peer) {
   const int32_t mine = s.MyTurn ? peer.move + 1 : peer.move;
   s.MyKoma = KomaOfMove(mine);
   if (peer.move > 0) s.SideLabel = SideOfMove(mine);
-  c_.host.DrawTrayKoma(s.MyKoma);
+  c_.host.OwnStoneChanged(s.MyKoma);
   DrawBoard(c_);
-  c_.host.InvalidateClient();
+  c_.host.RedrawAll();
   if (peer.move > 0) c_.host.SetWindowTitle(turns_.Title());
   Record(c_, board::WriteHexPairs(c_.position.board, false));
   // A board on which neither colour can move has ended, whatever the peer
@@ -304,9 +304,9 @@ void SharedGame::Adopt(const Standing& peer) {
     return;
   }
   s.GameOver = false;
-  c_.view.EnableResign(s.Connected);
+  c_.view.ResignAllowed(s.Connected);
   ShowTurn(c_);
-  if (s.Connected && peer.move > 0) c_.view.StartClock();
+  if (s.Connected && peer.move > 0) c_.view.ClockStarted();
 }
 
 bool SharedGame::CheckPosition(const net::PositionMessage& position) {

@@ -91,7 +91,7 @@ QString TurnExchange::Title() const {
 
 void TurnExchange::StartClocks() {
   c_.state.ClockSecs = {0, 0};
-  c_.view.StartClock();
+  c_.view.ClockStarted();
 }
 
 void TurnExchange::TakeSideOf(int32_t move) {
@@ -100,7 +100,7 @@ void TurnExchange::TakeSideOf(int32_t move) {
   const QString koma = KomaOfMove(move);
   if (s.MyKoma == koma) return;
   s.MyKoma = koma;
-  c_.host.DrawTrayKoma(s.MyKoma);
+  c_.host.OwnStoneChanged(s.MyKoma);
 }
 
 void TurnExchange::SendBan() {
@@ -139,7 +139,7 @@ bool TurnExchange::ReceivePosition(const net::PositionMessage& position) {
   DrawBoard(c_);
   c_.host.StonePlaced();
   if (s.TeCount == 1) StartClocks();
-  c_.host.FlashWindow();
+  c_.host.Alert();
   s.MyTurn = true;
   // Recorded as the codes it was read as, not as the peer's text: the
   // record then holds only what this program writes, and nothing a peer
@@ -172,13 +172,13 @@ void TurnExchange::Resign() {
 void TurnExchange::NewBoard() {
   GameState& s = c_.state;
   c_.position.Read(board::kInitialPosition);
-  c_.host.DrawPosition(c_.position.board);
+  c_.host.BoardChanged(c_.position.board);
   // The new game's first move is black's, whichever player makes it, and
   // either may make it: the one who lost or resigned the last game too.
   s.MyKoma = KomaOfMove(1);
-  c_.host.DrawTrayKoma(s.MyKoma);
+  c_.host.OwnStoneChanged(s.MyKoma);
   s.BanReady = true;
-  c_.host.InvalidateClient();
+  c_.host.RedrawAll();
   s.SendLock = false;
   s.TeCount = 0;
   s.MyTurn = true;
@@ -186,7 +186,7 @@ void TurnExchange::NewBoard() {
   // The clocks start again with the first move; until then both show zero,
   // not the last game's times.
   s.ClockSecs = {0, 0};
-  c_.view.StopClock();
+  c_.view.ClockStopped();
   // No side is taken before the first move: the title the program opens with.
   c_.host.SetWindowTitle(QString::fromUtf8(platform::kProgramTitle));
   BeginGame(c_);
@@ -203,7 +203,7 @@ void TurnExchange::StartNumbering() {
   c_.state.TeCount = 0;
   if (c_.state.MyKoma != QString::fromStdString(board::kBlack)) {
     c_.state.MyKoma = QString::fromStdString(board::kBlack);
-    c_.host.DrawTrayKoma(c_.state.MyKoma);
+    c_.host.OwnStoneChanged(c_.state.MyKoma);
   }
 }
 

@@ -131,14 +131,14 @@ class Form1 : public QMainWindow,
   void showEvent(QShowEvent* e) override;
 
  private:
-  // game::GameHost: the game asks the window for these through its interface.
-  void DrawPosition(const board::Board& board) override;
-  void DrawTrayKoma(const QString& myKoma) override;
+  // game::GameHost: the game tells the window and asks it through its interface.
+  void BoardChanged(const board::Board& position) override { DrawPosition(position); }
+  void OwnStoneChanged(const QString& myKoma) override { DrawTrayKoma(myKoma); }
   void StonePlaced() override { 駒音(); }
-  void PresentBackSurface() override;
-  void InvalidateClient() override;
+  void ShowBoard() override { PresentBackSurface(); }
+  void RedrawAll() override { InvalidateClient(); }
   void SetWindowTitle(const QString& title) override;
-  void FlashWindow() override;
+  void Alert() override { FlashWindow(); }
   void MessageBox(const QString& text) override;
   bool AskYesNo(const QString& question) override;
   void Ask(game::PeerQuestion kind, const QString& question,
@@ -148,6 +148,15 @@ class Form1 : public QMainWindow,
   void ShowPosition(const std::string& line) override;
   void ShowSquareNames(std::optional<analysis::Orientation> orientation) override;
   void ShowSideToMove(analysis::Side side) override;
+  // Also the viewer's: the whole client area is painted anew.
+  void InvalidateClient() override;
+
+  // The board area's picture: the board of `board` and the tray's stone
+  // drawn into it, the picture copied onto the window, the taskbar flash.
+  void DrawPosition(const board::Board& board);
+  void DrawTrayKoma(const QString& myKoma);
+  void PresentBackSurface();
+  void FlashWindow();
   // The viewer's side to move at the position it shows, while it is open:
   // its dots are that side's.
   std::optional<analysis::Side> viewerSide_;
@@ -260,20 +269,20 @@ class Form1 : public QMainWindow,
   void ClearMessageLine() override;
   QString MessageLine() const override;
   void SetServerList(const QStringList& items) override;
-  void EnablePass(bool on) override;
-  void EnableSend(bool on) override;
-  void SetConnectionMenus(bool canConnect) override;
-  void EnableComputerLevels(bool on) override;
-  void EnableMessageMenu() override;
-  void EnableResign(bool on) override;
-  void EnableStrengthMenu() override;
-  void ResetStrengthItem(int index) override;
-  bool StrengthChosen(int index) const override;
-  void ChooseStrength(int index) override;
-  void ShowRecordingOn() override;
-  void StartClock() override;
-  void StopClock() override;
-  void EnableTakeBack(bool on) override;
+  void PassAllowed(bool allowed) override;
+  void SendAllowed(bool allowed) override;
+  void ConnectAllowed(bool canConnect) override;
+  void ComputerLevelAllowed(bool allowed) override;
+  void CannedTextsOpen() override;
+  void ResignAllowed(bool allowed) override;
+  void StrengthOpen() override;
+  void StrengthOffered(int level) override;
+  bool HasDeclared(int level) const override;
+  void StrengthDeclared(int level) override;
+  void RecordingStarted() override;
+  void ClockStarted() override;
+  void ClockStopped() override;
+  void TakeBackAllowed(bool allowed) override;
 
   // The board area's events to the handlers below, and no longer.
   void HookBanWindow();

@@ -49,11 +49,12 @@ void Form1::EnableKeepingFocus(QWidget* control, bool on) {
   control->setEnabled(on);
 }
 
-void Form1::EnablePass(bool on) { EnableKeepingFocus(Command1, on); }
+void Form1::PassAllowed(bool allowed) { EnableKeepingFocus(Command1, allowed); }
 
-void Form1::EnableSend(bool on) { EnableKeepingFocus(Command5, on); }
+void Form1::SendAllowed(bool allowed) { EnableKeepingFocus(Command5, allowed); }
 
-void Form1::SetConnectionMenus(bool canConnect) {
+// サーバー and クライアント while a connection may be made, 切断 otherwise.
+void Form1::ConnectAllowed(bool canConnect) {
   mnuServer->setEnabled(canConnect);
   mnuClient->setEnabled(canConnect);
   mnuComputer->menuAction()->setEnabled(canConnect);
@@ -61,45 +62,48 @@ void Form1::SetConnectionMenus(bool canConnect) {
   AllowBestMove(game_->MayAskHint());
 }
 
-void Form1::EnableComputerLevels(bool on) { mnuComputer->menuAction()->setEnabled(on); }
+// The computer's levels are the items of the same menu that connects to it.
+void Form1::ComputerLevelAllowed(bool allowed) { mnuComputer->menuAction()->setEnabled(allowed); }
 
-void Form1::EnableMessageMenu() { mnuM->menuAction()->setEnabled(true); }
+void Form1::CannedTextsOpen() { mnuM->menuAction()->setEnabled(true); }
 
-void Form1::EnableResign(bool on) { mnuTEnd->menuAction()->setEnabled(on); }
+void Form1::ResignAllowed(bool allowed) { mnuTEnd->menuAction()->setEnabled(allowed); }
 
-void Form1::EnableStrengthMenu() { mnuStrong->menuAction()->setEnabled(true); }
+void Form1::StrengthOpen() { mnuStrong->menuAction()->setEnabled(true); }
 
-void Form1::ResetStrengthItem(int index) {
-  QAction* item = mnuSrtrong.at(static_cast<size_t>(index));
+// A level's item is marked once declared; the others are disabled until offered again.
+void Form1::StrengthOffered(int level) {
+  QAction* item = mnuSrtrong.at(static_cast<size_t>(level));
   item->setChecked(false);
   item->setEnabled(true);
 }
 
-bool Form1::StrengthChosen(int index) const {
-  return mnuSrtrong.at(static_cast<size_t>(index))->isChecked();
+bool Form1::HasDeclared(int level) const {
+  return mnuSrtrong.at(static_cast<size_t>(level))->isChecked();
 }
 
-void Form1::ChooseStrength(int index) {
-  QAction* chosen = mnuSrtrong.at(static_cast<size_t>(index));
+void Form1::StrengthDeclared(int level) {
+  QAction* chosen = mnuSrtrong.at(static_cast<size_t>(level));
   chosen->setChecked(true);
   for (QAction* item : mnuSrtrong) {
     if (item != chosen) item->setEnabled(false);
   }
 }
 
-void Form1::ShowRecordingOn() {
+// Recording cannot be stopped: its item stays marked and off.
+void Form1::RecordingStarted() {
   mnuVSave->setChecked(true);
   mnuVSave->setEnabled(false);
 }
 
-void Form1::StartClock() { SetTimerInterval(Timer1, 1000); }
+void Form1::ClockStarted() { SetTimerInterval(Timer1, 1000); }
 
 // The clocks once shown show what they hold now: zero at a new game's start.
-void Form1::StopClock() {
+void Form1::ClockStopped() {
   SetTimerInterval(Timer1, 0);
   if (ClocksDrawn) ShowClocks();
 }
 
-void Form1::EnableTakeBack(bool on) { mnuUndo->setEnabled(on); }
+void Form1::TakeBackAllowed(bool allowed) { mnuUndo->setEnabled(allowed); }
 
 }  // namespace mainwindow

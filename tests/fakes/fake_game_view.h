@@ -72,34 +72,34 @@ class FakeView : public game::GameView {
     serverList = items;
     serverAddress = items.value(0);
   }
-  void EnablePass(bool on) override { pass = on; }
-  void EnableSend(bool on) override { send = on; }
-  void SetConnectionMenus(bool can) override { canConnect = can; }
-  void EnableComputerLevels(bool on) override { computerLevels = on; }
-  void EnableMessageMenu() override { messageMenu = true; }
-  void EnableResign(bool on) override { resignMenu = on; }
+  void PassAllowed(bool on) override { pass = on; }
+  void SendAllowed(bool on) override { send = on; }
+  void ConnectAllowed(bool can) override { canConnect = can; }
+  void ComputerLevelAllowed(bool on) override { computerLevels = on; }
+  void CannedTextsOpen() override { messageMenu = true; }
+  void ResignAllowed(bool on) override { resignMenu = on; }
   void NoteSent(const QString& text) override { sent << text; }
-  void EnableStrengthMenu() override { strengthMenu = true; }
-  void ResetStrengthItem(int index) override {
+  void StrengthOpen() override { strengthMenu = true; }
+  void StrengthOffered(int index) override {
     strengthChecked.at(static_cast<size_t>(index)) = false;
     strengthEnabled.at(static_cast<size_t>(index)) = true;
   }
-  bool StrengthChosen(int index) const override {
+  bool HasDeclared(int index) const override {
     return strengthChecked.at(static_cast<size_t>(index));
   }
-  void ChooseStrength(int index) override {
+  void StrengthDeclared(int index) override {
     for (int i = 0; i < game::kStrengthItems; ++i) {
       if (i != index) strengthEnabled.at(static_cast<size_t>(i)) = false;
     }
     strengthChecked.at(static_cast<size_t>(index)) = true;
   }
-  void ShowRecordingOn() override { recordingOn = true; }
-  void StartClock() override {
+  void RecordingStarted() override { recordingOn = true; }
+  void ClockStarted() override {
     clockRunning = true;
     ++clockStarts;
   }
-  void StopClock() override { clockRunning = false; }
-  void EnableTakeBack(bool on) override { takeBack = on; }
+  void ClockStopped() override { clockRunning = false; }
+  void TakeBackAllowed(bool on) override { takeBack = on; }
 };
 
 class FakeHost : public game::GameHost {
@@ -130,16 +130,16 @@ class FakeHost : public game::GameHost {
   std::function<void()> whileQuestionOpen;
   // What drawing a position does besides counting; by default nothing.
   std::function<void(const board::Board&)> drawPosition;
-  // What DrawTrayKoma does; by default nothing is drawn.
+  // What a change of the own stone does; by default nothing is drawn.
   std::function<void(const QString& myKoma)> drawTrayKoma;
   int trayDraws = 0;
   int invalidates = 0;
 
-  void DrawPosition(const board::Board& board) override {
+  void BoardChanged(const board::Board& board) override {
     ++draws;
     if (drawPosition) drawPosition(board);
   }
-  void DrawTrayKoma(const QString& myKoma) override {
+  void OwnStoneChanged(const QString& myKoma) override {
     ++trayDraws;
     if (drawTrayKoma) drawTrayKoma(myKoma);
   }
@@ -147,10 +147,10 @@ class FakeHost : public game::GameHost {
     ++sounds;
     presentsAtSounds << presents;
   }
-  void PresentBackSurface() override { ++presents; }
-  void InvalidateClient() override { ++invalidates; }
+  void ShowBoard() override { ++presents; }
+  void RedrawAll() override { ++invalidates; }
   void SetWindowTitle(const QString& title) override { titles << title; }
-  void FlashWindow() override { ++flashes; }
+  void Alert() override { ++flashes; }
   void MessageBox(const QString& text) override {
     boxes << QStringLiteral("%1@%2").arg(text).arg(presents);
     if (whileBoxOpen) whileBoxOpen();

@@ -244,7 +244,7 @@ class PeerQuestionsTest : public QObject {
     QFETCH(int, white);
     Peer p(path == "hello");
     const board::Board dead = Drawn(rows);
-    p.g.view.StartClock();
+    p.g.view.ClockStarted();
     if (path == "hello") {
       p.Receive(Standing("hello", "00000000000000cd", 30, dead));
     } else if (path == "state") {

@@ -349,8 +349,8 @@ class DragTest : public QObject {
     const QImage after = g.Back();
     QCOMPARE(g.Screen(), after);
     // A fresh drawing of the same position and tray gives the same picture.
-    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban().board);
-    window_parts::HostOf(*g.form).DrawTrayKoma(g.form->game().State().MyKoma);
+    window_parts::HostOf(*g.form).BoardChanged(g.form->game().Ban().board);
+    window_parts::HostOf(*g.form).OwnStoneChanged(g.form->game().State().MyKoma);
     QCOMPARE(g.Back(), after);
     QCOMPARE(g.Board().Drag().Dragging, false);
     QCOMPARE(g.Board().Drag().BackSaved, false);

@@ -124,7 +124,7 @@ struct Pair {
                                                        QStringLiteral(" %1").arg(number))) {
       return false;
     }
-    window_parts::HostOf(f).PresentBackSurface();
+    window_parts::HostOf(f).ShowBoard();
     return true;
   }
 
@@ -277,7 +277,7 @@ class FlipAnimationTest : public QObject {
     if (!marks) {
       // The whole picture drawn anew (the counts are not drawn again there).
       w.plain->DrawAtRatio(1.0);
-      window_parts::HostOf(*w.plain).PresentBackSurface();
+      window_parts::HostOf(*w.plain).ShowBoard();
       QCOMPARE(Pair::Back(*w.plain), off);
     }
 
@@ -333,7 +333,7 @@ class FlipAnimationTest : public QObject {
     const QImage shown = Pair::Screen(*w.turning);
     QCOMPARE(Pair::Back(*w.turning), shown);
     w.turning->DrawAtRatio(1.0);
-    window_parts::HostOf(*w.turning).PresentBackSurface();
+    window_parts::HostOf(*w.turning).ShowBoard();
     QCOMPARE(Pair::Back(*w.turning), shown);
   }
 

@@ -223,17 +223,17 @@ class Form1Test : public QObject {
     QCOMPARE(Of(form).Combo1->currentText(), QString("typed"));
 
     const QList<QPair<std::function<void()>, QStringList>> intents = {
-        {[&] { view.EnablePass(true); }, {"pass"}},
-        {[&] { view.EnableSend(true); }, {"send"}},
-        {[&] { view.SetConnectionMenus(true); }, {"server", "client", "computer"}},
-        {[&] { view.SetConnectionMenus(false); }, {"close"}},
-        {[&] { view.EnableMessageMenu(); }, {"messages"}},
-        {[&] { view.EnableResign(true); }, {"resign"}},
-        {[&] { view.EnableStrengthMenu(); }, {"strength"}},
-        {[&] { view.ResetStrengthItem(3); }, {"item3"}},
-        {[&] { view.ShowRecordingOn(); }, {"recording"}},
-        {[&] { view.EnableTakeBack(true); }, {"undo"}},
-        {[&] { view.StartClock(); }, {"clock"}},
+        {[&] { view.PassAllowed(true); }, {"pass"}},
+        {[&] { view.SendAllowed(true); }, {"send"}},
+        {[&] { view.ConnectAllowed(true); }, {"server", "client", "computer"}},
+        {[&] { view.ConnectAllowed(false); }, {"close"}},
+        {[&] { view.CannedTextsOpen(); }, {"messages"}},
+        {[&] { view.ResignAllowed(true); }, {"resign"}},
+        {[&] { view.StrengthOpen(); }, {"strength"}},
+        {[&] { view.StrengthOffered(3); }, {"item3"}},
+        {[&] { view.RecordingStarted(); }, {"recording"}},
+        {[&] { view.TakeBackAllowed(true); }, {"undo"}},
+        {[&] { view.ClockStarted(); }, {"clock"}},
     };
     for (const auto& [intent, expected] : intents) {
       reset();
@@ -241,15 +241,15 @@ class Form1Test : public QObject {
       QCOMPARE(enabled(), expected);
     }
     QCOMPARE(mainwindow::TimerInterval(Of(form).Timer1), 1000);
-    view.StopClock();
+    view.ClockStopped();
     QCOMPARE(mainwindow::TimerInterval(Of(form).Timer1), 0);
 
     reset();
     for (QAction* a : Of(form).mnuSrtrong) a->setEnabled(true);
-    view.ChooseStrength(4);
+    view.StrengthDeclared(4);
     QCOMPARE(enabled(), (QStringList{"item4", "mark4"}));
-    QVERIFY(view.StrengthChosen(4));
-    QVERIFY(!view.StrengthChosen(3));
+    QVERIFY(view.HasDeclared(4));
+    QVERIFY(!view.HasDeclared(3));
   }
 
   void menuBarMatchesTheTable() {
@@ -583,7 +583,7 @@ class Form1Test : public QObject {
     QVERIFY(form.isVisible());
     // Still drawing: a later paint reaches the window.
     form.WritableBackImage().setPixel(500, 440, qRgb(4, 5, 6));
-    window_parts::HostOf(form).InvalidateClient();
+    window_parts::HostOf(form).RedrawAll();
     QTRY_COMPARE_WITH_TIMEOUT(Of(form).BanHwnd->Screen().pixel(500, 440) & 0xFFFFFF,
                               qRgb(4, 5, 6) & 0xFFFFFF, 5000);
   }

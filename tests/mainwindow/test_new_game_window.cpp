@@ -254,7 +254,7 @@ class NewGameWindowTest : public QObject {
     side.ExFile = record.fileName();
     records::Form2 viewer(side, *w.form);
     for (int i = 0; i < line; ++i) viewer.Command3_Click();
-    window_parts::HostOf(*w.form).PresentBackSurface();
+    window_parts::HostOf(*w.form).ShowBoard();
 
     const board::Board& shown = boards[static_cast<size_t>(line)];
     const std::string other = toMove == "bl1" ? board::kWhite : board::kBlack;

@@ -110,7 +110,7 @@ class PresentTest : public QObject {
     // drop never waits for one.
     QVERIFY(!g.form->internals().sound.isOpen(QStringLiteral("koma")));
     const QString initial = QString::fromStdString(board::WriteHexPairs(g.form->game().Ban().board, true));
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.Presented(), QRegion());  // nothing changed, nothing to carry
     g.MoveSomewhere();
     const QImage moved = Of(*g.form).BanHwnd->Screen().copy(kClient);
@@ -119,12 +119,12 @@ class PresentTest : public QObject {
     game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") +
                                    QString::fromStdString(board::WriteHexPairs(g.form->game().Ban().board, false)) +
                                    QStringLiteral(": 2"));
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.Presented(), QRegion());  // the next move, the 3rd, is black's as before
     QCOMPARE(g.form->game().State().MyKoma, QString::fromStdString(board::kBlack));
     game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
     QCOMPARE(g.form->game().State().MyKoma, QString::fromStdString(board::kWhite));  // move 4 is white's
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QVERIFY(g.WindowShowsBack());
     const QRegion board = g.Presented() & kBoardWithOutline;
     QVERIFY(!board.isEmpty());
@@ -143,7 +143,7 @@ class PresentTest : public QObject {
     g.PickUp();
     g.Drag(QPoint(150, 150));
     window_parts::Tick(*g.form);
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QVERIFY(g.WindowShowsBack());
     QVERIFY(!g.Presented().isEmpty());
     QCOMPARE(g.Presented() & QRect(0, 0, kBoardWithOutline.right() + 1, 447), QRegion());
@@ -180,10 +180,10 @@ class PresentTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.form->WritableBackImage().setPixel(500, 440, qRgb(1, 2, 3));
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.Presented(), QRegion(500, 440, 1, 1));
     QVERIFY(g.WindowShowsBack());
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.Presented(), QRegion());
   }
 
@@ -196,7 +196,7 @@ class PresentTest : public QObject {
     other.fill(qRgb(9, 9, 9));
     Of(*g.form).BanHwnd->BlitToWindow(other, 0, 0, 100, 100, 0, 0);
     QCOMPARE(g.Presented(), QRegion(0, 0, 100, 100));
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.Presented(), QRegion(0, 0, 100, 100));
     QVERIFY(g.WindowShowsBack());
   }
@@ -241,7 +241,7 @@ class PresentTest : public QObject {
     g.MoveSomewhere();
     QVERIFY(shown());
     game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QVERIFY(!g.Presented().isEmpty());
     QVERIFY(shown());
   }

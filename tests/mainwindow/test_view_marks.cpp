@@ -110,7 +110,7 @@ struct Game {
     QVERIFY(board_test::Drop(p, cell, mover));
     QVERIFY(fakes::ReceivePosition(game::PartsOf(form->game()).Turns, QString::fromStdString(board::WriteDigits(p)),
                                          QStringLiteral(" ") + QString::number(move)));
-    window_parts::HostOf(*form).PresentBackSurface();
+    window_parts::HostOf(*form).ShowBoard();
   }
   // As if a peer were connected: a move hands the turn over. Nothing can
   // reach a peer: the game has no socket.
@@ -189,8 +189,8 @@ class ViewMarksTest : public QObject {
     g.Receive({5, 2}, board::kWhite, 2);
     const QImage played = g.Back();
     QCOMPARE(g.Screen(), played);
-    window_parts::HostOf(*g.form).DrawPosition(g.form->game().Ban().board);
-    window_parts::HostOf(*g.form).DrawTrayKoma(g.form->game().State().MyKoma);
+    window_parts::HostOf(*g.form).BoardChanged(g.form->game().Ban().board);
+    window_parts::HostOf(*g.form).OwnStoneChanged(g.form->game().State().MyKoma);
     QCOMPARE(g.Back(), played);
     for (QAction* item : {Of(*g.form).mnuHints, Of(*g.form).mnuCounts, Of(*g.form).mnuLastMove}) {
       item->trigger();
@@ -302,10 +302,10 @@ class ViewMarksTest : public QObject {
     const QImage plain = g.Back();
     records::PlaybackHost& host = *g.form;
     host.ShowSquareNames(3);
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.form->internals().render.SquareNamesDrawn(), std::optional<int>(3));
     host.ShowSquareNames(std::nullopt);
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.form->internals().render.SquareNamesDrawn(), std::nullopt);
     QCOMPARE(g.Back(), plain);
   }
@@ -413,7 +413,7 @@ class ViewMarksTest : public QObject {
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     const board::Board before = g.form->game().Ban().board;
     QVERIFY(fakes::ReceivePosition(game::PartsOf(g.form->game()).Turns, QString::fromStdString(board::WriteDigits(g.form->game().Ban().board)), " 4"));
-    window_parts::HostOf(*g.form).PresentBackSurface();
+    window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.form->game().Ban().board, before);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     Of(*g.form).mnuInit->trigger();

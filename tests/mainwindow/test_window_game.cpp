@@ -110,8 +110,8 @@ QList<QRect> PlayArea(const Form1& form) {
 bool NoDragTrace(Form1& form) {
   const QImage back = form.internals().back().Image().copy();
   const QImage& screen = Of(form).BanHwnd->Screen();
-  HostOf(form).DrawPosition(form.game().Ban().board);
-  HostOf(form).DrawTrayKoma(form.game().State().MyKoma);
+  HostOf(form).BoardChanged(form.game().Ban().board);
+  HostOf(form).OwnStoneChanged(form.game().State().MyKoma);
   const QImage fresh = form.internals().back().Image();
   for (const QRect& r : PlayArea(form)) {
     if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;

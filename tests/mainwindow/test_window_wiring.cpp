@@ -312,7 +312,7 @@ class WindowWiringTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    HostOf(*c.form).DrawTrayKoma(c.State().MyKoma);
+    HostOf(*c.form).OwnStoneChanged(c.State().MyKoma);
     if (sent) {
       c.State().TeCount = move - 1;
       game::PartsOf(c.form->game()).Turns.SendBan();
@@ -391,7 +391,7 @@ class WindowWiringTest : public QObject {
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
-    HostOf(*c.form).DrawTrayKoma(s.MyKoma);
+    HostOf(*c.form).OwnStoneChanged(s.MyKoma);
     s.ClockSecs = {7, 8};
     mainwindow::SetTimerInterval(c.P().Timer1, 1000);
     c.P().Text1->setText("t1");

@@ -41,11 +41,11 @@ struct ShownGame {
     };
     // The window's start-up, then its first paint.
     game.Start();
-    view.EnableSend(false);
-    view.EnablePass(false);
+    view.SendAllowed(false);
+    view.PassAllowed(false);
     game.ShowServerList(dir.path());
     game.ShowPosition(game.Ban().text);
-    host.DrawTrayKoma(state.MyKoma);
+    host.OwnStoneChanged(state.MyKoma);
   }
 
   net::Connection& link() { return parts.Connection; }

@@ -28,7 +28,7 @@ struct Copy {
   explicit Copy(bool connected = true) {
     peer = std::make_unique<WirePeer>(shown.game);
     State().Connected = connected;
-    view.EnableSend(true);
+    view.SendAllowed(true);
   }
   game::GameState& State() { return shown.state; }
   game::Game& Game() { return shown.game; }

@@ -163,7 +163,7 @@ class ConnectionTest : public QObject {
     Player& leaver = serverLeaves ? a : b;
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
-      (*p)->view.StartClock();
+      (*p)->view.ClockStarted();
       (*p)->state.SendLock = true;
       (*p)->view.SetStatusText(QString::fromUtf8("あなたの番"));
       (*p)->view.strengthMenu = false;
@@ -348,7 +348,7 @@ class ConnectionTest : public QObject {
     if (QTest::currentTestFailed()) return;
     QVERIFY(a->game.ShowPosition("0" + QString(",2").repeated(63).toStdString()));
     game::PartsOf(a->game).State.SendLock = true;
-    a->view.EnableSend(false);
+    a->view.SendAllowed(false);
 
     a->game.Pass();
     QTRY_COMPARE_WITH_TIMEOUT(b->boxes, QStringList{QString::fromUtf8("PASSです。|PASS")}, kWait);

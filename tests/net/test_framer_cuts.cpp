@@ -54,7 +54,7 @@ struct Receiver {
     game.ShowPosition(game.Ban().text);
     parts.Messaging.SetClock(std::unique_ptr<net::ReceiveClock>(clock));
     state.Connected = true;
-    view.EnableSend(true);
+    view.SendAllowed(true);
     state.TeCount = move;
     parts.Messaging.SetHandler(tap);
   }

@@ -82,7 +82,7 @@ class SharedGameTest : public QObject {
     QVERIFY(peer.Ok());
     g.state.Connected = true;
     g.parts.Shared.Connected();
-    g.view.EnableSend(true);
+    g.view.SendAllowed(true);
     g.view.messageLine = "x";
     g.ClickSend();
     QVERIFY(g.state.SendLock);

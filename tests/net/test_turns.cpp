@@ -52,7 +52,7 @@ class TurnsTest : public QObject {
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().SendLock = true;
-    c.view.EnablePass(true);
+    c.view.PassAllowed(true);
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().TeCount, 1);
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("先手"));
@@ -98,7 +98,7 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().ClockSecs = {5, 6};
-    c.view.EnablePass(true);
+    c.view.PassAllowed(true);
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().MyTurn, false);
     QCOMPARE(c.view.statusText, QString::fromUtf8("相手は考え中"));
@@ -197,7 +197,7 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    c.host.DrawTrayKoma(c.State().MyKoma);
+    c.host.OwnStoneChanged(c.State().MyKoma);
     if (sent) {
       c.State().TeCount = move - 1;
       game::PartsOf(c.game).Turns.SendBan();
@@ -266,7 +266,7 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     c.State().Connected = true;
     c.State().TeCount = 3;
-    c.view.EnablePass(true);
+    c.view.PassAllowed(true);
     const board::Board cells = c.game.Ban().board;
     c.shown.ClickPass();
     QCOMPARE(peer.Sent(),
@@ -310,7 +310,7 @@ class TurnsTest : public QObject {
       p.Set({1, 1}, board::Colour::Black);
       QVERIFY(c.game.ShowPosition(board::WriteDigits(p)));
     }
-    c.view.EnablePass(true);
+    c.view.PassAllowed(true);
     const board::Board cells = c.game.Ban().board;
     c.shown.ClickPass();
     QCOMPARE(c.host.questions,
@@ -358,7 +358,7 @@ class TurnsTest : public QObject {
     c.State().Connected = (connected != 0);
     c.State().TeCount = 7;
     c.State().MyTurn = false;
-    c.view.StartClock();
+    c.view.ClockStarted();
     c.game.Resign();
     QCOMPARE(peer.Sent(),
              QString::fromUtf8("SYOUGI_MSG5:投了です。あなたの勝ちです。有り難うございました。"));
@@ -388,13 +388,13 @@ class TurnsTest : public QObject {
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
     s.MyKoma = "wh2";
-    c.host.DrawTrayKoma(s.MyKoma);
+    c.host.OwnStoneChanged(s.MyKoma);
     s.ClockSecs = {7, 8};
-    c.view.StartClock();
+    c.view.ClockStarted();
     c.view.SetStatusText("t1");
     c.view.SetMessageLine("t2");
-    c.view.EnablePass(true);
-    c.view.EnableSend(true);
+    c.view.PassAllowed(true);
+    c.view.SendAllowed(true);
     c.host.SetWindowTitle("title");
     const int redraws = c.host.draws;
     const int invalidates = c.host.invalidates;
