@@ -68,7 +68,7 @@ void Session::Accepted(const QHostAddress& peer) {
                          QString::fromUtf8("が接続してきました。"));
   c_.state.Connected = true;
   c_.state.Served = true;
-  EnableGameMenus();
+  ShowConnectedGame();
   shared_.Connected();
 }
 
@@ -80,7 +80,7 @@ void Session::Connected() {
   c_.view.SetMessageLine(QString::fromUtf8("サーバーと接続が完了しました。"));
   c_.state.Connected = true;
   c_.state.Served = false;
-  EnableGameMenus();
+  ShowConnectedGame();
   shared_.Connected();
 }
 
@@ -103,7 +103,7 @@ void Session::Closed() {
 
 // Every new connection shows the game as it stands: whose turn it is, the
 // pass for the player to move, the clocks of a game going on running again.
-void Session::EnableGameMenus() {
+void Session::ShowConnectedGame() {
   c_.view.SendAllowed(true);
   c_.view.CannedTextsOpen();
   c_.view.ResignAllowed(!c_.state.GameOver);

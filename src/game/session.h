@@ -27,9 +27,9 @@ class Session : public net::ConnectionEvents {
   // The server list of Shogi.txt in the program's directory, or of the
   // player's own one when the program's directory cannot be written.
   void ShowServerList(const QString& programDir, const platform::ReadOnlyCheck& readOnly);
-  // The game's menus for a new connection, the strength items free again up
-  // to StrongCount.
-  void EnableGameMenus();
+  // The game as it stands, told to the view for a new connection: the
+  // strengths offered again up to StrongCount.
+  void ShowConnectedGame();
 
   void NoListener() override;
   void BindFailed(const platform::SocketFailure& why) override;

@@ -176,7 +176,7 @@ class GameObjectTest : public QObject {
     s.view.strengthChecked = {true, true, false, false, false, true};
     s.view.strengthEnabled = {false, false, false, false, false, false};
     s.parts.State.StrongCount = 1;
-    s.parts.Link.EnableGameMenus();
+    s.parts.Link.ShowConnectedGame();
     QVERIFY(s.view.send && s.view.messageMenu && s.view.resignMenu && s.view.strengthMenu);
     QCOMPARE(s.view.strengthChecked,
              (std::array<bool, 6>{false, false, false, false, false, true}));
