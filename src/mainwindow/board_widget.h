@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The board area of the main window: the picture the window keeps, and the
-// player's hand on it. The left button's press, the pointer's moves and the
-// release reach the window as points of the client area, the board's keys as
-// what they ask for, and the area's size and paints as they come.
+// The board area of the main window: the picture it keeps, and the player's
+// hand on it. The left button's press, the pointer's moves and the release
+// are handed on as points of the client area, the board's keys as what they
+// ask for, and the area's size and paints as they come.
 //
 // Once attached to a host, the area keeps its picture in a BoardView, which
 // hears these events itself.
