@@ -93,6 +93,10 @@ void Form1::RedrawClocks() {
 
 void Form1::DrawAtRatio(double ratio) { client_->View().DrawAtRatio(ratio); }
 
+void Form1::DrawPosition(const board::Board& board) { client_->View().DrawPosition(board); }
+
+void Form1::DrawTrayKoma(const QString& myKoma) { client_->View().DrawTrayKoma(myKoma); }
+
 void Form1::ShowPosition(const std::string& line) { game_->ShowPosition(line); }
 
 void Form1::PresentBackSurface() { client_->View().Present(); }

@@ -121,8 +121,8 @@ class Form1 : public QMainWindow,
 
  private:
   // game::GameHost: the game asks the window for these through its interface.
-  void DrawPosition(const board::Board& board) override { client_->View().DrawPosition(board); }
-  void DrawTrayKoma(const QString& myKoma) override { client_->View().DrawTrayKoma(myKoma); }
+  void DrawPosition(const board::Board& board) override;
+  void DrawTrayKoma(const QString& myKoma) override;
   void StonePlaced() override { 駒音(); }
   void PresentBackSurface() override;
   void InvalidateClient() override;
