@@ -58,7 +58,7 @@ struct Shown {
     form->activateWindow();
     bench::WaitFor([this] { return Ready(); });
   }
-  bool Ready() const { return form->internals().painted && form->isActiveWindow(); }
+  bool Ready() const { return form->Board().View().Painted() && form->isActiveWindow(); }
 };
 
 // Two position messages as the peer sends them: the start position, and the
@@ -92,7 +92,7 @@ void BM_DragFrameToTheWindow(benchmark::State& state) {
     return;
   }
   mainwindow::BoardWidget& board = *Of(*s.form).BanHwnd;
-  const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
+  const mainwindow::StoneMetrics& m = s.form->Board().View().Renderer().Metrics;
   window_parts::Press(board, QPoint(m.TrayX + 20, 30));
   if (!board.Drag().Dragging) {
     state.SkipWithError("the tray's stone was not picked up");
@@ -103,7 +103,7 @@ void BM_DragFrameToTheWindow(benchmark::State& state) {
     window_parts::MoveTo(board, QPoint(x, 200));
     x = x == 300 ? 100 : x + 1;
   }
-  benchmark::DoNotOptimize(s.form->internals().back().Image().constBits());
+  benchmark::DoNotOptimize(s.form->Board().View().Back().Image().constBits());
 }
 
 // The floor a drag frame cannot go below: the clean picture restored into
@@ -136,7 +136,7 @@ enum class Changed { DragFrame, ReceivedPosition };
 QRegion RectanglesOf(Changed path, Shown& s) {
   mainwindow::BoardWidget* board = Of(*s.form).BanHwnd;
   if (path == Changed::DragFrame) {
-    const mainwindow::StoneMetrics& m = s.form->internals().render.Metrics;
+    const mainwindow::StoneMetrics& m = s.form->Board().View().Renderer().Metrics;
     window_parts::Press(*board, QPoint(m.TrayX + 20, 30));
     window_parts::MoveTo(*board, QPoint(200, 200));
     window_parts::MoveTo(*board, QPoint(201, 200));

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include "mainwindow/board_view.h"
+
 namespace mainwindow {
 
 namespace {
@@ -34,6 +36,10 @@ std::optional<board::CellPoint> CellAt(const StoneMetrics& m, QPoint p) {
 }
 
 BoardWidget::BoardWidget(QWidget* parent) : platform::ClientWindow(parent) {}
+
+BoardWidget::~BoardWidget() = default;
+
+void BoardWidget::Attach(BoardHost& host) { view_ = std::make_unique<BoardView>(*this, host); }
 
 std::optional<board::CellPoint> BoardWidget::CellAt(QPoint p) const {
   if (metrics_ == nullptr) return {};

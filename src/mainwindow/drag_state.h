@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The state of a stone drag, one record for the whole run: the board area
-// keeps it, the window drives it.
+// keeps it, and its view drives it.
 
 #include <QPoint>
 #include <QString>

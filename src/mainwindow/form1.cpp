@@ -50,8 +50,7 @@ Form1::Form1(Form1Options options)
                  Qt::WindowCloseButtonHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
   client_->setFixedSize(511, 447);
   setCentralWidget(client_);
-  BanHwnd = client_;
-  client_->SetMetrics(&Render.Metrics);
+  client_->Attach(*this);
   settings_ = ViewOptions::OpenSettings(options_.settingsFile);
   View = ViewOptions::Load(*settings_);
   BuildControls();
@@ -60,7 +59,7 @@ Form1::Form1(Form1Options options)
 
   ConnectMenus();
   // What the game tells has changed, shown.
-  connect(game_.get(), &game::Game::changed, this, [this] { FollowGame(); });
+  connect(game_.get(), &game::Game::changed, this, [this] { client_->View().Follow(); });
   connect(game_.get(), &game::Game::clocksChanged, this, [this] { ShowClocks(); });
   FormLoad();
   // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
@@ -73,10 +72,9 @@ Form1::~Form1() { FileExit(); }
 // The game starts with black on the tray, the initial position not yet read
 // and the first move the local player's.
 void Form1::FormLoad() {
-  Render.LoadMetrics(QStringLiteral("bl1.bmp"));
-  if (!hooked_) HookBanWindow();
-  // The five surfaces live in Render from here on, without images until the
-  // board is first drawn.
+  // The five surfaces live in the board area's renderer from here on,
+  // without images until the board is first drawn.
+  client_->View().LoadMetrics(QStringLiteral("bl1.bmp"));
   game_->Start();
   Command5->setEnabled(false);
   Command1->setEnabled(false);
@@ -84,103 +82,30 @@ void Form1::FormLoad() {
   Sound.Send(QStringLiteral("Open O.wav alias koma"));
 }
 
-void Form1::HookBanWindow() {
-  BoardInput input;
-  input.pressed = [this](QPoint p) { OnLButtonDown(p); };
-  input.moved = [this](QPoint p) { OnMouseMove(p); };
-  input.released = [this](QPoint p) { OnLButtonUp(p); };
-  input.key = [this](BoardKey key) { OnKeyDown(key); };
-  input.resized = [this] {
-    if (Painted) OnSize();
-  };
-  input.painting = [this] { OnPaint(); };
-  BanHwnd->SetInput(std::move(input));
-  hooked_ = true;
-}
-
-void Form1::UnhookBanWindow() {
-  client_->SetInput({});
-  hooked_ = false;
-}
-
-void Form1::OnSize() {
-  DragInfo.Placement = BanHwnd->GetWindowPlacement();
-  const QRect normal = DragInfo.Placement.normalPosition;
-  BanHwnd->MoveWindow(normal.left(), normal.top(), ClientRect.width(),
-                      ClientRect.height() + platform::kNonClientHeight, true);
-}
-
-void Form1::OnPaint() {
-  if (!Painted) {
-    ClientRect = BanHwnd->GetClientRect();
-    Painted = true;
-    // Drawn at the screen's own resolution from here on.
-    Render.SetRatio(BanHwnd->devicePixelRatioF());
-    const QRect pixels = Back().ToDevice(ClientRect);
-    Back().CreateImage(pixels.width(), pixels.height());
-    BanHwnd->MoveWindow(0, 0, ClientRect.width(), ClientRect.height() + platform::kNonClientHeight,
-                        true);
-    Render.ClearClient(Back(), ClientRect, 10);
-    // The tray's stone too, should the position be no position.
-    Render.LoadSprites();
-    game_->ShowPosition(game_->Ban().text);
-    DrawTrayKoma(game_->State().MyKoma);
-  } else if (BanHwnd->devicePixelRatioF() != Render.Ratio()) {
-    // Moved to a screen of another resolution, which repaints the window.
-    DrawAtRatio(BanHwnd->devicePixelRatioF());
-  }
-  UpdateMarks();
-  BanHwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
-}
-
-void Form1::DrawAtRatio(double ratio) {
-  Render.SetRatio(ratio);
-  const QRect pixels = Back().ToDevice(ClientRect);
-  Back().CreateImage(pixels.width(), pixels.height());
-  Render.ClearClient(Back(), ClientRect, 10);
-  // The new picture holds no counts yet, whatever the old one showed.
-  countsDrawn_.reset();
-  Render.LoadSprites();
-  // Read again, as every drawing of the board at a new size does: a text
-  // the viewer left that is no position is told again, and nothing drawn.
+void Form1::RedrawGame() {
   game_->ShowPosition(game_->Ban().text);
   DrawTrayKoma(game_->State().MyKoma);
+}
+
+void Form1::RedrawClocks() {
   if (ClocksDrawn) DrawClockTexts();
-  // A drag in progress takes its clean copy afresh, at the new size.
-  DragInfo.BackSaved = false;
 }
 
-void Form1::DrawPosition(const board::Board& board) {
-  Render.LoadSprites();
-  const BoardCells cells = CellsOf(board);
-  // Nothing turns under a stone being dragged: its clean copy would keep
-  // the frame it was taken with.
-  Flips.Follow(cells, View.flips && !DragInfo.Dragging);
-  Render.SetTurning(Flips.Frame());
-  Render.DrawBoard(Back(), cells);
-  // The board is drawn afresh, without marks.
-  marksDrawn_ = {};
-}
+void Form1::DrawAtRatio(double ratio) { client_->View().DrawAtRatio(ratio); }
 
-void Form1::DrawTrayKoma(const QString& myKoma) { Render.DrawTrayKoma(myKoma); }
+void Form1::DrawPosition(const board::Board& board) { client_->View().DrawPosition(board); }
+
+void Form1::DrawTrayKoma(const QString& myKoma) { client_->View().DrawTrayKoma(myKoma); }
 
 void Form1::ShowPosition(const std::string& line) { game_->ShowPosition(line); }
 
-void Form1::PresentBackSurface() {
-  if (BanHwnd == nullptr || !Painted) return;
-  UpdateMarks();
-  BanHwnd->BlitToWindow(Back(), 0, 0, ClientRect.width(), ClientRect.height(), 0, 0);
-}
+void Form1::PresentBackSurface() { client_->View().Present(); }
 
-void Form1::InvalidateClient() {
-  if (BanHwnd != nullptr) BanHwnd->InvalidateRect(ClientRect, true);
-}
+void Form1::InvalidateClient() { client_->View().Invalidate(); }
 
 void Form1::SetWindowTitle(const QString& title) { setWindowTitle(title); }
 
-void Form1::FlashWindow() {
-  if (BanHwnd != nullptr) BanHwnd->FlashWindow(5, 500);
-}
+void Form1::FlashWindow() { client_->View().Flash(); }
 
 void Form1::MessageBox(const QString& text) {
   if (options_.messageBox) {
@@ -340,10 +265,7 @@ void Form1::resizeEvent(QResizeEvent* e) {
 }
 
 void Form1::FileExit() {
-  if (hooked_) UnhookBanWindow();
-  BanHwnd = nullptr;
-  Flips.Finish();
-  Render.ReleaseSurfaces();
+  client_->View().Release();
   // An answer now would reach a game whose surfaces and sockets are gone.
   CloseQuestion(game::PeerQuestion::NewGame);
   CloseQuestion(game::PeerQuestion::ChooseGame);

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window: its controls and menus, start-up and shutdown, and the
-// board area's paints, sizes, mouse and keys. The game's sockets report to
-// the game itself.
+// The main window: its controls and menus, start-up and shutdown; the board
+// area draws itself (BoardView). The game's sockets report to the game itself.
 
 #include <QMainWindow>
 #include <array>
@@ -22,11 +21,10 @@
 #include "board/rule.h"
 #include "engine/position.h"
 #include "game/game.h"
-#include "mainwindow/board_renderer.h"
+#include "mainwindow/board_view.h"
 #include "mainwindow/board_widget.h"
 #include "mainwindow/chat_history.h"
 #include "mainwindow/help_window.h"
-#include "mainwindow/flip_animation.h"
 #include "mainwindow/view_options.h"
 #include "platform/sound_commands.h"
 #include "records/form2.h"
@@ -62,13 +60,15 @@ struct Form1Options {
 QString Jikan(int32_t seconds);
 
 // The window of one copy of the game: it creates the game, shows what the
-// game tells its view, does the drawing, sound and boxes the game asks of
-// its host, and turns each of its controls into one of the game's commands
-// (form1_menus.cpp). The playback viewer steps through the game's position.
+// game tells its view, does the sound and boxes the game asks of its host,
+// hands the board area the drawing, and turns each of its controls into one
+// of the game's commands (form1_menus.cpp), a drop on the board among them.
+// The playback viewer steps through the game's position.
 class Form1 : public QMainWindow,
               public game::GameHost,
               public game::GameView,
-              public records::PlaybackHost {
+              public records::PlaybackHost,
+              public BoardHost {
   // First, since the game is made from them and the rest is made after it.
   Form1Options options_;
   BoardWidget* client_;
@@ -88,35 +88,24 @@ class Form1 : public QMainWindow,
   // asks it for the name of a copy of the record.
   QString InputBox(const QString& prompt);
 
-  // What the window keeps to itself, read-only. The drawing tests and the
-  // drag benchmark need it: they compare pixels no screen shows (the back
-  // surface during a drag, the clean copy, the sprite strip) and read what a
-  // paint, a key or a side window leaves behind.
+  // The board area; the drawing tests and the drag benchmark read its
+  // picture through its view's queries.
+  const BoardWidget& Board() const { return *client_; }
+
+  // What the window keeps to itself, read-only: what the sound, a side
+  // window and the 表示 menu leave behind.
   struct Internals {
-    const BoardRenderer& render;
-    QRect clientRect;
-    bool painted;
-    // The board area while its events reach the window; null once the
-    // window has been released.
-    const BoardWidget* banHwnd;
-    board::CellPoint cursorCell;
-    bool cursorShown;
     const platform::SoundCommands& sound;
     int32_t mnuFlag;
     const records::SideWindowState& sideWindows;
     const ViewOptions& view;
-    const FlipAnimation& flips;
-    const platform::Surface& back() const { return render.Surfaces[BackSurface]; }
   };
-  Internals internals() const {
-    return {Render, ClientRect, Painted, BanHwnd, CursorCell, CursorShown,
-            Sound,  MnuFlag,    SideWindows, View, Flips};
-  }
+  Internals internals() const { return {Sound, MnuFlag, SideWindows, View}; }
 
   // The back surface's pixels, writable, a write counting as a change of the
   // whole surface: the tests of what reaches the window put pixels in that
   // no drawing call reported and see that the next copy carries them.
-  QImage& WritableBackImage() { return Back().Image(); }
+  QImage& WritableBackImage() { return client_->View().Back().Image(); }
 
   // Draws the whole picture anew for a screen of another device pixel ratio:
   // background, board, tray and, once they have been shown, the clocks.
@@ -177,24 +166,20 @@ class Form1 : public QMainWindow,
   // address box, whose text Qt would select).
   void EnableKeepingFocus(QWidget* control, bool on);
 
-  // The stone drag: the pointer's stone drawn at a point.
-  void DragKoma(const QString& name, QPoint point);
+  // BoardHost: what the board area draws and where its drops go.
+  const board::Board& BoardNow() const override { return game_->Ban().board; }
+  bool BoardReady() const override { return game_->State().BanReady; }
+  BoardMarks MenuMarks() override;
+  std::optional<board::StoneCounts> MenuCounts() override;
+  std::optional<analysis::Orientation> MenuSquareNames() override { return WantedSquareNames(); }
+  bool AnimatesFlips() const override { return View.flips; }
+  QString TrayKoma() const override { return game_->State().MyKoma; }
+  bool MayPickUp() const override;
+  game::MoveCheck DropOn(board::CellPoint cell) override { return game_->PlayStone(cell); }
+  void DropRefused(game::Refusal why) override;
+  void RedrawGame() override;
+  void RedrawClocks() override;
 
-  platform::Surface& Back() { return Render.Surfaces[BackSurface]; }
-
-  // Drawing.
-  BoardRenderer Render;
-  // The stones the last move turned over, while they are shown turning.
-  FlipAnimation Flips{this, [this] { ShowFlipFrame(); }};
-  // The turning stones' frame as it stands, drawn and shown at once.
-  void ShowFlipFrame();
-  // The stones turning shown in their new colours at once.
-  void FinishFlips();
-  // The board area's, which outlives every use here.
-  DragState& DragInfo = client_->Drag();
-  BoardWidget* BanHwnd = nullptr;
-  QRect ClientRect;
-  bool Painted = false;
   bool ClocksDrawn = false;
   int32_t MnuFlag = 0;
   // What the viewer, chooser and memo pad keep from one opening to the next.
@@ -253,9 +238,6 @@ class Form1 : public QMainWindow,
   QAction* mnuV = nullptr;
 
   ViewOptions View;
-  // The keyboard's cell on the board; shown once a key has moved it.
-  board::CellPoint CursorCell{3, 3};
-  bool CursorShown = false;
 
   platform::SoundCommands Sound;
 
@@ -284,24 +266,6 @@ class Form1 : public QMainWindow,
   void ClockStopped() override;
   void TakeBackAllowed(bool allowed) override;
 
-  // The board area's events to the handlers below, and no longer.
-  void HookBanWindow();
-  void UnhookBanWindow();
-  // Mouse handling of the stone drag, at points of the client area.
-  void OnLButtonDown(QPoint point);
-  void OnMouseMove(QPoint point);
-  void OnLButtonUp(QPoint point);
-  void DragCancel();
-  // Puts the clean copy taken at the start of the drag back into the back surface.
-  void RestoreCleanCopy();
-  // Keys reaching the board while it has the keyboard: the cell cursor.
-  void OnKeyDown(BoardKey key);
-  // The marks of the 表示 menu and the cell cursor, brought in line with the
-  // game; true when the back surface changed.
-  bool UpdateMarks();
-  // What the game said changed, shown: the marks brought in line, and the
-  // picture onto the window when they moved.
-  void FollowGame();
 
   // Submenus that only hold items.
   QMenu* mnuConnect = nullptr;
@@ -312,8 +276,6 @@ class Form1 : public QMainWindow,
   void BuildMenus();
   void ConnectMenus();
   void FormLoad();
-  void OnSize();
-  void OnPaint();
   void mnuV_Click();
   void mnuEnd_Click();
   void mnuPlay_Click();
@@ -323,38 +285,19 @@ class Form1 : public QMainWindow,
   void OnStateRequested(Qt::WindowState state);
   void ConnectViewMenu();
   void SaveView();
-  // `hint`: the best move the game knows for the board as it stands.
-  BoardMarks WantedMarks(const std::optional<board::CellPoint>& hint) const;
   // 最善手を表示 on and open as the game allows it, off and closed otherwise.
   void AllowBestMove(bool allowed);
-  void RedrawBoardFromCells();
-  // The drop of the local stone on a cell, by drag, click or key: checked,
-  // sent, shown and heard; refused with the game's reason, nothing changed.
-  game::MoveCheck DropOnCell(board::CellPoint cell);
-  // The beep and, once a game, the reason in the message line.
-  void RefuseDrop(game::Refusal why);
-  // A stone may be taken now: what the tray's pick-up asks the game.
-  bool MayPickUp() const;
   void BackToNormalState();
 
-  bool hooked_ = false;
   QString programDir_;
   // Whether the native window's upper size bound is lifted while a maximized
   // state asked of the desktop is being undone (see OnStateRequested).
   bool sizeBoundLifted_ = false;
   bool stateWatched_ = false;
   std::unique_ptr<QSettings> settings_;
-  // What the back surface carries now: the marks on its board, the counts
-  // beside it, and the board the last move was read from.
-  BoardMarks marksDrawn_;
-  std::optional<board::StoneCounts> countsDrawn_;
-  BoardMarks marksSaved_;  // with the clean copy of a drag
-  std::optional<board::StoneCounts> countsSaved_;
   // The game in which the message line last said why a drop was refused:
   // once in each game.
   std::optional<int32_t> dropHintedIn_;
-  // A press on a board cell, not on the tray: a click drops there.
-  std::optional<board::CellPoint> pressCell_;
   // The peer's questions open now, one of each kind, and how many of each
   // have been asked: an answer meant for one closed since finds the count
   // changed.

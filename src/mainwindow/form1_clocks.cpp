@@ -17,18 +17,19 @@ QString Jikan(int32_t seconds) {
 
 void Form1::ShowClocks() {
   DrawClockTexts();
-  if (BanHwnd == nullptr) return;
-  const StoneMetrics& m = Render.Metrics;
+  BoardView& board = client_->View();
+  if (board.Released()) return;
+  const StoneMetrics& m = board.Metrics();
   const int left = RoundHalfEven(m.KomaH / 2.0 + m.BanW + kBoardLeft);
   const int top = m.BanH + kBoardTop;
   // 80 by 100 with right and bottom outside, as the window system's
   // rectangles have them; QRect's two-corner form would take one more of each.
-  BanHwnd->InvalidateRect(QRect(left, top, 80, 100), true);
+  board.Invalidate(QRect(left, top, 80, 100));
 }
 
 void Form1::DrawClockTexts() {
-  const StoneMetrics& m = Render.Metrics;
-  platform::Surface& back = Back();
+  const StoneMetrics& m = client_->View().Metrics();
+  platform::Surface& back = client_->View().Back();
   platform::DrawText(back, m.BanW + 75, m.BanH - 91, QString::fromUtf8("相手"));
   platform::DrawText(back, m.BanW + 75, m.BanH - 59, QString::fromUtf8("自分"));
   const std::array<int32_t, 2>& secs = game_->State().ClockSecs;

@@ -50,7 +50,7 @@ QAction* AddItem(QMenu* menu, const QString& caption, const QString& shortcut = 
 }  // namespace
 
 void Form1::BuildControls() {
-  QWidget* client = BanHwnd;
+  QWidget* client = client_;
   Command1 = Place(new QPushButton(QString::fromUtf8("パス"), client), 6360, 1320, 975, 375);
   Command1->setEnabled(false);
 

@@ -66,9 +66,9 @@ class ClocksTest : public QObject {
     QFETCH(bool, myTurn);
     Form1 form(Quiet(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    const auto& m = form.internals().render.Metrics;
-    const int width = form.internals().clientRect.width();
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
+    const auto& m = form.Board().View().Renderer().Metrics;
+    const int width = form.Board().View().ClientRect().width();
     const QFontMetrics font(platform::DefaultSurfaceFont());
     const int left = m.BanW + 105;
     QVERIFY(left + font.horizontalAdvance(mainwindow::Jikan(game::kClockMaxSecs)) <= width);
@@ -105,13 +105,13 @@ class ClocksTest : public QObject {
   void textsLandRightOfTheBoard() {
     Form1 form(Quiet(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    const auto& m = form.internals().render.Metrics;
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
+    const auto& m = form.Board().View().Renderer().Metrics;
     const QRgb menu = platform::ToQRgb(platform::MenuColor()) & 0xFFFFFF;
-    const QImage before = form.internals().back().Image().copy();
+    const QImage before = form.Board().View().Back().Image().copy();
     QCOMPARE(Pixel(before, m.BanW + 105, m.BanH - 91), menu);  // nothing before the first tick
     window_parts::Tick(form);
-    const QImage& img = form.internals().back().Image();
+    const QImage& img = form.Board().View().Back().Image();
     for (int row : {m.BanH - 91, m.BanH - 59}) {
       // Labels from 5 px and times from 35 px right of the board, on opaque white.
       QCOMPARE(Pixel(img, m.BanW + 75, row), qRgb(255, 255, 255) & 0xFFFFFF);
@@ -131,13 +131,13 @@ class ClocksTest : public QObject {
   void onlyTheTimeOfTheAdvancingClockChanges() {
     Form1 form(Quiet(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    const auto& m = form.internals().render.Metrics;
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
+    const auto& m = form.Board().View().Renderer().Metrics;
     QVERIFY(form.game().State().MyTurn);  // alone, every move is the player's
     window_parts::Tick(form);
-    const QImage first = form.internals().back().Image().copy();
+    const QImage first = form.Board().View().Back().Image().copy();
     window_parts::Tick(form);
-    const QImage& second = form.internals().back().Image();
+    const QImage& second = form.Board().View().Back().Image();
     const QRect opponent(m.BanW + 75, m.BanH - 91, 100, 14);
     const QRect own(m.BanW + 105, m.BanH - 59, 70, 14);
     QCOMPARE(second.copy(opponent), first.copy(opponent));

@@ -63,7 +63,7 @@ struct Window {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000); }
   game::Parts& Parts() { return game::PartsOf(form->game()); }
   const game::GameState& State() { return form->game().State(); }
   void Click(board::CellPoint cell) {
@@ -146,7 +146,7 @@ class ComputerWindowTest : public QObject {
     QVERIFY(!w.State().MyTurn);
     QVERIFY(w.WaitForTurn());
     QCOMPARE(w.State().TeCount, 2);
-    QCOMPARE(w.Screen(), w.form->internals().back().Image().copy(0, 0, 511, 447));
+    QCOMPARE(w.Screen(), w.form->Board().View().Back().Image().copy(0, 0, 511, 447));
     QVERIFY(Of(*w.form).mnuUndo->isEnabled());
     QCOMPARE(Of(*w.form).Text1->text(), QString::fromUtf8("あなたの番"));
 
@@ -172,7 +172,7 @@ class ComputerWindowTest : public QObject {
     QCOMPARE(w.State().MyKoma, QString("wh2"));
     QCOMPARE(w.form->windowTitle(), QString::fromUtf8("通信将棋：あなた=後手:第 1手"));
     const QRgb white = qRgb(255, 255, 255) & 0xFFFFFF;
-    const int trayX = w.form->internals().render.Metrics.TrayX;
+    const int trayX = w.form->Board().View().Renderer().Metrics.TrayX;
     QCOMPARE(Px(w.Screen(), {trayX + 20, 30}), white);
   }
 

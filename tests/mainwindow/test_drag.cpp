@@ -31,9 +31,9 @@ QImage Stone(QRgb colour, int size) {
 struct Game : window_fixture::ShownWindow {
   explicit Game(int stoneSize = 40)
       : ShownWindow([stoneSize](QRgb colour) { return Stone(colour, stoneSize); }) {}
-  int TrayX() const { return form->internals().render.Metrics.TrayX; }
+  int TrayX() const { return form->Board().View().Renderer().Metrics.TrayX; }
   static QPoint CellCentre(int c, int r) { return {70 + c * 43 + 21, 10 + r * 43 + 21}; }
-  QImage Back() const { return form->internals().back().Image().copy(); }
+  QImage Back() const { return form->Board().View().Back().Image().copy(); }
   QImage Screen() const { return Of(*form).BanHwnd->Screen().copy(0, 0, 511, 447); }
 };
 
@@ -217,7 +217,7 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage before = g.Back();
-    const auto& m = g.form->internals().render.Metrics;
+    const auto& m = g.form->Board().View().Renderer().Metrics;
     const QRect clocks(m.BanW + 75, m.BanH - 91, 80, 50);
     g.PickUp();
     g.Drag({200, 200});

@@ -102,14 +102,14 @@ struct Pair {
   }
   static QAction* Item(Form1& form) { return form.findChild<QAction*>(QStringLiteral("mnuFlips")); }
   bool Painted() {
-    return QTest::qWaitFor([this] { return plain->internals().painted && turning->internals().painted; },
+    return QTest::qWaitFor([this] { return plain->Board().View().Painted() && turning->Board().View().Painted(); },
                            5000);
   }
   std::vector<Form1*> Both() { return {plain.get(), turning.get()}; }
 
   static void Click(Form1& f, int k) { window_parts::Click(f, Centre(k)); }
   static void PickUp(Form1& f) {
-    window_parts::Press(f, {f.internals().render.Metrics.TrayX + 20, 30});
+    window_parts::Press(f, {f.Board().View().Renderer().Metrics.TrayX + 20, 30});
   }
   static void DragTo(Form1& f, int k) {
     window_parts::MoveTo(f, Centre(k));
@@ -128,10 +128,10 @@ struct Pair {
     return true;
   }
 
-  static QImage Back(const Form1& f) { return f.internals().back().Pixels().copy(); }
+  static QImage Back(const Form1& f) { return f.Board().View().Back().Pixels().copy(); }
   static QImage Screen(const Form1& f) { return Of(f).BanHwnd->Screen().copy(0, 0, 511, 447); }
   static BoardCells Cells(Form1& f) { return mainwindow::CellsOf(f.game().Ban().board); }
-  static bool Running(const Form1& f) { return f.internals().flips.Running(); }
+  static bool Running(const Form1& f) { return f.Board().View().Flips().Running(); }
   // One frame on, as the animation's timer gives it.
   void Step() {
     QMetaObject::invokeMethod(turning->findChild<QTimer*>(QStringLiteral("flipTimer")), "timeout",

@@ -454,12 +454,12 @@ class Form1Test : public QObject {
     QCOMPARE(form.game().State().MyTurn, true);
     QCOMPARE(form.game().State().BanReady, false);
     QCOMPARE(form.game().Ban().text, board::kInitialPosition);
-    QCOMPARE(form.internals().painted, false);
-    QCOMPARE(form.internals().render.Metrics.KomaW, 40);  // the committed stone image
+    QCOMPARE(form.Board().View().Painted(), false);
+    QCOMPARE(form.Board().View().Renderer().Metrics.KomaW, 40);  // the committed stone image
     QVERIFY(form.internals().sound.isOpen("koma"));
     // Nothing is drawn and nothing parsed before the first paint.
-    for (const auto& surface : form.internals().render.Surfaces) QVERIFY(!surface.HasImage());
-    QVERIFY(!form.internals().render.SpritesLoaded);
+    for (const auto& surface : form.Board().View().Renderer().Surfaces) QVERIFY(!surface.HasImage());
+    QVERIFY(!form.Board().View().Renderer().SpritesLoaded);
     QCOMPARE(form.game().Ban().board, board::Board());
     QVERIFY(Of(form).BanHwnd->Screen().isNull());
     const Qt::WindowFlags flags = form.windowFlags();
@@ -473,8 +473,8 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.move(200, 150);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
-    QCOMPARE(form.internals().clientRect, QRect(0, 0, 511, 447));
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
+    QCOMPARE(form.Board().View().ClientRect(), QRect(0, 0, 511, 447));
     const QRect outer = Of(form).BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(0, 0));
     QCOMPARE(outer.size(), QSize(511, 447 + 48));
@@ -483,15 +483,15 @@ class Form1Test : public QObject {
     // The window shows the back surface: the black stone on (3, 3), the tray.
     const QImage& screen = Of(form).BanHwnd->Screen();
     QCOMPARE(screen.size(), QSize(511, 447));
-    QCOMPARE(screen.pixel(3 * 43 + 71 + 20, 3 * 43 + 11 + 20), form.internals().back().Pixels().pixel(3 * 43 + 91, 3 * 43 + 31));
-    QCOMPARE(screen.copy(0, 0, 511, 447), form.internals().back().Pixels());
+    QCOMPARE(screen.pixel(3 * 43 + 71 + 20, 3 * 43 + 11 + 20), form.Board().View().Back().Pixels().pixel(3 * 43 + 91, 3 * 43 + 31));
+    QCOMPARE(screen.copy(0, 0, 511, 447), form.Board().View().Back().Pixels());
   }
 
   void laterPaintsCopyTheWholeBackSurface() {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     form.WritableBackImage().setPixel(5, 5, qRgb(1, 2, 3));
     form.WritableBackImage().setPixel(500, 440, qRgb(4, 5, 6));
     Of(form).BanHwnd->InvalidateRect(QRect(0, 0, 2, 2), true);
@@ -522,7 +522,7 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     form.move(200, 150);
     if (minimize) {
       form.showMinimized();
@@ -534,7 +534,7 @@ class Form1Test : public QObject {
     const QRect outer = Of(form).BanHwnd->GetWindowRect();
     QCOMPARE(outer.topLeft(), QPoint(200, 150));
     QCOMPARE(Of(form).BanHwnd->size(), QSize(511, 447));
-    QCOMPARE(form.internals().clientRect, QRect(0, 0, 511, 447));
+    QCOMPARE(form.Board().View().ClientRect(), QRect(0, 0, 511, 447));
   }
 
   // However the desktop is asked to maximize or fill the screen, by the
@@ -557,7 +557,7 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     const QSize outer = form.size();
     QCOMPARE(form.minimumSize(), outer);
     QCOMPARE(form.maximumSize(), outer);
@@ -657,7 +657,7 @@ class Form1Test : public QObject {
     Quiet q;
     Form1 form(q.Options(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     const board::Board cells = form.game().Ban().board;
     const QImage picture = form.WritableBackImage().copy();
     QVERIFY(!form.game().ShowPosition(position.toStdString()));
@@ -696,7 +696,7 @@ class Form1Test : public QObject {
   void passQuestionOnTheDesktop() {
     Form1 form(DesktopBoxes(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     Of(form).mnuLevel[0]->trigger();  // an opponent, the player to move
     QVERIFY(Of(form).Command1->isEnabled());
     SeenBox seen;
@@ -733,7 +733,7 @@ class Form1Test : public QObject {
     QFETCH(int, answer);
     Form1 form(DesktopBoxes(dir_.path()));
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     game::GameHost& host = form;
     QList<bool> answers;
     host.Ask(game::PeerQuestion::NewGame, QString::fromUtf8("新しい対局を始めますか？"),
@@ -858,8 +858,8 @@ class Form1Test : public QObject {
     if (focus == "board after arrows") {
       QTest::keyClick(Of(form).BanHwnd, Qt::Key_Down);
       QTest::keyClick(Of(form).BanHwnd, Qt::Key_Left);
-      QVERIFY(form.internals().cursorShown);
-      QCOMPARE(form.internals().cursorCell.x, 2);
+      QVERIFY(form.Board().View().CursorShown());
+      QCOMPARE(form.Board().View().CursorCell().x, 2);
     }
     if (boxName == "Text1") { box = Of(form).Text1; boxWidget = Of(form).Text1; }
     if (boxName == "Text2") { box = Of(form).Text2; boxWidget = Of(form).Text2; }
@@ -897,7 +897,7 @@ class Form1Test : public QObject {
     form->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<Form1> alive(form);
     form->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form->internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form->Board().View().Painted(), 5000);
     Of(*form).mnuEnd->trigger();  // FileExit, then the close runs it a second time
     QTRY_VERIFY_WITH_TIMEOUT(alive.isNull(), 5000);
     QVERIFY(q.boxes.isEmpty());
@@ -908,7 +908,7 @@ class Form1Test : public QObject {
     Form1 form(q.Options(dir_.path()));
     auto* client = static_cast<mainwindow::BoardWidget*>(form.centralWidget());
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     // A peer socket whose far end the test holds, to see it closed.
     int ends[2];
     QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
@@ -916,8 +916,8 @@ class Form1Test : public QObject {
     QVERIFY(game::PartsOf(form.game()).Connection.AdoptPeer(ends[0]));
     QVERIFY(form.internals().sound.isOpen("koma"));
     form.FileExit();
-    QVERIFY(form.internals().banHwnd == nullptr);
-    for (const auto& s : form.internals().render.Surfaces) QVERIFY(!s.HasImage());
+    QVERIFY(form.Board().View().Released());
+    for (const auto& s : form.Board().View().Renderer().Surfaces) QVERIFY(!s.HasImage());
     char byte;
     QCOMPARE(::recv(farEnd, &byte, 1, MSG_DONTWAIT), ssize_t(0));
     ::close(farEnd);
@@ -926,11 +926,11 @@ class Form1Test : public QObject {
     QVERIFY(!form.internals().sound.isOpen("koma"));
     // The board's events went first: a press on the tray reaches nothing of
     // the window's.
-    const int trayX = form.internals().render.Metrics.TrayX + 20;
+    const int trayX = form.Board().View().Renderer().Metrics.TrayX + 20;
     window_parts::Press(*client, QPoint(trayX, 30));
     QVERIFY(Of(form).BanHwnd->Drag().DragKomaName.isEmpty());
     form.FileExit();
-    QVERIFY(form.internals().banHwnd == nullptr);
+    QVERIFY(form.Board().View().Released());
     QVERIFY(q.boxes.isEmpty());
   }
 };

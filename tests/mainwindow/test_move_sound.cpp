@@ -105,7 +105,7 @@ class MoveSoundTest : public QObject {
     form_ = std::make_unique<Form1>(o);
     QVERIFY(form_->internals().sound.isOpen("koma"));
     form_->show();
-    QTRY_VERIFY_WITH_TIMEOUT(form_->internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form_->Board().View().Painted(), 5000);
     Of(*form_).Combo1->setEditText("127.0.0.1");
     Of(*form_).mnuClient->trigger();
     pollfd p{listener_, POLLIN, 0};
@@ -132,7 +132,7 @@ class MoveSoundTest : public QObject {
     m.sent = Waiting(peer_) > 0;
     m.acked = ReadAckPending();
     m.shown =
-        Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447) == form_->internals().back().Image();
+        Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447) == form_->Board().View().Back().Image();
     m.drawn = board_test::NameAt(form_->game().Ban().board, 0, 0) == board::kWhite;
     return m;
   }
@@ -168,7 +168,7 @@ class MoveSoundTest : public QObject {
   }
 
   void localMoveIsSentAndShownBeforeItsSound() {
-    const int tray = form_->internals().render.Metrics.TrayX + 20;
+    const int tray = form_->Board().View().Renderer().Metrics.TrayX + 20;
     window_parts::Press(*form_, QPoint(tray, 30));
     const QPoint cell(70 + 5 * 43 + 21, 10 + 3 * 43 + 21);
     window_parts::MoveTo(*form_, cell);
@@ -192,7 +192,7 @@ class MoveSoundTest : public QObject {
     QVERIFY(!plays_[0].shown);
     QVERIFY(!plays_[0].acked);
     QCOMPARE(ReadAll(peer_, 38), QStringLiteral("SYOUGI_MSG3:SEND_OK"));
-    QCOMPARE(Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447), form_->internals().back().Image());
+    QCOMPARE(Of(*form_).BanHwnd->Screen().copy(0, 0, 511, 447), form_->Board().View().Back().Image());
   }
 
   void exitClosesTheSoundBetweenSocketsAndSocketLayer() {

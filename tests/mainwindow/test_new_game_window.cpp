@@ -74,7 +74,7 @@ struct Window {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000); }
   game::Parts& Parts() { return game::PartsOf(form->game()); }
   const game::GameState& State() { return form->game().State(); }
   window_parts::Parts P() { return Of(*form); }
@@ -92,7 +92,7 @@ struct Window {
     Click({5, 3});
     return WaitForTurn() && State().TeCount == 2;
   }
-  QImage Back() const { return form->internals().back().Image().copy(0, 0, 511, 447); }
+  QImage Back() const { return form->Board().View().Back().Image().copy(0, 0, 511, 447); }
   QImage Screen() const { return Of(*form).BanHwnd->Screen().copy(0, 0, 511, 447); }
 };
 
@@ -146,7 +146,7 @@ class NewGameWindowTest : public QObject {
     QVERIFY(!w.State().GameOver && w.State().MyTurn);
     const QImage shown = w.Back();
     QVERIFY(shown != counted);
-    w.form->DrawAtRatio(w.form->internals().render.Ratio());
+    w.form->DrawAtRatio(w.form->Board().View().Renderer().Ratio());
     QCOMPARE(shown, w.Back());
     QTRY_COMPARE_WITH_TIMEOUT(w.Screen(), shown, 5000);
   }

@@ -65,7 +65,7 @@ class PeerQuestionWindowTest : public QObject {
     o.messageBox = [](const QString&) {};
     Form1 form(o);
     form.show();
-    QVERIFY(QTest::qWaitFor([&] { return form.internals().painted; }, kWait));
+    QVERIFY(QTest::qWaitFor([&] { return form.Board().View().Painted(); }, kWait));
     game::Parts& parts = game::PartsOf(form.game());
     nettest::WirePeer peer(form.game());
     QVERIFY(peer.Ok());

@@ -40,7 +40,7 @@ struct Game : window_fixture::ShownWindow {
   const QRegion& Presented() const { return Of(*form).BanHwnd->LastCopiedRegion(); }
   // Compared without touching the back surface's record of changes.
   bool WindowShowsBack() const {
-    return Of(*form).BanHwnd->Screen().copy(kClient) == form->internals().back().Pixels();
+    return Of(*form).BanHwnd->Screen().copy(kClient) == form->Board().View().Back().Pixels();
   }
   // The drag image's block for a pointer at p, as far as it lies in the client area.
   static QRect StoneAt(QPoint p) {
@@ -129,10 +129,10 @@ class PresentTest : public QObject {
     const QRegion board = g.Presented() & kBoardWithOutline;
     QVERIFY(!board.isEmpty());
     // Of the tray, the stone inside its transparent ring: black became white.
-    const int trayX = g.form->internals().render.Metrics.TrayX;
+    const int trayX = g.form->Board().View().Renderer().Metrics.TrayX;
     const QRect trayStone(trayX + 4, mainwindow::kBoardTop + 4, kStone - 8, kStone - 8);
     QCOMPARE(g.Presented() - kBoardWithOutline, QRegion(trayStone));
-    QVERIFY(Covers(g.Presented(), moved, g.form->internals().back().Pixels()));
+    QVERIFY(Covers(g.Presented(), moved, g.form->Board().View().Back().Pixels()));
     // A move changes a few cells, not the board.
     QVERIFY(Area(board) <= 4 * (kStone * kStone));
   }
@@ -161,17 +161,17 @@ class PresentTest : public QObject {
     g.PickUp();
     g.Drag(QPoint(150, 150));
     const QImage clean =
-        g.form->internals().render.Surfaces[mainwindow::SaveSurface].Pixels().copy(kClient);
+        g.form->Board().View().Renderer().Surfaces[mainwindow::SaveSurface].Pixels().copy(kClient);
     g.form->WritableBackImage().setPixel(5, 440, qRgb(1, 2, 3));
     window_parts::Tick(*g.form);
     g.Drag(QPoint(300, 300));
     QVERIFY(g.WindowShowsBack());
-    QCOMPARE(g.form->internals().back().Pixels().pixel(5, 440), clean.pixel(5, 440));
+    QCOMPARE(g.form->Board().View().Back().Pixels().pixel(5, 440), clean.pixel(5, 440));
     const QRect stone = Game::StoneAt(QPoint(300, 300));
     for (int y = 0; y < 447; ++y)
       for (int x = 0; x < 511; ++x)
         if (!stone.contains(x, y))
-          QCOMPARE(g.form->internals().back().Pixels().pixel(x, y), clean.pixel(x, y));
+          QCOMPARE(g.form->Board().View().Back().Pixels().pixel(x, y), clean.pixel(x, y));
   }
 
   // Pixels written straight into the image are not known one by one: the
@@ -221,7 +221,7 @@ class PresentTest : public QObject {
         auto* widget = qobject_cast<QWidget*>(child);
         if (widget != nullptr && widget->isVisible()) controls += widget->geometry();
       }
-      const QImage& back = g.form->internals().back().Pixels();
+      const QImage& back = g.form->Board().View().Back().Pixels();
       for (int y = 0; y < kClient.height(); ++y)
         for (int x = 0; x < kClient.width(); ++x)
           if (!controls.contains(QPoint(x, y)) &&
@@ -259,12 +259,12 @@ class PresentTest : public QObject {
     // The drag image is gone again: only where it was drawn (inside the
     // stone's red ring) is the picture carried.
     QCOMPARE(Bounds(g.Presented()), Game::InnerStoneAt(QPoint(200, 200)));
-    const QImage before = g.form->internals().back().Pixels().copy();
+    const QImage before = g.form->Board().View().Back().Pixels().copy();
     g.MoveSomewhere();
     QVERIFY(g.WindowShowsBack());
     QVERIFY(!g.Presented().isEmpty());
     QCOMPARE(g.Presented() - kBoardWithOutline, QRegion());
-    QVERIFY(Covers(g.Presented(), before, g.form->internals().back().Pixels()));
+    QVERIFY(Covers(g.Presented(), before, g.form->Board().View().Back().Pixels()));
   }
 };
 

@@ -52,23 +52,23 @@ struct Game {
     form->show();
   }
   bool Painted() {
-    return QTest::qWaitFor([this] { return form->internals().painted != 0; }, 5000);
+    return QTest::qWaitFor([this] { return form->Board().View().Painted() != 0; }, 5000);
   }
   void Drag(QPoint p) { window_parts::MoveTo(*form, p); }
   void Drop(QPoint p) { window_parts::Release(*form, p); }
-  const QImage& Back() { return form->internals().back().Pixels(); }
+  const QImage& Back() { return form->Board().View().Back().Pixels(); }
   // The local player's turn, and a press on the tray stone: a drag begins.
   void PickUpTrayStone() {
     game::PartsOf(form->game()).State.MyTurn = true;
     game::PartsOf(form->game()).State.SendLock = false;
-    const auto& m = form->internals().render.Metrics;
+    const auto& m = form->Board().View().Renderer().Metrics;
     window_parts::Press(*form, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
   }
   // The board and the tray square, in device pixels, clear of the child controls.
   std::vector<QRect> Picture() {
-    const auto& m = form->internals().render.Metrics;
-    return {form->internals().back().ToDevice(QRect(0, 0, m.BanW + 72, m.BanH + 12)),
-            form->internals().back().ToDevice(QRect(m.TrayX - 1, 9, m.KomaW + 2, m.KomaH + 2))};
+    const auto& m = form->Board().View().Renderer().Metrics;
+    return {form->Board().View().Back().ToDevice(QRect(0, 0, m.BanW + 72, m.BanH + 12)),
+            form->Board().View().Back().ToDevice(QRect(m.TrayX - 1, 9, m.KomaW + 2, m.KomaH + 2))};
   }
 };
 
@@ -90,8 +90,8 @@ class ScaledWindowTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     QCOMPARE(Of(*g.form).BanHwnd->devicePixelRatioF(), ratio_);
-    QCOMPARE(g.form->internals().render.Ratio(), ratio_);
-    QCOMPARE(g.form->internals().clientRect.size(), QSize(511, 447));
+    QCOMPARE(g.form->Board().View().Renderer().Ratio(), ratio_);
+    QCOMPARE(g.form->Board().View().ClientRect().size(), QSize(511, 447));
     const QSize device(static_cast<int>(std::ceil(511 * ratio_)), static_cast<int>(std::ceil(447 * ratio_)));
     QCOMPARE(g.Back().size(), device);
     QTRY_COMPARE_WITH_TIMEOUT(Of(*g.form).BanHwnd->Screen(), g.Back(), 5000);
@@ -105,7 +105,7 @@ class ScaledWindowTest : public QObject {
     for (const QRect& picture : g.Picture())
       QCOMPARE(shown.copy(picture), g.Back().copy(picture).convertToFormat(QImage::Format_RGB32));
     // The cell pitch is whole in device pixels and the same for every cell.
-    const auto d = g.form->internals().render.Device();
+    const auto d = g.form->Board().View().Renderer().Device();
     QCOMPARE(d.CellW, Round(43 * ratio_));
     for (int c = 0; c < 8; ++c) QCOMPARE(At(g.Back(), d.Left + c * d.CellW, d.Top + d.CellH / 2), 0u);
   }
@@ -118,13 +118,13 @@ class ScaledWindowTest : public QObject {
     game::PartsOf(g.form->game()).State.MyKoma = QStringLiteral("bl1");
     const QImage clean = g.Back().copy();
     g.PickUpTrayStone();
-    const auto& m = g.form->internals().render.Metrics;
+    const auto& m = g.form->Board().View().Renderer().Metrics;
     QVERIFY(Of(*g.form).BanHwnd->Drag().Dragging != 0);
     // Over column 5, row 3: a move for black at the start.
     const QPoint p(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 17);
     g.Drag(p);
-    const auto d = g.form->internals().render.Device();
-    const QImage& strip = g.form->internals().render.Surfaces[mainwindow::SpriteStrip].Pixels();
+    const auto d = g.form->Board().View().Renderer().Device();
+    const QImage& strip = g.form->Board().View().Renderer().Surfaces[mainwindow::SpriteStrip].Pixels();
     const int left = Round(p.x() * ratio_ - d.KomaW / 2.0), top = Round(p.y() * ratio_ - d.KomaH / 2.0);
     int drawn = 0;
     for (int y = 0; y < d.KomaH; ++y)
@@ -169,7 +169,7 @@ class ScaledWindowTest : public QObject {
     if (shown->isChecked() != counts) shown->trigger();
     QCOMPARE(shown->isChecked(), counts);
     g.PickUpTrayStone();
-    const auto& m = g.form->internals().render.Metrics;
+    const auto& m = g.form->Board().View().Renderer().Metrics;
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
     g.Drag(cell);
     g.Drop(cell);
@@ -179,18 +179,18 @@ class ScaledWindowTest : public QObject {
     const double other = ratio_ == 2.0 ? 1.5 : 2.0;
     g.form->DrawAtRatio(other);
     QCOMPARE(g.Back().size(), platform::DeviceRect(QRect(0, 0, 511, 447), other).size());
-    const auto d = g.form->internals().render.Device();
+    const auto d = g.form->Board().View().Renderer().Device();
     QCOMPARE(d.CellW, Round(43 * other));
-    const QImage& strip = g.form->internals().render.Surfaces[mainwindow::SpriteStrip].Pixels();
+    const QImage& strip = g.form->Board().View().Renderer().Surfaces[mainwindow::SpriteStrip].Pixels();
     QCOMPARE(strip.size(), QSize(3 * Round(40 * other), Round(40 * other)));
     const QPoint middle(d.KomaW / 2, d.KomaH / 2);
     for (const int column : {3, 4, 5})
       QCOMPARE(At(g.Back(), d.StoneX(column) + middle.x(), d.StoneY(3) + middle.y()), At(strip, middle.x(), middle.y()));
     QCOMPARE(At(g.Back(), d.TrayX + middle.x(), d.Top + middle.y()), At(strip, middle.x(), middle.y()));
-    QVERIFY(!Ink(g.Back(), g.form->internals().back().ToDevice(QRect(m.BanW + 105, m.BanH - 91, 60, 14))).isEmpty());
+    QVERIFY(!Ink(g.Back(), g.form->Board().View().Back().ToDevice(QRect(m.BanW + 105, m.BanH - 91, 60, 14))).isEmpty());
     // The next paint finds the window's own ratio again.
     Of(*g.form).BanHwnd->repaint();
-    QCOMPARE(g.form->internals().render.Ratio(), ratio_);
+    QCOMPARE(g.form->Board().View().Renderer().Ratio(), ratio_);
     QCOMPARE(g.Back(), before);
     QCOMPARE(Of(*g.form).BanHwnd->Screen(), before);
   }
@@ -201,7 +201,7 @@ class ScaledWindowTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.PickUpTrayStone();
-    const auto d = g.form->internals().render.Device();
+    const auto d = g.form->Board().View().Renderer().Device();
     const auto block = [&](QPoint p) {
       return QRect(Round(p.x() * ratio_ - d.KomaW / 2.0), Round(p.y() * ratio_ - d.KomaH / 2.0), d.KomaW,
                    d.KomaH);
@@ -225,9 +225,9 @@ class ScaledWindowTest : public QObject {
     QVERIFY(g.Painted());
     game::PartsOf(g.form->game()).State.MyTurn = false;
     window_parts::Tick(*g.form);
-    const auto& m = g.form->internals().render.Metrics;
+    const auto& m = g.form->Board().View().Renderer().Metrics;
     const QRect logical(m.BanW + 75, m.BanH - 91, 100, 46);
-    const QRect clock = g.form->internals().back().ToDevice(logical) & g.Back().rect();
+    const QRect clock = g.form->Board().View().Back().ToDevice(logical) & g.Back().rect();
     QRect text;
     for (int y = clock.top(); y <= clock.bottom(); ++y)
       for (int x = clock.left(); x <= clock.right(); ++x) {
@@ -247,7 +247,7 @@ class ScaledWindowTest : public QObject {
     one.UntrackedImage().fill(Qt::white);
     platform::DrawText(one, 0, 0, QString::fromUtf8("相手"));
     const QRect inkOne = Ink(one.Pixels(), one.Pixels().rect());
-    const QRect inkHere = Ink(g.Back(), g.form->internals().back().ToDevice(QRect(m.BanW + 75, m.BanH - 91, 28, 20)));
+    const QRect inkHere = Ink(g.Back(), g.form->Board().View().Back().ToDevice(QRect(m.BanW + 75, m.BanH - 91, 28, 20)));
     QVERIFY2(std::abs(inkHere.height() - inkOne.height() * ratio_) <= 2 * ratio_,
              qPrintable(QStringLiteral("%1 vs %2").arg(inkHere.height()).arg(inkOne.height())));
     QTRY_COMPARE_WITH_TIMEOUT(Of(*g.form).BanHwnd->Screen().copy(clock), g.Back().copy(clock), 5000);

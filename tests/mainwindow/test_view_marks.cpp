@@ -24,7 +24,7 @@ using window_parts::Of;
 namespace {
 
 QPoint Cursor(const mainwindow::Form1& form) {
-  const board::CellPoint cell = form.internals().cursorCell;
+  const board::CellPoint cell = form.Board().View().CursorCell();
   return {cell.x, cell.y};
 }
 
@@ -93,15 +93,15 @@ struct Game {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000); }
   bool Key(Qt::Key key) { return window_fixture::KeyOnBoard(*Of(*form).BanHwnd, key); }
   void Click(QPoint p) { window_parts::Click(*form, p); }
   void DragTo(QPoint p) {
-    window_parts::Press(*form, {form->internals().render.Metrics.TrayX + 20, 30});
+    window_parts::Press(*form, {form->Board().View().Renderer().Metrics.TrayX + 20, 30});
     window_parts::MoveTo(*form, p);
     window_parts::Release(*form, p);
   }
-  QImage Back() const { return form->internals().back().Image().copy(); }
+  QImage Back() const { return form->Board().View().Back().Image().copy(); }
   QImage Screen() const { return Of(*form).BanHwnd->Screen().copy(0, 0, 511, 447); }
   // The peer's reply as the read handler takes it: the board after `mover`
   // drops on `cell`, then the picture to the window.
@@ -224,7 +224,7 @@ class ViewMarksTest : public QObject {
       item->trigger();
       const QImage named = g.Back();
       QCOMPARE(g.Screen(), named);
-      const auto& m = g.form->internals().render.Metrics;
+      const auto& m = g.form->Board().View().Renderer().Metrics;
       const QRect side(52, 10, 15, m.BanH), foot(70, 10 + m.BanH + 3, m.BanW, 16);
       QVERIFY(SameOutside(plain, named, {side, foot}));
       for (const QRect& r : {side, foot}) QVERIFY(HasColour(named.copy(r), 0));
@@ -243,7 +243,7 @@ class ViewMarksTest : public QObject {
     Game again(file);
     QVERIFY(again.Painted());
     QVERIFY(SquareNamesItem(*again.form)->isChecked());
-    QCOMPARE(again.form->internals().render.SquareNamesDrawn(), std::optional<int>(0));
+    QCOMPARE(again.form->Board().View().Renderer().SquareNamesDrawn(), std::optional<int>(0));
   }
 
   // The first black move names the game's squares as its export does: the
@@ -262,7 +262,7 @@ class ViewMarksTest : public QObject {
     SquareNamesItem(*g.form)->trigger();
     g.Click(Centre(opening.x(), opening.y()));
     QCOMPARE(g.form->game().State().TeCount, 1);
-    const std::optional<int> drawn = g.form->internals().render.SquareNamesDrawn();
+    const std::optional<int> drawn = g.form->Board().View().Renderer().SquareNamesDrawn();
     QVERIFY(drawn);
     const mainwindow::EdgeNames names = mainwindow::EdgeNamesOf(*drawn);
     QString cell = QString(names.rows[size_t(opening.y())]) + names.columns[size_t(opening.x())];
@@ -272,7 +272,7 @@ class ViewMarksTest : public QObject {
     const auto replies = board::LegalMoves(g.form->game().Ban().board, board::Colour::White);
     QVERIFY(!replies.empty());
     g.Receive(replies.front(), board::kWhite, 2);
-    QCOMPARE(g.form->internals().render.SquareNamesDrawn(), drawn);
+    QCOMPARE(g.form->Board().View().Renderer().SquareNamesDrawn(), drawn);
   }
 
   // The edges name every square as the analysis and the exports do.
@@ -303,10 +303,10 @@ class ViewMarksTest : public QObject {
     records::PlaybackHost& host = *g.form;
     host.ShowSquareNames(3);
     window_parts::HostOf(*g.form).ShowBoard();
-    QCOMPARE(g.form->internals().render.SquareNamesDrawn(), std::optional<int>(3));
+    QCOMPARE(g.form->Board().View().Renderer().SquareNamesDrawn(), std::optional<int>(3));
     host.ShowSquareNames(std::nullopt);
     window_parts::HostOf(*g.form).ShowBoard();
-    QCOMPARE(g.form->internals().render.SquareNamesDrawn(), std::nullopt);
+    QCOMPARE(g.form->Board().View().Renderer().SquareNamesDrawn(), std::nullopt);
     QCOMPARE(g.Back(), plain);
   }
 
@@ -428,7 +428,7 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     const QImage plain = g.Back();
-    const auto& m = g.form->internals().render.Metrics;
+    const auto& m = g.form->Board().View().Renderer().Metrics;
     const QRect column(m.BanW + 75, 113, 511 - (m.BanW + 75), m.BanH - 91 - 113);
     const auto expected = [&](const char* black, const char* white) {
       QImage img = plain.copy();
@@ -562,7 +562,7 @@ class ViewMarksTest : public QObject {
     QVERIFY(g.Painted());
     const QImage plain = g.Back();
     for (int k : keys) QVERIFY(g.Key(static_cast<Qt::Key>(k)));
-    QVERIFY(g.form->internals().cursorShown);
+    QVERIFY(g.form->Board().View().CursorShown());
     QCOMPARE(Cursor(*g.form), cursor);
     QCOMPARE(g.form->game().State().TeCount, moved ? 1 : 0);
     QCOMPARE(g.Screen(), g.Back());
@@ -587,7 +587,7 @@ class ViewMarksTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(g.form.get()));
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(Of(*g.form).BanHwnd),
                               5000);
-    QVERIFY(!g.form->internals().cursorShown);
+    QVERIFY(!g.form->Board().View().CursorShown());
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Right);
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Right);
     QTest::keyClick(Of(*g.form).BanHwnd, Qt::Key_Right);

@@ -66,14 +66,14 @@ struct Player {
   window_parts::Parts P() const { return Of(*form); }
   game::GameState& State() { return game::PartsOf(form->game()).State; }
   net::Connection& link() { return game::PartsOf(form->game()).Connection; }
-  bool Painted() const { return form->internals().painted; }
+  bool Painted() const { return form->Board().View().Painted(); }
 
   void Mouse(QEvent::Type type, QPoint p) { window_parts::Mouse(*P().BanHwnd, type, p); }
   QPoint CellCentre(board::CellPoint c) const {
-    const auto& m = form->internals().render.Metrics;
+    const auto& m = form->Board().View().Renderer().Metrics;
     return {70 + c.x * m.CellW + m.CellW / 2, 10 + c.y * m.CellH + m.CellH / 2};
   }
-  QPoint Tray() const { return {form->internals().render.Metrics.TrayX + 20, 30}; }
+  QPoint Tray() const { return {form->Board().View().Renderer().Metrics.TrayX + 20, 30}; }
   // Picks the stone up from the tray and drops it on the cell.
   void Move(board::CellPoint cell) {
     Mouse(QEvent::MouseButtonPress, Tray());
@@ -101,18 +101,18 @@ bool ClockRuns(Player& p) { return mainwindow::TimerInterval(p.P().Timer1) != 0;
 // Board and tray: where a drag image could be left behind. The clocks, which
 // reach the window only at the next paint, lie outside these.
 QList<QRect> PlayArea(const Form1& form) {
-  const auto& m = form.internals().render.Metrics;
+  const auto& m = form.Board().View().Renderer().Metrics;
   return {QRect(70, 10, m.BanW + 1, m.BanH + 1), QRect(m.TrayX, 10, m.KomaW, m.KomaH)};
 }
 
 // The window shows the back surface, and the back surface is what a fresh
 // drawing of the position and the tray gives.
 bool NoDragTrace(Form1& form) {
-  const QImage back = form.internals().back().Image().copy();
+  const QImage back = form.Board().View().Back().Image().copy();
   const QImage& screen = Of(form).BanHwnd->Screen();
   HostOf(form).BoardChanged(form.game().Ban().board);
   HostOf(form).OwnStoneChanged(form.game().State().MyKoma);
-  const QImage fresh = form.internals().back().Image();
+  const QImage fresh = form.Board().View().Back().Image();
   for (const QRect& r : PlayArea(form)) {
     if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;
   }
@@ -173,8 +173,8 @@ bool Play(Player& mover, Player& other) {
 }
 
 QRgb TrayCentre(const Form1& form) {
-  const auto& m = form.internals().render.Metrics;
-  return form.internals().back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) &
+  const auto& m = form.Board().View().Renderer().Metrics;
+  return form.Board().View().Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) &
          0xFFFFFF;
 }
 

@@ -57,10 +57,10 @@ struct Copy {
   }
   window_parts::Parts P() const { return Of(*form); }
   bool Painted() {
-    return QTest::qWaitFor([this] { return form->internals().painted; }, 5000);
+    return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000);
   }
   game::GameState& State() { return game::PartsOf(form->game()).State; }
-  const QImage& Back() const { return form->internals().back().Image(); }
+  const QImage& Back() const { return form->Board().View().Back().Image(); }
 };
 
 // A copy whose peer end the test holds, connected as far as the chat knows.
@@ -89,8 +89,8 @@ QAction* CannedItem(const Form1& form, game::CannedMenu menu, int index) {
 }
 
 QRgb TrayCentre(const Form1& form) {
-  const auto& m = form.internals().render.Metrics;
-  return form.internals().back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) &
+  const auto& m = form.Board().View().Renderer().Metrics;
+  return form.Board().View().Back().Image().pixel(m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2) &
          0xFFFFFF;
 }
 

@@ -67,12 +67,12 @@ struct ShownWindow {
     form.reset();
     QDir::setCurrent(oldCwd);
   }
-  bool Painted() { return QTest::qWaitFor([this] { return form->internals().painted; }, 5000); }
+  bool Painted() { return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000); }
   mainwindow::BoardWidget& Board() const { return *window_parts::Of(*form).BanHwnd; }
   void Press(QPoint p) { window_parts::Press(Board(), p); }
   void Release(QPoint p) { window_parts::Release(Board(), p); }
   void Click(QPoint p) { window_parts::Click(Board(), p); }
-  void PickUp() { Press(QPoint(form->internals().render.Metrics.TrayX + 20, 30)); }
+  void PickUp() { Press(QPoint(form->Board().View().Renderer().Metrics.TrayX + 20, 30)); }
   void Drag(QPoint p) { window_parts::MoveTo(Board(), p); }
   void Drop(QPoint p) { Release(p); }
   // A key typed on the board, once it has the keyboard as a click gives it.

@@ -101,7 +101,7 @@ class SideWindowMenusTest : public QObject {
     };
     auto form = std::make_unique<Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->internals().painted; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Board().View().Painted(); }, 5000)) return nullptr;
     return form;
   }
 
@@ -179,7 +179,7 @@ class SideWindowMenusTest : public QObject {
     o.messageBox = [this](const QString& t) { boxes_ << t; };
     Form1 form(o);
     form.show();
-    QTRY_VERIFY_WITH_TIMEOUT(form.internals().painted, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Board().View().Painted(), 5000);
     writeRecord("g.chs", {0, 9, 63});
     QFile note(dir_->filePath("n.txt"));
     QVERIFY(note.open(QIODevice::WriteOnly));

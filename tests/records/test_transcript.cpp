@@ -285,7 +285,7 @@ class TranscriptTest : public QObject {
     };
     auto form = std::make_unique<mainwindow::Form1>(o);
     form->show();
-    if (!QTest::qWaitFor([&] { return form->internals().painted; }, 5000)) return nullptr;
+    if (!QTest::qWaitFor([&] { return form->Board().View().Painted(); }, 5000)) return nullptr;
     return form;
   }
 
