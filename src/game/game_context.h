@@ -8,6 +8,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "board/position.h"
 #include "game/game_host.h"
@@ -82,6 +83,8 @@ struct GameContext {
   records::KifuFile& record;
   // Set while the game is played against it; null against a peer.
   LocalOpponent* opponent = nullptr;
+  // Told when a game ends here; may be empty.
+  std::function<void()> gameEnded;
 };
 
 // Has the board drawn as the position now stands; from then on a stone may

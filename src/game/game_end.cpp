@@ -39,6 +39,7 @@ void EndGame(GameContext& c) {
   c.state.GameOver = true;
   c.view.StopClock();
   ShowTurn(c);
+  if (c.gameEnded) c.gameEnded();
 }
 
 void BeginGame(GameContext& c) {

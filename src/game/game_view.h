@@ -35,6 +35,11 @@ class GameView {
   virtual QString MessageLine() const = 0;
   // The list of server addresses; its first item is also the one chosen.
   virtual void SetServerList(const QStringList& items) = 0;
+  // The servers found on the LAN, listed after SetServerList's items in
+  // place of those found before; the item chosen stays.
+  virtual void SetFoundServers(const QStringList& items) { (void)items; }
+  // What the status box tells on a closer look; empty: nothing.
+  virtual void SetStatusToolTip(const QString& text) { (void)text; }
 
   virtual void EnablePass(bool on) = 0;
   virtual void EnableSend(bool on) = 0;

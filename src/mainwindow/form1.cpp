@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "game/reach.h"
 #include "platform/program_title.h"
 
 namespace mainwindow {
@@ -58,6 +59,7 @@ Form1::Form1(Form1Options options)
   setFixedSize(sizeHint());
 
   ConnectMenus();
+  game_->SetReach(game::MakeNetworkReach());
   FormLoad();
   // The text boxes keep Ctrl+C and Ctrl+A for copying and selecting; the
   // window starts with the keyboard on the board, where the menus have them.

@@ -274,6 +274,8 @@ class Form1 : public QMainWindow,
   void ClearMessageLine() override;
   QString MessageLine() const override;
   void SetServerList(const QStringList& items) override;
+  void SetFoundServers(const QStringList& items) override;
+  void SetStatusToolTip(const QString& text) override;
   void EnablePass(bool on) override;
   void EnableSend(bool on) override;
   void SetConnectionMenus(bool canConnect) override;
