@@ -20,7 +20,7 @@ Parts::Parts(GameHost& host, GameView& view, const QString& programDir,
            readOnly),
       Connection(static_cast<net::ConnectionEvents&>(Link)),
       Messaging(Connection, Received),
-      Context{State, Ban, view, host, Messaging, Kifu},
+      Context{State, Ban, view, host, Messaging, Kifu, nullptr, {}},
       Turns(Context),
       Shared(Context, Turns),
       ChatSender(Context),
@@ -51,6 +51,8 @@ bool Game::Start() {
   parts_->socketsStarted = parts_->Link.Start();
   return parts_->socketsStarted;
 }
+
+void Game::SetReach(std::unique_ptr<Reach> reach) { parts_->Link.SetReach(std::move(reach)); }
 
 void Game::ShowServerList(const QString& programDir, const platform::ReadOnlyCheck& readOnly) {
   parts_->Link.ShowServerList(programDir, readOnly);

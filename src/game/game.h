@@ -24,6 +24,8 @@
 
 namespace game {
 
+class Reach;
+
 struct Parts;
 struct Relays;
 class BestMoveHint;
@@ -64,6 +66,9 @@ class Game : public QObject {
   // line says), and the server list of the program's directory or the
   // player's own.
   bool Start();
+  // How the copy is reached from outside its home and finds servers on its
+  // LAN (reach.h); without one, only the own address and Shogi.txt's list.
+  void SetReach(std::unique_ptr<Reach> reach);
   void ShowServerList(const QString& programDir,
                       const platform::ReadOnlyCheck& readOnly = platform::DirectoryReadOnly);
   // Shutdown, in two steps so that the window closes its sound between

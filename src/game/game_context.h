@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <functional>
 
 #include "board/board.h"
 #include "board/piece_names.h"
@@ -86,6 +87,8 @@ struct GameContext {
   records::KifuFile& record;
   // Set while the game is played against it; null against a peer.
   LocalOpponent* opponent = nullptr;
+  // Told when a game ends here; may be empty.
+  std::function<void()> gameEnded;
 };
 
 // The colour of the player's stones; nullopt before the player has one.

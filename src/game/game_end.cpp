@@ -42,6 +42,7 @@ void EndGame(GameContext& c) {
   c.state.GameOver = true;
   c.view.ClockStopped();
   ShowTurn(c);
+  if (c.gameEnded) c.gameEnded();
 }
 
 void BeginGame(GameContext& c) {

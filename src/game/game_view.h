@@ -36,6 +36,11 @@ class GameView {
   virtual QString MessageLine() const = 0;
   // The list of server addresses; its first item is also the one chosen.
   virtual void SetServerList(const QStringList& items) = 0;
+  // The servers found on the LAN, listed after SetServerList's items in
+  // place of those found before; the item chosen stays.
+  virtual void SetFoundServers(const QStringList& items) = 0;
+  // What the status box tells on a closer look; empty: nothing.
+  virtual void SetStatusToolTip(const QString& text) = 0;
 
   // Whether the player may pass now: it is this copy's turn in a game going on.
   virtual void PassAllowed(bool allowed) = 0;

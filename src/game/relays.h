@@ -62,6 +62,8 @@ class ViewRelay : public GameView {
   void NoteSent(const QString& text) override { view_.NoteSent(text); }
   QString MessageLine() const override { return view_.MessageLine(); }
   void SetServerList(const QStringList& items) override { view_.SetServerList(items); }
+  void SetFoundServers(const QStringList& items) override { view_.SetFoundServers(items); }
+  void SetStatusToolTip(const QString& text) override { view_.SetStatusToolTip(text); }
   void PassAllowed(bool allowed) override { view_.PassAllowed(allowed); }
   void SendAllowed(bool allowed) override { view_.SendAllowed(allowed); }
   void ComputerLevelAllowed(bool allowed) override { view_.ComputerLevelAllowed(allowed); }

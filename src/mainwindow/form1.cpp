@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <utility>
 
+#include "game/reach.h"
 #include "platform/program_title.h"
 
 namespace mainwindow {
@@ -58,6 +59,7 @@ Form1::Form1(Form1Options options)
   setFixedSize(sizeHint());
 
   ConnectMenus();
+  game_->SetReach(game::MakeNetworkReach());
   // What the game tells has changed, shown.
   connect(game_.get(), &game::Game::changed, this, [this] { client_->View().Follow(); });
   connect(game_.get(), &game::Game::clocksChanged, this, [this] { ShowClocks(); });

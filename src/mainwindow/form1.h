@@ -251,6 +251,8 @@ class Form1 : public QMainWindow,
   void ClearMessageLine() override;
   QString MessageLine() const override;
   void SetServerList(const QStringList& items) override;
+  void SetFoundServers(const QStringList& items) override;
+  void SetStatusToolTip(const QString& text) override;
   void PassAllowed(bool allowed) override;
   void SendAllowed(bool allowed) override;
   void ConnectAllowed(bool canConnect) override;

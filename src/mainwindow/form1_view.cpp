@@ -44,6 +44,18 @@ void Form1::SetServerList(const QStringList& items) {
   }
 }
 
+// The found ones are marked, so that the next finding replaces them alone.
+void Form1::SetFoundServers(const QStringList& items) {
+  const QString typed = Combo1->currentText();
+  for (int i = Combo1->count() - 1; i >= 0; --i) {
+    if (Combo1->itemData(i).toBool()) Combo1->removeItem(i);
+  }
+  for (const QString& item : items) Combo1->addItem(item, true);
+  Combo1->setEditText(typed);
+}
+
+void Form1::SetStatusToolTip(const QString& text) { Text1->setToolTip(text); }
+
 void Form1::EnableKeepingFocus(QWidget* control, bool on) {
   if (!on && control->hasFocus()) client_->setFocus();
   control->setEnabled(on);

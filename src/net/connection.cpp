@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include "platform/host_address.h"
+#include "platform/ipv6_address.h"
 
 namespace net {
 
@@ -39,12 +41,28 @@ namespace {
 
 constexpr qint64 kReadBufferLimit = 1 << 20;
 
-sockaddr_in GameAddress(uint32_t address) {
+sockaddr_storage GameAddress(uint32_t address) {
+  sockaddr_storage s{};
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(kGamePort);
   a.sin_addr.s_addr = address;
-  return a;
+  std::memcpy(&s, &a, sizeof a);
+  return s;
+}
+
+sockaddr_storage AnyGameAddress() {
+  sockaddr_storage s{};
+  sockaddr_in6 a{};
+  a.sin6_family = AF_INET6;
+  a.sin6_port = htons(kGamePort);
+  a.sin6_addr = in6addr_any;
+  std::memcpy(&s, &a, sizeof a);
+  return s;
+}
+
+socklen_t LengthOf(const sockaddr_storage& a) {
+  return a.ss_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
 }
 
 // As Qt reads the errno of a failed bind.
@@ -75,7 +93,10 @@ void KeepPeerAlive(qintptr fd) {
 
 }  // namespace
 
-QString OwnAddress() { return platform::GetMyLocalIPString(platform::GetMyLocalIPAddress(QString())); }
+QString OwnAddress() {
+  return platform::ShownOwnAddress(platform::GetMyLocalIPAddress(QString()),
+                                   platform::ChooseOwnIPv6(platform::LocalInterfaceIPv6Addresses()));
+}
 
 Connection::Connection(ConnectionEvents& events) : events_(events) {}
 
@@ -100,7 +121,22 @@ void Connection::CloseSockets() {
 }
 
 void Connection::Listen(const QString& address) {
-  const int fd = started_ ? ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  ListenOn(GameAddress(platform::ResolveHost(address)));
+}
+
+void Connection::ListenOnAll() {
+  // A kernel without IPv6 still serves every IPv4 address.
+  const int probe = started_ ? ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
+  if (probe >= 0) {
+    ::close(probe);
+    ListenOn(AnyGameAddress());
+  } else {
+    ListenOn(GameAddress(htonl(INADDR_ANY)));
+  }
+}
+
+void Connection::ListenOn(const sockaddr_storage& a) {
+  const int fd = started_ ? ::socket(a.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0) : -1;
   if (fd < 0) {
     events_.NoListener();
     return;
@@ -109,9 +145,13 @@ void Connection::Listen(const QString& address) {
   // still linger in TIME_WAIT.
   const int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (a.ss_family == AF_INET6) {
+    // IPv4 clients come to the same socket, as IPv4-mapped addresses.
+    const int zero = 0;
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &zero, sizeof zero);
+  }
   listenerId_ = ++nextId_;
-  const sockaddr_in a = GameAddress(platform::ResolveHost(address));
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), LengthOf(a)) != 0) {
     const int err = errno;
     events_.BindFailed({BindError(err), err});
     ::close(fd);
@@ -148,7 +188,7 @@ void Connection::ConnectTo(const QString& address) {
   peerConnected_ = false;
   closeReason_ = {};
   Watch(*peer_, peerId_);
-  peer_->connectToHost(platform::ToHostAddress(platform::ResolveHost(address)), kGamePort);
+  peer_->connectToHost(platform::ResolvePeerAddress(address), kGamePort);
 }
 
 bool Connection::AdoptPeer(qintptr descriptor) {

@@ -23,6 +23,7 @@
 
 #include "platform/socket_errors.h"
 
+struct sockaddr_storage;
 class QTcpServer;
 class QTcpSocket;
 
@@ -77,8 +78,12 @@ class Connection {
 
   // Listens on `address` alone, port 8000, for one client.
   void Listen(const QString& address);
-  // Starts connecting to `address`, port 8000; a lookup that fails gives
-  // the all-ones address, which is tried as it is.
+  // Listens on every address of this machine, IPv6 and IPv4 on one socket
+  // (IPv4 alone where the kernel has no IPv6), port 8000, for one client.
+  void ListenOnAll();
+  // Starts connecting to `address`, port 8000: an IPv6 literal (brackets
+  // or not), a dotted IPv4 address or a host name (IPv4 first, else IPv6);
+  // a lookup that fails gives the all-ones address, which is tried as it is.
   void ConnectTo(const QString& address);
   // A socket connected elsewhere becomes the peer, as an accepted one does
   // but without the Accepted event: a test's own far end. False when Qt
@@ -114,6 +119,7 @@ class Connection {
   void OnClose();
 
  private:
+  void ListenOn(const sockaddr_storage& address);
   void Accept(uint64_t listener);
   void AcceptFailed(uint64_t listener, const platform::SocketFailure& why);
   void Watch(QTcpSocket& socket, uint64_t id);

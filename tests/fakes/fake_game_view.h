@@ -30,6 +30,8 @@ class FakeView : public game::GameView {
   int clears = 0;     // of them, the emptyings as by the player's edit
   QString serverAddress;  // the first of the list, as the window's box chooses it
   QStringList serverList;
+  QStringList foundServers;  // listed after serverList
+  QString statusToolTip;
   bool pass = false;
   bool send = false;
   bool canConnect = true;
@@ -72,6 +74,8 @@ class FakeView : public game::GameView {
     serverList = items;
     serverAddress = items.value(0);
   }
+  void SetFoundServers(const QStringList& items) override { foundServers = items; }
+  void SetStatusToolTip(const QString& text) override { statusToolTip = text; }
   void PassAllowed(bool on) override { pass = on; }
   void SendAllowed(bool on) override { send = on; }
   void ConnectAllowed(bool can) override { canConnect = can; }

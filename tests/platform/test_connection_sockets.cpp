@@ -398,6 +398,41 @@ class TestConnectionSockets : public QObject {
     QVERIFY(!server.link.IsListening());
   }
 
+  // A server on every address takes IPv4 and IPv6 clients on its one
+  // socket; an IPv4 one comes as the IPv4-mapped address.
+  void servingEveryAddressTakesBothFamilies_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("peer");
+    QTest::newRow("IPv4") << "127.0.0.1" << "::ffff:127.0.0.1";
+    QTest::newRow("IPv6") << "::1" << "::1";
+    QTest::newRow("IPv6 in brackets") << "[::1]" << "::1";
+  }
+  void servingEveryAddressTakesBothFamilies() {
+    QFETCH(QString, address);
+    QFETCH(QString, peer);
+    End server, client;
+    server.link.ListenOnAll();
+    QCOMPARE(server.log.events, QStringList{"listening"});
+    client.link.ConnectTo(address);
+    QTRY_VERIFY_WITH_TIMEOUT(client.Has("connected"), kWait);
+    QTRY_COMPARE_WITH_TIMEOUT(server.log.events, (QStringList{"listening", "accepted " + peer}),
+                              kWait);
+    QVERIFY(server.link.Send("hi"));
+    QTRY_COMPARE_WITH_TIMEOUT(client.received, QByteArray("hi"), kWait);
+  }
+
+  // The port held on one address keeps a server on every address out.
+  void servingEveryAddressOnAPortInUse() {
+    const int squatter = PlainListener();
+    QVERIFY(squatter >= 0);
+    End server;
+    server.link.ListenOnAll();
+    ::close(squatter);
+    QCOMPARE(server.log.events,
+             QStringList{QString::fromUtf8("bind failed: 指定されたアドレスは使用中。")});
+    QVERIFY(!server.link.IsListening());
+  }
+
   // The port is free again at once after a game: its last connection's
   // TIME_WAIT does not hold it.
   void servingAgainRightAfterAGame() {

@@ -4,6 +4,7 @@
 // 127.0.0.1 and no name can be looked up beyond this machine.
 
 #include "platform/host_address.h"
+#include "platform/ipv6_address.h"
 #include "platform/socket_errors.h"
 
 #include <QtTest>
@@ -28,12 +29,20 @@ InterfaceAddr Down(uint32_t ip) { return {ip, false, false}; }
 const InterfaceAddr kLoopback = {Ip(127, 0, 0, 1), true, true};
 
 using Interfaces = std::vector<InterfaceAddr>;
+using Interfaces6 = std::vector<Interface6Addr>;
+
+Interface6Addr Up6(const char* text) { return {QHostAddress(QString::fromLatin1(text)), true, false}; }
+Interface6Addr Down6(const char* text) {
+  return {QHostAddress(QString::fromLatin1(text)), false, false};
+}
+const Interface6Addr kLoopback6 = {QHostAddress(QStringLiteral("::1")), true, true};
 using HostEntry = std::optional<uint32_t>;
 
 }  // namespace
 
 Q_DECLARE_METATYPE(Interfaces)
 Q_DECLARE_METATYPE(HostEntry)
+Q_DECLARE_METATYPE(Interfaces6)
 
 class TestSocketErrors : public QObject {
   Q_OBJECT
@@ -230,6 +239,111 @@ class TestSocketErrors : public QObject {
     int error = 0;
     QVERIFY(!LookupHostFirst(QStringLiteral("no-such-host.invalid"), &error));
     QVERIFY2(error >= 11001 && error <= 11004, QByteArray::number(error));
+  }
+
+  void ipv6Scope_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("scope");
+    QTest::newRow("global") << "2001:db8::5" << int(IPv6Scope::kGlobal);
+    QTest::newRow("unique local fd") << "fd12:3456::5" << int(IPv6Scope::kUniqueLocal);
+    QTest::newRow("unique local fc") << "fc00::1" << int(IPv6Scope::kUniqueLocal);
+    QTest::newRow("link-local") << "fe80::1" << int(IPv6Scope::kLinkLocal);
+    QTest::newRow("link-local, top of fe80::/10") << "febf::1" << int(IPv6Scope::kLinkLocal);
+    QTest::newRow("past link-local") << "fec0::1" << int(IPv6Scope::kGlobal);
+    QTest::newRow("loopback") << "::1" << int(IPv6Scope::kNone);
+    QTest::newRow("unspecified") << "::" << int(IPv6Scope::kNone);
+    QTest::newRow("multicast") << "ff02::1" << int(IPv6Scope::kNone);
+    QTest::newRow("IPv4-mapped") << "::ffff:192.168.0.5" << int(IPv6Scope::kNone);
+    QTest::newRow("IPv4") << "192.168.0.5" << int(IPv6Scope::kNone);
+  }
+  void ipv6Scope() {
+    QFETCH(QString, address);
+    QFETCH(int, scope);
+    QCOMPARE(int(ScopeOf(QHostAddress(address))), scope);
+  }
+
+  void chooseOwnIPv6_data() {
+    QTest::addColumn<Interfaces6>("interfaces");
+    QTest::addColumn<QString>("expected");  // empty: none
+    QTest::newRow("global before unique local before link-local")
+        << Interfaces6{kLoopback6, Up6("fe80::1"), Up6("fd00::5"), Up6("2001:db8::5")}
+        << "2001:db8::5";
+    QTest::newRow("unique local before link-local")
+        << Interfaces6{Up6("fe80::1"), Up6("fd00::5")} << "fd00::5";
+    QTest::newRow("link-local alone") << Interfaces6{kLoopback6, Up6("fe80::1")} << "fe80::1";
+    QTest::newRow("first of a scope") << Interfaces6{Up6("2001:db8::7"), Up6("2001:db8::5")}
+                                      << "2001:db8::7";
+    QTest::newRow("down interface skipped")
+        << Interfaces6{Down6("2001:db8::5"), Up6("fd00::5")} << "fd00::5";
+    QTest::newRow("loopback interface skipped")
+        << Interfaces6{{QHostAddress(QStringLiteral("2001:db8::5")), true, true}} << "";
+    QTest::newRow("only loopback") << Interfaces6{kLoopback6} << "";
+    QTest::newRow("none") << Interfaces6{} << "";
+  }
+  void chooseOwnIPv6() {
+    QFETCH(Interfaces6, interfaces);
+    QFETCH(QString, expected);
+    const std::optional<QHostAddress> own = ChooseOwnIPv6(interfaces);
+    QCOMPARE(own ? own->toString() : QString(), expected);
+  }
+
+  void shownOwnAddress_data() {
+    QTest::addColumn<uint32_t>("ipv4");
+    QTest::addColumn<QString>("ipv6");  // empty: none
+    QTest::addColumn<QString>("shown");
+    const uint32_t lan = Ip(192, 168, 0, 5), loop = Ip(127, 0, 0, 1);
+    QTest::newRow("IPv4 only") << lan << "" << "192.168.0.5";
+    QTest::newRow("IPv4 before global IPv6") << lan << "2001:db8::5" << "192.168.0.5";
+    QTest::newRow("global IPv6, IPv4 loopback only") << loop << "2001:db8::5" << "2001:db8::5";
+    QTest::newRow("unique local is not enough") << loop << "fd00::5" << "127.0.0.1";
+    QTest::newRow("link-local is not enough") << loop << "fe80::1" << "127.0.0.1";
+    QTest::newRow("nothing but loopback") << loop << "" << "127.0.0.1";
+  }
+  void shownOwnAddress() {
+    QFETCH(uint32_t, ipv4);
+    QFETCH(QString, ipv6);
+    QFETCH(QString, shown);
+    const std::optional<QHostAddress> v6 =
+        ipv6.isEmpty() ? std::nullopt : std::optional<QHostAddress>(QHostAddress(ipv6));
+    QCOMPARE(ShownOwnAddress(ipv4, v6), shown);
+  }
+
+  void ipv6Literal_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address");  // empty: no literal
+    QTest::newRow("bare") << "2001:db8::1" << "2001:db8::1";
+    QTest::newRow("brackets") << "[2001:db8::1]" << "2001:db8::1";
+    QTest::newRow("spaces around") << " [2001:db8::1] " << "2001:db8::1";
+    QTest::newRow("loopback") << "::1" << "::1";
+    QTest::newRow("link-local with interface") << "fe80::1%lo" << "fe80::1%lo";
+    QTest::newRow("dotted IPv4") << "192.168.0.5" << "";
+    QTest::newRow("host name") << "localhost" << "";
+    QTest::newRow("half a bracket") << "[2001:db8::1" << "";
+    QTest::newRow("not hex") << "2001:db8::g" << "";
+    QTest::newRow("empty") << "" << "";
+  }
+  void ipv6Literal() {
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    const std::optional<QHostAddress> parsed = ParseIPv6Literal(text);
+    QCOMPARE(parsed ? parsed->toString() : QString(), address);
+  }
+
+  // What a typed address connects to; the namespace knows only its hosts file.
+  void peerAddress_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("IPv6 literal") << "2001:db8::1" << "2001:db8::1";
+    QTest::newRow("IPv6 in brackets") << "[::1]" << "::1";
+    QTest::newRow("dotted") << "192.168.0.5" << "192.168.0.5";
+    QTest::newRow("name with an IPv4 entry") << "localhost" << "127.0.0.1";
+    QTest::newRow("no such host") << "no-such-host.invalid" << "255.255.255.255";
+    QTest::newRow("all ones as typed") << "255.255.255.255" << "255.255.255.255";
+  }
+  void peerAddress() {
+    QFETCH(QString, text);
+    QFETCH(QString, address);
+    QCOMPARE(ResolvePeerAddress(text).toString(), address);
   }
 };
 
