@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "position_text.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <utility>
@@ -80,21 +81,6 @@ class NumberScanner {
   size_t pos_ = 0;
 };
 
-std::vector<std::string_view> SplitAtCommas(std::string_view text) {
-  std::vector<std::string_view> elements;
-  if (text.empty()) return elements;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) {
-      elements.push_back(text.substr(start));
-      return elements;
-    }
-    elements.push_back(text.substr(start, comma - start));
-    start = comma + 1;
-  }
-}
-
 // The code of a cell: 0 black, 1 white, 2 empty.
 int CodeAt(const Board& board, int square) {
   const std::optional<Colour> colour = board.ColourAt(CellOf(square));
@@ -142,30 +128,41 @@ std::optional<long long> ReadDecimal(std::string_view element) {
 }
 
 std::optional<std::vector<int>> ReadPositionCodes(std::string_view text) {
-  const std::vector<std::string_view> elements = SplitAtCommas(text);
-  if (elements.size() > static_cast<size_t>(kCells)) return std::nullopt;
   std::vector<int> codes;
-  codes.reserve(elements.size());
-  for (std::string_view element : elements) {
+  if (text.empty()) return codes;
+  // Read in one pass, element by element, without a list of the elements:
+  // a received move comes through here.
+  if (std::count(text.begin(), text.end(), ',') >= kCells) return std::nullopt;
+  codes.reserve(kCells);
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = text.find(',', start);
+    const std::string_view element =
+        text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     const std::optional<long long> value = ReadDecimal(element);
     if (!value || *value < 0 || *value >= kCodeCount) return std::nullopt;
     codes.push_back(static_cast<int>(*value));
+    if (comma == std::string_view::npos) return codes;
+    start = comma + 1;
   }
-  return codes;
 }
 
 Board StoreCodes(Board base, const std::vector<int>& codes) {
   const int count = codes.size() < static_cast<size_t>(kCells)
                         ? static_cast<int>(codes.size())
                         : kCells;
+  // Gathered as bits and put in at once: every received move comes here.
+  engine::Bitboard stored = 0, black = 0, white = 0;
   for (int b = 0; b < count; ++b) {
     const int code = codes[b];
     if (code < 0 || code >= kCodeCount) continue;
-    const std::optional<Colour> colour =
-        code == 0 ? std::optional(Colour::Black) : code == 1 ? std::optional(Colour::White) : std::nullopt;
-    base.Set(CellOf(b), colour);
+    const engine::Bitboard bit = engine::Bit(b);
+    stored |= bit;
+    if (code == 0) black |= bit;
+    if (code == 1) white |= bit;
   }
-  return base;
+  return Board::FromStones((base.Stones(Colour::Black) & ~stored) | black,
+                           (base.Stones(Colour::White) & ~stored) | white);
 }
 
 std::optional<Board> ReadPosition(std::string_view text, const Board& base) {

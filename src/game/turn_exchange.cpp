@@ -85,8 +85,9 @@ net::PositionMessage PositionMessageOf(const board::Board& board, int32_t move) 
 }
 
 QString TurnExchange::Title() const {
-  return QString::fromUtf8("通信将棋：あなた=") + c_.state.SideLabel + QString::fromUtf8(":第") +
-         QLatin1Char(' ') + QString::number(c_.state.TeCount) + QString::fromUtf8("手");
+  // Set on every move: the fixed parts are not decoded again each time.
+  return QStringLiteral(u"通信将棋：あなた=") + c_.state.SideLabel + QStringLiteral(u":第 ") +
+         QString::number(c_.state.TeCount) + QStringLiteral(u"手");
 }
 
 void TurnExchange::StartClocks() {

@@ -141,11 +141,17 @@ void BoardRenderer::DrawGridLines(Surface& target, const QRect& clip) {
   const DeviceGeometry d = Device();
   // Each line runs from its grid point rightwards or downwards, one pixel
   // wide at ratio 1 like a line drawn with a one-pixel pen.
+  // A line that misses the clip draws nothing: one cell's square, redrawn
+  // for a received move, meets at most four of the fourteen.
   for (int i = 1; i <= 7; ++i) {
     const int x = d.Left + i * d.CellW;
     const int y = d.Top + i * d.CellH;
-    platform::DrawRectangleWithin(target, clip, x, d.Top, x + d.Line, d.BanH + d.Top, {0, 0}, 0);
-    platform::DrawRectangleWithin(target, clip, d.Left, y, d.BanW + d.Left, y + d.Line, {0, 0}, 0);
+    if (clip.intersects(QRect(x, d.Top, d.Line, d.BanH))) {
+      platform::DrawRectangleWithin(target, clip, x, d.Top, x + d.Line, d.BanH + d.Top, {0, 0}, 0);
+    }
+    if (clip.intersects(QRect(d.Left, y, d.BanW, d.Line))) {
+      platform::DrawRectangleWithin(target, clip, d.Left, y, d.BanW + d.Left, y + d.Line, {0, 0}, 0);
+    }
   }
 }
 

@@ -195,17 +195,55 @@ Decoded DecodeExtension(const QString& text) {
   return Message(std::move(*m));
 }
 
-Decoded DecodePosition(const QStringList& fields) {
-  if (fields.size() < 3) return std::nullopt;
-  const std::optional<int32_t> number = ReadMoveNumber(fields[2]);
+// Field `n` of the text split at ":", as QString::split gives it, without
+// the split: a position's board is read on every move.
+std::optional<QStringView> FieldOf(QStringView text, int n) {
+  qsizetype from = 0;
+  for (int i = 0; i < n; ++i) {
+    const qsizetype colon = text.indexOf(QLatin1Char(':'), from);
+    if (colon < 0) return std::nullopt;
+    from = colon + 1;
+  }
+  const qsizetype end = text.indexOf(QLatin1Char(':'), from);
+  return text.mid(from, end < 0 ? -1 : end - from);
+}
+
+// The board field as the reader of position texts takes it, in UTF-8.
+std::string Utf8Of(QStringView field) {
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(field.size()));
+  for (const QChar c : field) {
+    if (c.unicode() >= 0x80) return field.toString().toStdString();
+    bytes += static_cast<char>(c.unicode());
+  }
+  return bytes;
+}
+
+// Every element between the commas one character long.
+bool InDigitForm(QStringView board) {
+  qsizetype length = 0;
+  for (const QChar c : board) {
+    if (c == QLatin1Char(',')) {
+      if (length != 1) return false;
+      length = 0;
+    } else {
+      ++length;
+    }
+  }
+  return length == 1;
+}
+
+Decoded DecodePosition(QStringView text) {
+  const std::optional<QStringView> board = FieldOf(text, 1);
+  const std::optional<QStringView> move = FieldOf(text, 2);
+  if (!board || !move) return std::nullopt;
+  const std::optional<int32_t> number = ReadMoveNumber(*move);
   if (!number) return std::nullopt;
-  std::optional<std::vector<int>> cells = board::ReadPositionCodes(fields[1].toStdString());
+  std::optional<std::vector<int>> cells = board::ReadPositionCodes(Utf8Of(*board));
   if (!cells) return std::nullopt;
   PositionMessage p;
   p.cells = std::move(*cells);
-  const QStringList elements = fields[1].split(QLatin1Char(','));
-  p.digitForm = !p.cells.empty() && std::all_of(elements.begin(), elements.end(),
-                                                [](const QString& e) { return e.size() == 1; });
+  p.digitForm = !p.cells.empty() && InDigitForm(*board);
   p.move = *number;
   return Message(std::move(p));
 }
@@ -228,13 +266,16 @@ bool IsGameId(const QString& id) {
 }
 
 std::string BoardText(const PositionMessage& position) {
-  static const char* const kDigits[] = {"0", "1", "2"};
-  static const char* const kPairs[] = {"00", "01", "02"};
-  std::string text;
-  text.reserve(3 * position.cells.size());
+  // Written in place, at its final length: every received move keeps it.
+  const size_t count = position.cells.size();
+  if (count == 0) return std::string();
+  const size_t width = position.digitForm ? 1 : 2;
+  std::string text(count * (width + 1) - 1, ',');
+  char* out = text.data();
   for (const int code : position.cells) {
-    if (!text.empty()) text += ',';
-    text += (position.digitForm ? kDigits : kPairs)[code];
+    if (width == 2) *out++ = '0';
+    *out++ = static_cast<char>('0' + code);
+    ++out;  // over the comma
   }
   return text;
 }
@@ -260,10 +301,10 @@ Decoded Decode(const QString& text) {
   const MessageKind kind = FindKind(text);
   if (kind == MessageKind::None) return std::nullopt;
   if (kind == MessageKind::Unused) return DecodeExtension(text);
-  const QStringList fields = text.split(QLatin1Char(':'));
-  if (kind == MessageKind::Position) return DecodePosition(fields);
-  if (fields.size() < 2) return std::nullopt;
-  const QString& payload = fields[1];
+  if (kind == MessageKind::Position) return DecodePosition(text);
+  const std::optional<QStringView> field = FieldOf(text, 1);
+  if (!field) return std::nullopt;
+  const QString payload = field->toString();
   switch (kind) {
     case MessageKind::Ack:
       return Message(Acknowledgement{});
@@ -292,9 +333,9 @@ int32_t SendOkPosition(const QString& text) {
   if (kind == MessageKind::None || kind == MessageKind::Unused || kind == MessageKind::Position) {
     return 0;
   }
-  const QStringList fields = text.split(QLatin1Char(':'));
-  if (fields.size() < 2) return 0;
-  return static_cast<int32_t>(fields[1].indexOf(QStringLiteral("SEND_OK")) + 1);
+  const std::optional<QStringView> payload = FieldOf(text, 1);
+  if (!payload) return 0;
+  return static_cast<int32_t>(payload->indexOf(u"SEND_OK") + 1);
 }
 
 }  // namespace net

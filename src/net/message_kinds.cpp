@@ -16,17 +16,27 @@ QString FixedMessage(MessageKind kind) {
                                                        : QString::fromUtf16(info->fixedText);
 }
 
+// The kinds are tried in the table's order, so the lowest digit found after
+// any "SYOUGI_MSG" wins: one pass over the text finds it, without a word
+// made for each kind.
 MessageKind FindKind(const QString& text) {
-  for (const MessageKindInfo& info : kMessageKinds) {
-    if (text.contains(KindWord(info.kind))) return info.kind;
+  constexpr QStringView stem = u"SYOUGI_MSG";
+  const QStringView all(text);
+  char16_t lowest = 0;
+  for (qsizetype at = all.indexOf(stem); at >= 0; at = all.indexOf(stem, at + 1)) {
+    const qsizetype digit = at + stem.size();
+    if (digit >= all.size()) break;
+    const char16_t d = all[digit].unicode();
+    if (KindOfDigit(d) != MessageKind::None && (lowest == 0 || d < lowest)) lowest = d;
+    if (lowest == kFirstKindDigit) break;
   }
-  return MessageKind::None;
+  return lowest == 0 ? MessageKind::None : KindOfDigit(lowest);
 }
 
 // Field 2 of a position message: the move number, after the space that
 // follows the colon. Anything but blanks and then digits is refused, and so
 // is a number whose successor would not fit: the next local move adds 1.
-std::optional<int32_t> ReadMoveNumber(const QString& field) {
+std::optional<int32_t> ReadMoveNumber(QStringView field) {
   int i = 0;
   while (i < field.size() && field[i] == QLatin1Char(' ')) ++i;
   if (i == field.size()) return std::nullopt;

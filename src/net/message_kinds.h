@@ -90,6 +90,6 @@ MessageKind FindKind(const QString& text);
 // Field 2 of a position message read as the move number: blanks, then
 // decimal digits, below the largest 32-bit number so that the next move
 // number still fits; anything else is nullopt.
-std::optional<int32_t> ReadMoveNumber(const QString& field);
+std::optional<int32_t> ReadMoveNumber(QStringView field);
 
 }  // namespace net

@@ -77,7 +77,8 @@ Messaging::Messaging(Connection& connection, MessageHandler& handler)
     : connection_(connection),
       handler_(&handler),
       clock_(std::make_unique<QtReceiveClock>()),
-      resume_(std::make_unique<QTimer>()) {
+      resume_(std::make_unique<QTimer>()),
+      ackBytes_(EncodeUtf16Le(FixedMessage(MessageKind::Ack))) {
   connection_.SetReader([this] { ReadHandler(); });
   resume_->setSingleShot(true);
   resume_->setInterval(0);
@@ -120,11 +121,12 @@ bool Messaging::ReadAvailable() {
   QByteArray receipt = std::exchange(injected_, QByteArray());
   // Without a socket (none yet, or bytes handed in) there is nothing to read.
   if (connection_.HasPeer()) {
-    QByteArray buffer(kReadChunk, Qt::Uninitialized);
+    // Made once: every received move comes through here.
+    if (readBuffer_.isEmpty()) readBuffer_ = QByteArray(kReadChunk, Qt::Uninitialized);
     while (receipt.size() < kReadEventLimit) {
-      const qint64 n = connection_.Read(buffer.data(), kReadChunk);
+      const qint64 n = connection_.Read(readBuffer_.data(), kReadChunk);
       if (n <= 0) break;
-      receipt.append(buffer.constData(), n);
+      receipt.append(readBuffer_.constData(), n);
     }
   }
   if (receipt.isEmpty()) return false;
@@ -245,7 +247,9 @@ void Messaging::ResetBuffers() {
 
 void Messaging::Acknowledge() {
   handler_->ShowHandled();
-  SendMsg(FixedMessage(MessageKind::Ack));
+  // Its bytes never change, and no answer is awaited for it: what SendMsg
+  // would make of it every time is made once.
+  connection_.Send(ackBytes_);
   ++acknowledgements_;
 }
 

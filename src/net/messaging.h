@@ -160,6 +160,8 @@ class Messaging {
   std::unique_ptr<QTimer> resume_;  // the next slice of a long queue
   std::deque<Received> queue_;
   QByteArray injected_;  // bytes handed in as if the socket had them
+  QByteArray readBuffer_;  // what one read of the socket takes
+  const QByteArray ackBytes_;  // the acknowledgement as it goes on the wire
   // The message dispatched last was chat or a canned text, whose rest may
   // still come.
   bool textOpen_ = false;

@@ -149,6 +149,13 @@ class CodecTest : public QObject {
     QTest::newRow("standing without u") << noUnacknowledged << zeroUnacknowledged;
     QTest::newRow("text before the extension")
         << "x:ySYOUGI_MSG1:my1;differ;." << "SYOUGI_MSG1:my1;differ;.";
+    QTest::newRow("a kind word begun twice") << "SYOUGI_MSGSYOUGI_MSG6:cd" << "SYOUGI_MSG6:cd";
+    QTest::newRow("a digit that is no kind before the kind word")
+        << "SYOUGI_MSG9 SYOUGI_MSG6:cd" << "SYOUGI_MSG6:cd";
+    QTest::newRow("cells of mixed widths are hex pairs")
+        << "SYOUGI_MSG2:0,01: 3" << "SYOUGI_MSG2:00,01: 3";
+    QTest::newRow("a cell of no digit reads 0")
+        << QString::fromUtf8("SYOUGI_MSG2:é,01: 3") << "SYOUGI_MSG2:00,01: 3";
   }
   void oddFormsReadAsThePlainOne() {
     QFETCH(QString, odd);
