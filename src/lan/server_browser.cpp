@@ -83,6 +83,10 @@ void ServerBrowser::OnBrowse(AvahiServiceBrowser*, AvahiIfIndex interface, Avahi
 void ServerBrowser::Found(AvahiIfIndex interface, AvahiProtocol protocol, const QString& name,
                           const char* type, const char* domain) {
   if (!session_.Client()) return;
+  // A LAN that announces servers without end must not make the list, nor
+  // the lookups asked of the daemon, grow without end; one that goes makes
+  // room for the next announced.
+  if (!announcements_.contains(name) && announcements_.size() >= kMostServers) return;
   Announcement& announcement = announcements_[name];
   const Instance instance{interface, protocol};
   if (announcement.resolving.contains(instance)) return;

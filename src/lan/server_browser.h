@@ -35,6 +35,8 @@ class ServerBrowser : public QObject {
 
   // The servers found now, in the order they appeared.
   QList<FoundServer> Servers() const;
+  // The most servers known at once; those announced beyond are not listed.
+  static constexpr int kMostServers = 32;
 
  signals:
   void ServerAppeared(const lan::FoundServer& server);

@@ -64,6 +64,26 @@ check "another copy on A is listed"             wait_count 15 b.log '^[+~] myoru
 kill -9 "$CRASH"; wait "$CRASH" 2>/dev/null; exec 7>&-
 check "it is killed: B drops its server"        wait_count 15 b.log '^- myoruto-c$' 1
 
+# A flood of announcements: B's daemon sees every one, B's list holds no
+# more than its bound (32, the renamed twin among them).
+probe flood.log "$A" 7 "$WORK/a/bus" flood flood 40
+FLOOD=$LAST
+check "A announces forty servers"               wait_count 30 flood.log '^published flood-' 40
+seen_by_b() { # seen_by_b N : B's own daemon has N flood servers within 20 s
+  local i; for i in $(seq 40); do
+    [ "$(ip netns exec "$B" env DBUS_SYSTEM_BUS_ADDRESS="unix:path=$WORK/b/bus" \
+        timeout 5 avahi-browse -p -t _myoruto._tcp 2>/dev/null | cut -d';' -f4 |
+        grep -c '^flood-' )" -ge "$1" ] && return 0
+    sleep 0.5; done; return 1
+}
+check "B's daemon sees all forty"               seen_by_b 40
+check "B's list takes servers up to its bound"  wait_count 30 b.log '^\+ flood-' 31
+echo list >&4
+check "B's list holds 32, no more"              wait_count 5 b.log '^list 32$' 1
+exec 7>&-
+check "the flood ends cleanly with its input"   ended "$FLOOD"
+check "B drops the flood's servers"             wait_count 20 b.log '^- flood-' 31
+
 probe nobus.log "$B" 6 "$WORK/none" browse
 NOBUS=$LAST
 check "without D-Bus a browser starts at once"  wait_count 5 nobus.log '^started 0 ' 1

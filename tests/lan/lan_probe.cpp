@@ -5,6 +5,7 @@
 //
 //   lan_probe publish NAME [PORT]   out: "published NAME" (as the LAN took it)
 //                                   in:  "withdraw" (out: "withdrawn"), "publish"
+//   lan_probe flood PREFIX N        out: "published PREFIX-K" for each of N servers
 //   lan_probe browse                out: "started 1|0 MSEC", then
 //                                        "+ SERVICE|HOST|ADDRESS,...|PORT|DISPLAY|here|there"
 //                                        "~ ..." (changed), "- SERVICE" (gone)
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "lan/server_announcer.h"
 #include "lan/server_browser.h"
@@ -81,6 +84,20 @@ int Publish(const QString& name, quint16 port) {
   return QCoreApplication::exec();
 }
 
+// Servers PREFIX-1 to PREFIX-N announced at once, as a LAN that floods
+// announcements would; they go with the end of the input.
+int Flood(const QString& prefix, int count) {
+  std::vector<std::unique_ptr<lan::ServerAnnouncer>> announcers;
+  for (int k = 1; k <= count; ++k) {
+    announcers.push_back(std::make_unique<lan::ServerAnnouncer>());
+    QObject::connect(announcers.back().get(), &lan::ServerAnnouncer::Published,
+                     [](const QString& as) { Say(QStringLiteral("published ") + as); });
+    announcers.back()->Publish(prefix + QStringLiteral("-%1").arg(k), 8000);
+  }
+  Commands commands([](const QByteArray&) {});
+  return QCoreApplication::exec();
+}
+
 int Browse() {
   lan::ServerBrowser browser;
   QObject::connect(&browser, &lan::ServerBrowser::ServerAppeared,
@@ -110,6 +127,8 @@ int main(int argc, char** argv) {
   if (args.size() >= 3 && args[1] == QLatin1String("publish"))
     return Publish(args[2], args.size() > 3 ? args[3].toUShort() : 8000);
   if (args.size() == 2 && args[1] == QLatin1String("browse")) return Browse();
-  std::fputs("usage: lan_probe publish NAME [PORT] | lan_probe browse\n", stderr);
+  if (args.size() == 4 && args[1] == QLatin1String("flood")) return Flood(args[2], args[3].toInt());
+  std::fputs("usage: lan_probe publish NAME [PORT] | lan_probe flood PREFIX N | lan_probe browse\n",
+             stderr);
   return 2;
 }

@@ -27,6 +27,9 @@ void TestFoundServer::shown_data() {
   QTest::newRow("Japanese name") << QString::fromUtf8("太郎のPC") << QStringList{"fe80::1%eth0"}
                                  << QString::fromUtf8("太郎のPC（fe80::1%eth0）") << "fe80::1%eth0";
   QTest::newRow("no address yet") << "hosta" << QStringList{} << "hosta" << QString();
+  QTest::newRow("control characters in the name")
+      << QStringLiteral("ho\x1b[2Jst\ra\x7f\tb") << QStringList{"192.168.50.1"}
+      << QString::fromUtf8("ho[2Jstab（192.168.50.1）") << "192.168.50.1";
 }
 
 void TestFoundServer::shown() {

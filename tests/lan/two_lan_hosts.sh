@@ -9,8 +9,8 @@ skip() { echo "SKIP: $*"; exit 77; }
 # Root of a user namespace is not enough for avahi-daemon.
 grep -qE '^ +0 +0 +4294967295$' /proc/self/uid_map || skip "needs root outside any user namespace"
 [ -d /etc/avahi/services ] || skip "avahi-daemon's services folder missing (package avahi-daemon)"
-for tool in avahi-daemon dbus-daemon ip; do
-  command -v "$tool" >/dev/null || skip "$tool missing (packages avahi-daemon, dbus-daemon, iproute2)"
+for tool in avahi-daemon avahi-browse dbus-daemon ip; do
+  command -v "$tool" >/dev/null || skip "$tool missing (packages avahi-daemon, avahi-utils, dbus-daemon, iproute2)"
 done
 
 P=$RIG-$$-
