@@ -10,6 +10,15 @@
 
 namespace router {
 
+std::optional<QString> ReachableAddress(const QString& text) {
+  const QHostAddress address(text.trimmed());
+  if (address.protocol() != QAbstractSocket::IPv4Protocol) return std::nullopt;
+  const quint32 v4 = address.toIPv4Address();
+  const bool unusable = v4 == 0 || v4 == 0xFFFFFFFFu || (v4 >> 24) == 127 || (v4 >> 28) == 0xE;
+  if (unusable) return std::nullopt;
+  return address.toString();
+}
+
 // How long the program's end waits for the router to let go of what it holds.
 constexpr milliseconds kRemovalBound{5000};
 
@@ -107,9 +116,13 @@ void PortMapping::Start(quint16 port, const QHostAddress& localAddress) {
   discoveryTimer_->Start(bounds_.discovery, [this, generation] { OnDiscoveryTimeout(generation); });
 }
 
-void PortMapping::OnDiscovered(int generation, int index, const std::optional<QString>& external) {
+void PortMapping::OnDiscovered(int generation, int index, const std::optional<QString>& said) {
   if (generation != generation_ || state_ == State::kIdle) return;
   --pending_;
+  // What a device on the LAN says is its external address is shown to the
+  // player to pass on: only an address a friend could connect to counts as
+  // an answer.
+  const std::optional<QString> external = said ? ReachableAddress(*said) : std::nullopt;
   if (external) {
     routers_[index].external = *external;
     answered_.push_back(index);

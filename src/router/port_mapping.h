@@ -24,6 +24,11 @@
 
 namespace router {
 
+// The address a router said is its external one, in dotted form, when a
+// friend could connect to it: IPv4, not unspecified, loopback, multicast
+// or broadcast; nullopt for anything else, text or not.
+std::optional<QString> ReachableAddress(const QString& text);
+
 class Worker;
 class ReplyGate;
 

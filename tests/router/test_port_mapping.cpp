@@ -63,6 +63,8 @@ class TestPortMapping : public QObject {
   Q_OBJECT
 
  private slots:
+  void reachableAddress_data();
+  void reachableAddress();
   void firstAnswerWins_data();
   void firstAnswerWins();
   void noRouter_data();
@@ -93,6 +95,31 @@ void TestPortMapping::firstAnswerWins_data() {
       << "" << true << "203.0.113.9" << 3 << 0 << 1;
   QTest::newRow("the first refuses: the second forwards")
       << "198.51.100.7" << false << "203.0.113.9" << 4 << 1 << 1;
+  QTest::newRow("the first says no address: the second forwards")
+      << "call 555-0100" << true << "203.0.113.9" << 3 << 0 << 1;
+  QTest::newRow("the first says 0.0.0.0: the second forwards")
+      << "0.0.0.0" << true << "203.0.113.9" << 3 << 0 << 1;
+}
+
+void TestPortMapping::reachableAddress_data() {
+  QTest::addColumn<QString>("said");
+  QTest::addColumn<QString>("shown");  // empty: no answer
+  QTest::newRow("an address") << "203.0.113.1" << "203.0.113.1";
+  QTest::newRow("blanks around it") << " 198.51.100.7\n" << "198.51.100.7";
+  QTest::newRow("a private one, behind another router") << "192.168.0.2" << "192.168.0.2";
+  QTest::newRow("empty") << "" << "";
+  QTest::newRow("text") << "<b>call me</b>" << "";
+  QTest::newRow("unspecified") << "0.0.0.0" << "";
+  QTest::newRow("loopback") << "127.0.0.1" << "";
+  QTest::newRow("broadcast") << "255.255.255.255" << "";
+  QTest::newRow("multicast") << "239.255.255.250" << "";
+  QTest::newRow("IPv6") << "2001:db8::1" << "";
+}
+
+void TestPortMapping::reachableAddress() {
+  QFETCH(QString, said);
+  QFETCH(QString, shown);
+  QCOMPARE(router::ReachableAddress(said).value_or(QString()), shown);
 }
 
 void TestPortMapping::firstAnswerWins() {
@@ -109,7 +136,8 @@ void TestPortMapping::firstAnswerWins() {
   rig.second->holdDiscover = true;
 
   rig.mapping->Start(kPort);
-  QTRY_COMPARE_WITH_TIMEOUT(rig.answers.handled, firstExternal.isEmpty() ? 1 : 2, kWait);
+  const bool firstAnswers = router::ReachableAddress(firstExternal).has_value();
+  QTRY_COMPARE_WITH_TIMEOUT(rig.answers.handled, firstAnswers ? 2 : 1, kWait);
   rig.second->Release();
   QTRY_COMPARE_WITH_TIMEOUT(rig.mapped.count(), 1, kWait);
   QCOMPARE(rig.mapped.at(0).at(0).toString(), expected);
