@@ -125,6 +125,12 @@ class Game : public QObject {
   // would take the board from under it (the viewer) waits. A game against
   // the computer that has ended holds nothing up.
   bool Engaged() const;
+  // A server socket waits for a peer: from Serve until one comes or the
+  // connection is given up.
+  bool Listening() const;
+  // A peer's socket is open, whether or not the greeting has settled the
+  // game yet (State().Connected says that).
+  bool PeerSocketOpen() const;
   // Where the record, the server list and the file chooser are.
   const platform::PlayerFiles& Files() const;
   // The cells where the local player may put a stone now: none out of its

@@ -81,7 +81,7 @@ class TurnsTest : public QObject {
     QFETCH(int, before);
     QFETCH(QString, ending);
     Copy c;
-    game::PartsOf(c.game).Ban.Read(board::WriteDigits(AfterFirstMove()));
+    QVERIFY(c.game.ShowPosition(board::WriteDigits(AfterFirstMove())));
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.State().Connected = true;
@@ -251,7 +251,7 @@ class TurnsTest : public QObject {
   void recordingKeepsSentAndReceivedPositions() {
     Copy c;
     c.State().KifuOn = true;
-    game::PartsOf(c.game).Ban.Read(board::WriteDigits(AfterFirstMove()));
+    QVERIFY(c.game.ShowPosition(board::WriteDigits(AfterFirstMove())));
     const QString own = QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, false));
     game::PartsOf(c.game).Turns.SendBan();  // not connected: recorded all the same
     const QString received = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
