@@ -162,6 +162,8 @@ void Game::TakeBack() {
 const HeldPosition& Game::Ban() const { return parts_->Ban; }
 const GameState& Game::State() const { return parts_->State; }
 bool Game::PlayingComputer() const { return parts_->Computer.Playing(); }
+int Game::ComputerLevel() const { return parts_->Computer.Level(); }
+bool Game::ComputerThinking() const { return parts_->Computer.Thinking(); }
 bool Game::Engaged() const { return parts_->State.Connected && !parts_->Computer.Finished(); }
 bool Game::Listening() const { return parts_->Connection.IsListening(); }
 bool Game::PeerSocketOpen() const { return parts_->Connection.HasPeer(); }

@@ -121,6 +121,10 @@ class Game : public QObject {
   const GameState& State() const;
   // The opponent is the computer, not a person.
   bool PlayingComputer() const;
+  // The level (1 to 6) the computer plays at, or played at last.
+  int ComputerLevel() const;
+  // The computer is searching for its move: the player waits for it.
+  bool ComputerThinking() const;
   // A person is connected, or a game against the computer goes on: what
   // would take the board from under it (the viewer) waits. A game against
   // the computer that has ended holds nothing up.
