@@ -64,7 +64,9 @@ struct Player {
   Form1& operator*() { return *form; }
   Form1* operator->() { return form.get(); }
   window_parts::Parts P() const { return Of(*form); }
-  game::GameState& State() { return game::PartsOf(form->game()).State; }
+  const game::GameState& State() const { return form->game().State(); }
+  // A state no command leads to alone: a count, a chat waiting.
+  game::GameState& SetState() { return game::PartsOf(form->game()).State; }
   net::Connection& link() { return game::PartsOf(form->game()).Connection; }
   bool Painted() const { return form->Board().View().Painted(); }
 
@@ -240,9 +242,9 @@ class WindowGameTest : public QObject {
     Player a, b;
     Show(a);
     Show(b);
-    a.State().TeCount = 7;
-    b.State().TeCount = 7;
-    b.State().StrongCount = 2;
+    a.SetState().TeCount = 7;
+    b.SetState().TeCount = 7;
+    b.SetState().StrongCount = 2;
     for (QAction* item : b.P().mnuSrtrong) {
       item->setChecked(true);
       item->setEnabled(false);
@@ -291,7 +293,7 @@ class WindowGameTest : public QObject {
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
       mainwindow::SetTimerInterval(p->P().Timer1, 1000);
-      p->State().SendLock = true;
+      p->SetState().SendLock = true;
       p->P().Text1->setText(QString::fromUtf8("あなたの番"));
       p->P().mnuStrong->menuAction()->setEnabled(false);
     }
