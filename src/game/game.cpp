@@ -162,7 +162,11 @@ void Game::TakeBack() {
 const HeldPosition& Game::Ban() const { return parts_->Ban; }
 const GameState& Game::State() const { return parts_->State; }
 bool Game::PlayingComputer() const { return parts_->Computer.Playing(); }
+int Game::ComputerLevel() const { return parts_->Computer.Level(); }
+bool Game::ComputerThinking() const { return parts_->Computer.Thinking(); }
 bool Game::Engaged() const { return parts_->State.Connected && !parts_->Computer.Finished(); }
+bool Game::Listening() const { return parts_->Connection.IsListening(); }
+bool Game::PeerSocketOpen() const { return parts_->Connection.HasPeer(); }
 const platform::PlayerFiles& Game::Files() const { return parts_->Kifu.Files(); }
 
 std::vector<board::CellPoint> Game::MovesToTake() const {

@@ -121,10 +121,20 @@ class Game : public QObject {
   const GameState& State() const;
   // The opponent is the computer, not a person.
   bool PlayingComputer() const;
+  // The level (1 to 6) the computer plays at, or played at last.
+  int ComputerLevel() const;
+  // The computer is searching for its move: the player waits for it.
+  bool ComputerThinking() const;
   // A person is connected, or a game against the computer goes on: what
   // would take the board from under it (the viewer) waits. A game against
   // the computer that has ended holds nothing up.
   bool Engaged() const;
+  // A server socket waits for a peer: from Serve until one comes or the
+  // connection is given up.
+  bool Listening() const;
+  // A peer's socket is open, whether or not the greeting has settled the
+  // game yet (State().Connected says that).
+  bool PeerSocketOpen() const;
   // Where the record, the server list and the file chooser are.
   const platform::PlayerFiles& Files() const;
   // The cells where the local player may put a stone now: none out of its

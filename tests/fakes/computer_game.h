@@ -34,7 +34,7 @@ struct ComputerGame {
   // The player's turn again, or the end of the game.
   bool WaitForTurn() {
     return QTest::qWaitFor(
-        [&] { return State().GameOver || (State().MyTurn && !parts.Computer.Thinking()); },
+        [&] { return State().GameOver || (State().MyTurn && !game.ComputerThinking()); },
         kComputerWaitMs);
   }
 };

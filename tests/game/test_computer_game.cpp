@@ -291,7 +291,7 @@ class ComputerGameTest : public QObject {
     auto s = std::make_unique<VsComputer>(Endless());
     s->game.PlayComputer(6, true);
     QVERIFY(s->game.PlayStone({5, 3}));
-    QVERIFY(QTest::qWaitFor([&] { return s->parts.Computer.Thinking(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return s->game.ComputerThinking(); }, kWaitMs));
     QCOMPARE(s->view.statusText, QString::fromUtf8("考え中…"));
     if (how == "destroyed") {
       s.reset();  // joins the worker: a leak or a hang fails the run
@@ -301,7 +301,7 @@ class ComputerGameTest : public QObject {
     if (how == "new board") s->game.NewBoard();
     if (how == "disconnect") s->game.Disconnect();
     if (how == "resign") s->game.Resign();
-    QVERIFY(QTest::qWaitFor([&] { return !s->parts.Computer.Thinking(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&] { return !s->game.ComputerThinking(); }, kWaitMs));
     QCoreApplication::processEvents();
     QCOMPARE(s->host.sounds, 1);  // the drop's alone
     // The board taken back or made new; or left as it stood.
@@ -357,7 +357,7 @@ class ComputerGameTest : public QObject {
 
     s.game.PlayComputer(4, false);
 
-    QCOMPARE(s.parts.Computer.Level(), over ? 4 : 1);
+    QCOMPARE(s.game.ComputerLevel(), over ? 4 : 1);
     QCOMPARE(s.State().MyKoma, QString(over ? "wh2" : "bl1"));
     QVERIFY(s.game.PlayingComputer() && s.game.Engaged() && !s.view.computerLevels);
     if (!over) {
@@ -376,7 +376,7 @@ class ComputerGameTest : public QObject {
     s.game.PlayComputer(1, false);
     QVERIFY(!s.game.PlayingComputer());
     QCoreApplication::processEvents();
-    QVERIFY(!s.parts.Computer.Thinking());
+    QVERIFY(!s.game.ComputerThinking());
     QCOMPARE(s.State().TeCount, 0);
   }
 };

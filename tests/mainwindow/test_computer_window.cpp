@@ -12,7 +12,6 @@
 #include "board/rule.h"
 #include "board/board_picture.h"
 #include "engine/engine.h"
-#include "game/game_parts.h"
 #include "game/search_position.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_fixture.h"
@@ -64,14 +63,13 @@ struct Window {
     QDir::setCurrent(oldCwd);
   }
   bool Painted() { return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000); }
-  game::Parts& Parts() { return game::PartsOf(form->game()); }
   const game::GameState& State() { return form->game().State(); }
   void Click(board::CellPoint cell) {
     window_parts::Click(*form, Centre(cell));
   }
   bool WaitForTurn() {
     return QTest::qWaitFor(
-        [this] { return State().GameOver || (State().MyTurn && !Parts().Computer.Thinking()); },
+        [this] { return State().GameOver || (State().MyTurn && !form->game().ComputerThinking()); },
         kWaitMs);
   }
   QImage Screen() const { return Of(*form).BanHwnd->Screen().copy(0, 0, 511, 447); }

@@ -117,7 +117,7 @@ struct Pair {
   }
   // The peer's move as the read handler takes it, then the picture shown.
   static bool Receive(Form1& f, board::CellPoint cell, const std::string& mover) {
-    board::Board p = game::PartsOf(f.game()).Ban.board;
+    board::Board p = f.game().Ban().board;
         if (!board_test::Drop(p, cell, mover)) return false;
     const int number = f.game().State().TeCount + 1;
     if (!fakes::ReceivePosition(game::PartsOf(f.game()).Turns, QString::fromStdString(board::WriteDigits(p)),

@@ -921,8 +921,8 @@ class Form1Test : public QObject {
     char byte;
     QCOMPARE(::recv(farEnd, &byte, 1, MSG_DONTWAIT), ssize_t(0));
     ::close(farEnd);
-    QVERIFY(!game::PartsOf(form.game()).Connection.HasPeer());
-    QVERIFY(!game::PartsOf(form.game()).Connection.IsListening());
+    QVERIFY(!form.game().PeerSocketOpen());
+    QVERIFY(!form.game().Listening());
     QVERIFY(!form.internals().sound.isOpen("koma"));
     // The board's events went first: a press on the tray reaches nothing of
     // the window's.

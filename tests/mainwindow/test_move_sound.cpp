@@ -140,8 +140,7 @@ class MoveSoundTest : public QObject {
     AtClose a;
     a.closed = true;
     if (!form_) return a;
-    a.socketsClosed = !game::PartsOf(form_->game()).Connection.HasPeer() &&
-                      !game::PartsOf(form_->game()).Connection.IsListening();
+    a.socketsClosed = !form_->game().PeerSocketOpen() && !form_->game().Listening();
     a.layerUp = game::PartsOf(form_->game()).Connection.Started();
     return a;
   }
@@ -196,7 +195,7 @@ class MoveSoundTest : public QObject {
   }
 
   void exitClosesTheSoundBetweenSocketsAndSocketLayer() {
-    QVERIFY(game::PartsOf(form_->game()).Connection.HasPeer());
+    QVERIFY(form_->game().PeerSocketOpen());
     form_->FileExit();
     QVERIFY(atClose_.closed);
     QVERIFY(!form_->internals().sound.isOpen("koma"));

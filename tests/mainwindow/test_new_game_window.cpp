@@ -12,7 +12,6 @@
 
 #include "board/rule.h"
 #include "board/board_picture.h"
-#include "game/game_parts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/timer_interval.h"
 #include "mainwindow/view_options.h"
@@ -75,7 +74,6 @@ struct Window {
     QDir::setCurrent(oldCwd);
   }
   bool Painted() { return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000); }
-  game::Parts& Parts() { return game::PartsOf(form->game()); }
   const game::GameState& State() { return form->game().State(); }
   window_parts::Parts P() { return Of(*form); }
   void Click(board::CellPoint cell) {
@@ -83,7 +81,7 @@ struct Window {
   }
   bool WaitForTurn() {
     return QTest::qWaitFor(
-        [this] { return State().GameOver || (State().MyTurn && !Parts().Computer.Thinking()); },
+        [this] { return State().GameOver || (State().MyTurn && !form->game().ComputerThinking()); },
         kWaitMs);
   }
   // The computer at level 1, the player black, one move each made.
@@ -171,7 +169,7 @@ class NewGameWindowTest : public QObject {
 
     const int32_t move = w.State().TeCount;
     w.P().mnuLevel[2]->trigger();
-    QCOMPARE(w.Parts().Computer.Level(), over ? 3 : 1);
+    QCOMPARE(w.form->game().ComputerLevel(), over ? 3 : 1);
     QCOMPARE(w.State().TeCount, over ? 0 : move);
     QVERIFY(w.form->game().PlayingComputer());
     QVERIFY(!w.State().GameOver);

@@ -57,12 +57,13 @@ struct Game {
   void Drag(QPoint p) { window_parts::MoveTo(*form, p); }
   void Drop(QPoint p) { window_parts::Release(*form, p); }
   const QImage& Back() { return form->Board().View().Back().Pixels(); }
-  // The local player's turn, and a press on the tray stone: a drag begins.
-  void PickUpTrayStone() {
-    game::PartsOf(form->game()).State.MyTurn = true;
-    game::PartsOf(form->game()).State.SendLock = false;
+  // A press on the tray stone while the local player may move, as at the
+  // start: a drag begins. False when a stone may not go down now.
+  bool PickUpTrayStone() {
+    if (!form->game().MayMove()) return false;
     const auto& m = form->Board().View().Renderer().Metrics;
     window_parts::Press(*form, {m.TrayX + m.KomaW / 2, 10 + m.KomaH / 2});
+    return true;
   }
   // The board and the tray square, in device pixels, clear of the child controls.
   std::vector<QRect> Picture() {
@@ -117,7 +118,7 @@ class ScaledWindowTest : public QObject {
     QVERIFY(g.Painted());
     game::PartsOf(g.form->game()).State.MyKoma = QStringLiteral("bl1");
     const QImage clean = g.Back().copy();
-    g.PickUpTrayStone();
+    QVERIFY(g.PickUpTrayStone());
     const auto& m = g.form->Board().View().Renderer().Metrics;
     QVERIFY(Of(*g.form).BanHwnd->Drag().Dragging != 0);
     // Over column 5, row 3: a move for black at the start.
@@ -168,7 +169,7 @@ class ScaledWindowTest : public QObject {
     QAction* shown = g.form->findChild<QAction*>(QStringLiteral("mnuCounts"));
     if (shown->isChecked() != counts) shown->trigger();
     QCOMPARE(shown->isChecked(), counts);
-    g.PickUpTrayStone();
+    QVERIFY(g.PickUpTrayStone());
     const auto& m = g.form->Board().View().Renderer().Metrics;
     const QPoint cell(70 + 5 * m.CellW + 20, 10 + 3 * m.CellH + 20);
     g.Drag(cell);
@@ -200,7 +201,7 @@ class ScaledWindowTest : public QObject {
   void dragFrameCarriesOnlyTheTwoStonePlaces() {
     Game g;
     QVERIFY(g.Painted());
-    g.PickUpTrayStone();
+    QVERIFY(g.PickUpTrayStone());
     const auto d = g.form->Board().View().Renderer().Device();
     const auto block = [&](QPoint p) {
       return QRect(Round(p.x() * ratio_ - d.KomaW / 2.0), Round(p.y() * ratio_ - d.KomaH / 2.0), d.KomaW,

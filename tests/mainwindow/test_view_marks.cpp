@@ -106,7 +106,7 @@ struct Game {
   // The peer's reply as the read handler takes it: the board after `mover`
   // drops on `cell`, then the picture to the window.
   void Receive(board::CellPoint cell, const std::string& mover, int move) {
-    board::Board p = game::PartsOf(form->game()).Ban.board;
+    board::Board p = form->game().Ban().board;
     QVERIFY(board_test::Drop(p, cell, mover));
     QVERIFY(fakes::ReceivePosition(game::PartsOf(form->game()).Turns, QString::fromStdString(board::WriteDigits(p)),
                                          QStringLiteral(" ") + QString::number(move)));
@@ -368,7 +368,7 @@ class ViewMarksTest : public QObject {
     const QRgb dot = Rgb(mainwindow::kHintDot);
     QVERIFY(!HasColour(dropped, dot));
     g.Receive({5, 2}, board::kWhite, 2);
-    const auto legal = board::LegalMoves(game::PartsOf(g.form->game()).Ban.board, board::Colour::Black);
+    const auto legal = board::LegalMoves(g.form->game().Ban().board, board::Colour::Black);
     QVERIFY(!legal.empty());
     const QImage now = g.Screen();
     for (int r = 0; r < 8; ++r) {
@@ -408,7 +408,7 @@ class ViewMarksTest : public QObject {
     // A pass keeps it; 初期化 takes it away.
     Of(*g.form).mnuLastMove->trigger();
     game::PartsOf(g.form->game()).State.Connected = 0;
-    const board::CellPoint third = board::LegalMoves(game::PartsOf(g.form->game()).Ban.board, board::Colour::Black).front();
+    const board::CellPoint third = board::LegalMoves(g.form->game().Ban().board, board::Colour::Black).front();
     g.Receive(third, board::kBlack, 3);
     QCOMPARE(Px(g.Screen(), Centre(third).x(), Centre(third).y()), mark);
     const board::Board before = g.form->game().Ban().board;

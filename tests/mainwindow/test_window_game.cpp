@@ -64,7 +64,9 @@ struct Player {
   Form1& operator*() { return *form; }
   Form1* operator->() { return form.get(); }
   window_parts::Parts P() const { return Of(*form); }
-  game::GameState& State() { return game::PartsOf(form->game()).State; }
+  const game::GameState& State() const { return form->game().State(); }
+  // A state no command leads to alone: a count, a chat waiting.
+  game::GameState& SetState() { return game::PartsOf(form->game()).State; }
   net::Connection& link() { return game::PartsOf(form->game()).Connection; }
   bool Painted() const { return form->Board().View().Painted(); }
 
@@ -121,7 +123,7 @@ bool NoDragTrace(Form1& form) {
 
 bool Unconnected(Player& p) {
   const window_parts::Parts w = p.P();
-  return !p.State().Connected && !p.link().HasPeer() && w.mnuServer->isEnabled() &&
+  return !p.State().Connected && !p->game().PeerSocketOpen() && w.mnuServer->isEnabled() &&
          w.mnuClient->isEnabled() && !w.mnuClose->isEnabled() && !w.Command1->isEnabled() &&
          !w.Command5->isEnabled() && mainwindow::TimerInterval(w.Timer1) == 0;
 }
@@ -232,17 +234,17 @@ class WindowGameTest : public QObject {
     QCOMPARE(Game(p), QString("off off off off off"));
     QCOMPARE(p.P().Text1->text(), QString());
     QCOMPARE(p.P().Text2->text(), QString());
-    QVERIFY(!p.link().HasPeer());
-    QVERIFY(!p.link().IsListening());
+    QVERIFY(!p->game().PeerSocketOpen());
+    QVERIFY(!p->game().Listening());
   }
 
   void connectsStepByStep() {
     Player a, b;
     Show(a);
     Show(b);
-    a.State().TeCount = 7;
-    b.State().TeCount = 7;
-    b.State().StrongCount = 2;
+    a.SetState().TeCount = 7;
+    b.SetState().TeCount = 7;
+    b.SetState().StrongCount = 2;
     for (QAction* item : b.P().mnuSrtrong) {
       item->setChecked(true);
       item->setEnabled(false);
@@ -253,7 +255,7 @@ class WindowGameTest : public QObject {
     QCOMPARE(a.P().Text2->text(), QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(a.State().TeCount, 0);
-    QVERIFY(a.link().IsListening());
+    QVERIFY(a->game().Listening());
     QCOMPARE(a.State().Connected, false);
 
     QCOMPARE(b.P().Combo1->currentText(), QString("127.0.0.1"));
@@ -268,8 +270,8 @@ class WindowGameTest : public QObject {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
       QCOMPARE(p->State().Connected, true);
-      QVERIFY(p->link().HasPeer());
-      QVERIFY(!p->link().IsListening());
+      QVERIFY((*p)->game().PeerSocketOpen());
+      QVERIFY(!(*p)->game().Listening());
     }
     // Once connected, the status box tells whose turn it is: before the
     // first move, either player's.
@@ -291,7 +293,7 @@ class WindowGameTest : public QObject {
     Player& stayer = serverLeaves ? b : a;
     for (Player* p : {&a, &b}) {
       mainwindow::SetTimerInterval(p->P().Timer1, 1000);
-      p->State().SendLock = true;
+      p->SetState().SendLock = true;
       p->P().Text1->setText(QString::fromUtf8("あなたの番"));
       p->P().mnuStrong->menuAction()->setEnabled(false);
     }
@@ -305,7 +307,7 @@ class WindowGameTest : public QObject {
     QCOMPARE(leaver.State().Connected, false);
     QCOMPARE(leaver.State().SendLock, true);
     QVERIFY(!ClockRuns(leaver));
-    QVERIFY(!leaver.link().HasPeer());
+    QVERIFY(!leaver->game().PeerSocketOpen());
 
     QTRY_COMPARE_WITH_TIMEOUT(stayer.P().Text2->text(), QString("CLOSE"), kWait);
     QCOMPARE(stayer.P().Text1->text(), QString::fromUtf8("あなたの番"));
@@ -314,7 +316,7 @@ class WindowGameTest : public QObject {
     QCOMPARE(stayer.State().Connected, false);
     QCOMPARE(stayer.State().SendLock, false);
     QVERIFY(!ClockRuns(stayer));
-    QVERIFY(!stayer.link().HasPeer());
+    QVERIFY(!stayer->game().PeerSocketOpen());
     QCOMPARE(stayer.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
 
     // Both can play again.
@@ -330,7 +332,7 @@ class WindowGameTest : public QObject {
     QCOMPARE(b.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b.State().Connected, false);
-    QVERIFY(!b.link().HasPeer());
+    QVERIFY(!b->game().PeerSocketOpen());
   }
 
   // The refusal is told in the message line; the menus stay as the client
@@ -347,7 +349,7 @@ class WindowGameTest : public QObject {
     QVERIFY(b.boxes.isEmpty());
     b.P().mnuClose->trigger();
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QVERIFY(!b.link().HasPeer());
+    QVERIFY(!b->game().PeerSocketOpen());
     QCOMPARE(b.P().Text2->text(), QString());
   }
 

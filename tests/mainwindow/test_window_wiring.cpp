@@ -59,7 +59,9 @@ struct Copy {
   bool Painted() {
     return QTest::qWaitFor([this] { return form->Board().View().Painted(); }, 5000);
   }
-  game::GameState& State() { return game::PartsOf(form->game()).State; }
+  const game::GameState& State() const { return form->game().State(); }
+  // A state no command leads to alone: a peer as if connected, a count.
+  game::GameState& SetState() { return game::PartsOf(form->game()).State; }
   const QImage& Back() const { return form->Board().View().Back().Image(); }
 };
 
@@ -69,7 +71,7 @@ struct ChatCopy : Copy {
 
   explicit ChatCopy(bool connected = true) {
     peer = std::make_unique<WirePeer>(form->game());
-    State().Connected = connected;
+    SetState().Connected = connected;
     P().Command5->setEnabled(true);
   }
   QString Sent() { return peer->Sent(); }
@@ -111,7 +113,7 @@ class WindowWiringTest : public QObject {
     // Neither the connection flag nor a waiting chat holds a canned text back.
     ChatCopy c(false);
     QVERIFY(c.peer->Ok());
-    c.State().SendLock = true;
+    c.SetState().SendLock = true;
     QAction* item = CannedItem(*c.form, menu, index);
     QCOMPARE(item->text(), caption);
     item->trigger();
@@ -224,8 +226,8 @@ class WindowWiringTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
-    c.State().Connected = true;
-    c.State().ClockSecs = {5, 6};
+    c.SetState().Connected = true;
+    c.SetState().ClockSecs = {5, 6};
     c.P().Command1->setEnabled(true);
     game::PartsOf(c.form->game()).Turns.SendBan();
     QCOMPARE(c.State().MyTurn, false);
@@ -236,8 +238,8 @@ class WindowWiringTest : public QObject {
     QVERIFY(c.P().Timer1->isActive());
     QCOMPARE(c.P().Timer1->interval(), 1000);
     // Only the first move starts the clocks afresh. Move 2 is white's.
-    c.State().ClockSecs = {3, 4};
-    c.State().MyTurn = true;
+    c.SetState().ClockSecs = {3, 4};
+    c.SetState().MyTurn = true;
     game::PartsOf(c.form->game()).Turns.SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
     QCOMPARE(c.form->windowTitle(), Title("後手", 2));
@@ -252,10 +254,10 @@ class WindowWiringTest : public QObject {
     QFETCH(QString, side);
     Copy c;
     QVERIFY(c.Painted());
-    c.State().SideLabel = QString::fromUtf8("先手");
-    c.State().TeCount = 5;
-    c.State().MyTurn = false;
-    c.State().ClockSecs = {9, 9};
+    c.SetState().SideLabel = QString::fromUtf8("先手");
+    c.SetState().TeCount = 5;
+    c.SetState().MyTurn = false;
+    c.SetState().ClockSecs = {9, 9};
     c.P().Text1->setText("before");
     c.form->setWindowTitle("before");
     const board::Board cells = c.form->game().Ban().board;
@@ -310,11 +312,11 @@ class WindowWiringTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
-    c.State().Connected = true;
-    c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
+    c.SetState().Connected = true;
+    c.SetState().MyKoma = koma == "bl1" ? "wh2" : "bl1";
     HostOf(*c.form).OwnStoneChanged(c.State().MyKoma);
     if (sent) {
-      c.State().TeCount = move - 1;
+      c.SetState().TeCount = move - 1;
       game::PartsOf(c.form->game()).Turns.SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
@@ -335,7 +337,7 @@ class WindowWiringTest : public QObject {
     const QRgb black = TrayCentre(*c.form);
     const QImage white("wh2.bmp");
     QVERIFY(!white.isNull());
-    c.State().ClockSecs = {9, 9};
+    c.SetState().ClockSecs = {9, 9};
     const board::Board mover = AfterFirstMove();
     QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, QString::fromStdString(board::WriteHexPairs(mover, true)),
                                                   " 1"));
@@ -363,7 +365,7 @@ class WindowWiringTest : public QObject {
     QVERIFY(c.Painted());
     WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
-    c.State().TeCount = 3;
+    c.SetState().TeCount = 3;
     c.form->game().Pass();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
@@ -383,7 +385,7 @@ class WindowWiringTest : public QObject {
     QVERIFY(peer.Ok());
     QVERIFY(c.form->game().ShowPosition(board::WriteDigits(AfterFirstMove())));
     QVERIFY(c.Back() != initial);
-    game::GameState& s = c.State();
+    game::GameState& s = c.SetState();
     s.Connected = true;
     s.BanReady = false;
     s.TeCount = 5;

@@ -101,8 +101,8 @@ class ConnectionTest : public QObject {
     QCOMPARE(Game(p), QString("off off off off off"));
     QCOMPARE(p->view.statusText, QString());
     QCOMPARE(p->view.messageLine, QString());
-    QVERIFY(!p.link().HasPeer());
-    QVERIFY(!p.link().IsListening());
+    QVERIFY(!p->game.PeerSocketOpen());
+    QVERIFY(!p->game.Listening());
   }
 
   void connectsStepByStep() {
@@ -118,7 +118,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(a->view.messageLine, QString::fromUtf8("クライアント待受"));
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(a->game.State().TeCount, 0);
-    QVERIFY(a.link().IsListening());
+    QVERIFY(a->game.Listening());
     QCOMPARE(a->game.State().Connected, false);
 
     QCOMPARE(b->view.serverAddress, QString("127.0.0.1"));
@@ -133,8 +133,8 @@ class ConnectionTest : public QObject {
       QCOMPARE(Menus(*p), QString("off/off/on"));
       QCOMPARE(Game(*p), QString("on on on on on"));
       QCOMPARE((*p)->game.State().Connected, true);
-      QVERIFY(p->link().HasPeer());
-      QVERIFY(!p->link().IsListening());
+      QVERIFY((*p)->game.PeerSocketOpen());
+      QVERIFY(!(*p)->game.Listening());
     }
     // Once connected, the status box tells whose turn it is: before the
     // first move, either player's.
@@ -178,7 +178,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(leaver->game.State().Connected, false);
     QCOMPARE(leaver->game.State().SendLock, true);
     QVERIFY(!ClockRuns(leaver));
-    QVERIFY(!leaver.link().HasPeer());
+    QVERIFY(!leaver->game.PeerSocketOpen());
 
     QTRY_COMPARE_WITH_TIMEOUT(stayer->view.messageLine, QString("CLOSE"), kWait);
     QCOMPARE(stayer->view.statusText, QString::fromUtf8("あなたの番"));
@@ -187,7 +187,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(stayer->game.State().Connected, false);
     QCOMPARE(stayer->game.State().SendLock, false);
     QVERIFY(!ClockRuns(stayer));
-    QVERIFY(!stayer.link().HasPeer());
+    QVERIFY(!stayer->game.PeerSocketOpen());
     QCOMPARE(stayer.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
 
     // Both can play again.
@@ -208,7 +208,7 @@ class ConnectionTest : public QObject {
     QCOMPARE(b.link().CloseReason().error, QAbstractSocket::RemoteHostClosedError);
     QCOMPARE(Menus(b), QString("on/on/off"));
     QCOMPARE(b->game.State().Connected, false);
-    QVERIFY(!b.link().HasPeer());
+    QVERIFY(!b->game.PeerSocketOpen());
   }
 
   // The peer is gone before this copy has read its close: the send that
@@ -241,7 +241,7 @@ class ConnectionTest : public QObject {
     ::close(squatter);
     QCOMPARE(a->boxes, QStringList{QString::fromUtf8("指定されたアドレスは使用中。|")});
     QCOMPARE(a->view.messageLine, QString::fromUtf8("BINDできません。"));
-    QVERIFY(!a.link().IsListening());
+    QVERIFY(!a->game.Listening());
     QCOMPARE(Menus(a), QString("off/off/on"));
     a->Close();
     QCOMPARE(Menus(a), QString("on/on/off"));
@@ -260,14 +260,14 @@ class ConnectionTest : public QObject {
     QFETCH(bool, server);
     Player p;
     game::PartsOf(p->game).State.TeCount = 3;
-    game::PartsOf(p->game).Connection.Cleanup();
+    p->game.Cleanup();
     server ? p->Serve() : p->Join();
     QTEST(p->view.statusText, "text1");
     QTEST(p->view.messageLine, "text2");
     QCOMPARE(Menus(p), QString("off/off/on"));
     QCOMPARE(p->game.State().TeCount, 0);
-    QVERIFY(!p.link().IsListening());
-    QVERIFY(!p.link().HasPeer());
+    QVERIFY(!p->game.Listening());
+    QVERIFY(!p->game.PeerSocketOpen());
     QVERIFY(p->boxes.isEmpty());
     p->Close();
     QCOMPARE(Menus(p), QString("on/on/off"));
@@ -278,7 +278,7 @@ class ConnectionTest : public QObject {
   void acceptFailureIsShown() {
     Player a;
     a->Serve();
-    QVERIFY(a.link().IsListening());
+    QVERIFY(a->game.Listening());
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     QVERIFY(client >= 0);
     const timeval bound{kWait / 1000, 0};  // the connect below waits no longer
@@ -301,8 +301,8 @@ class ConnectionTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(a->boxes,
              QStringList{QString::fromUtf8("利用可能なファイル番号が存在しない。|クライアント待受")});
-    QVERIFY(!a.link().IsListening());
-    QVERIFY(!a.link().HasPeer());
+    QVERIFY(!a->game.Listening());
+    QVERIFY(!a->game.PeerSocketOpen());
     QCOMPARE(a->game.State().Connected, false);
     QCOMPARE(Menus(a), QString("off/off/on"));
     QCOMPARE(Game(a), QString("off off off off off"));
@@ -314,9 +314,9 @@ class ConnectionTest : public QObject {
   void disconnectWhileListening() {
     Player a;
     a->Serve();
-    QVERIFY(a.link().IsListening());
+    QVERIFY(a->game.Listening());
     a->Close();
-    QVERIFY(!a.link().IsListening());
+    QVERIFY(!a->game.Listening());
     QCOMPARE(a->view.statusText, QString::fromUtf8("切断しました"));
     QCOMPARE(a->view.messageLine, QString());
     QCOMPARE(Menus(a), QString("on/on/off"));
@@ -336,7 +336,7 @@ class ConnectionTest : public QObject {
     QVERIFY(b->boxes.isEmpty());
     b->Close();
     QCOMPARE(Menus(b), QString("on/on/off"));
-    QVERIFY(!b.link().HasPeer());
+    QVERIFY(!b->game.PeerSocketOpen());
     QCOMPARE(b->view.messageLine, QString());
   }
 

@@ -54,7 +54,7 @@ bool BoardAgrees(nettest::ShownGame& p) {
 }
 
 bool Unconnected(nettest::ShownGame& p) {
-  return !p.game.State().Connected && !game::PartsOf(p.game).Connection.HasPeer() && p.view.canConnect &&
+  return !p.game.State().Connected && !p.game.PeerSocketOpen() && p.view.canConnect &&
          !p.view.pass && !p.view.send && !p.view.clockRunning;
 }
 

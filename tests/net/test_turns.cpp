@@ -33,7 +33,9 @@ struct Copy {
   fakes::FakeView& view = shown.view;
   fakes::FakeHost& host = shown.host;
 
-  game::GameState& State() { return game::PartsOf(game).State; }
+  const game::GameState& State() const { return game.State(); }
+  // A state no command leads to alone: a peer as if connected, a count.
+  game::GameState& SetState() { return game::PartsOf(game).State; }
   QStringList Record() const {
     QFile f(shown.dir.filePath("ChessAll.chs"));
     if (!f.open(QIODevice::ReadOnly)) return {};
@@ -51,7 +53,7 @@ class TurnsTest : public QObject {
     Copy c;
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().SendLock = true;
+    c.SetState().SendLock = true;
     c.view.PassAllowed(true);
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().TeCount, 1);
@@ -81,11 +83,11 @@ class TurnsTest : public QObject {
     QFETCH(int, before);
     QFETCH(QString, ending);
     Copy c;
-    game::PartsOf(c.game).Ban.Read(board::WriteDigits(AfterFirstMove()));
+    QVERIFY(c.game.ShowPosition(board::WriteDigits(AfterFirstMove())));
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().Connected = true;
-    c.State().TeCount = before;
+    c.SetState().Connected = true;
+    c.SetState().TeCount = before;
     game::PartsOf(c.game).Turns.SendBan();
     const QString position = QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, true));
     QCOMPARE(position.size(), 191);
@@ -96,8 +98,8 @@ class TurnsTest : public QObject {
     Copy c;
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().Connected = true;
-    c.State().ClockSecs = {5, 6};
+    c.SetState().Connected = true;
+    c.SetState().ClockSecs = {5, 6};
     c.view.PassAllowed(true);
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().MyTurn, false);
@@ -108,8 +110,8 @@ class TurnsTest : public QObject {
     QVERIFY(c.view.clockRunning);
     QCOMPARE(c.view.clockStarts, 1);
     // Only the first move starts the clocks afresh. Move 2 is white's.
-    c.State().ClockSecs = {3, 4};
-    c.State().MyTurn = true;
+    c.SetState().ClockSecs = {3, 4};
+    c.SetState().MyTurn = true;
     game::PartsOf(c.game).Turns.SendBan();
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{3, 4}));
     QCOMPARE(c.shown.Title(), Title("後手", 2));
@@ -123,10 +125,10 @@ class TurnsTest : public QObject {
     QFETCH(int, move);
     QFETCH(QString, side);
     Copy c;
-    c.State().SideLabel = QString::fromUtf8("先手");
-    c.State().TeCount = 5;
-    c.State().MyTurn = false;
-    c.State().ClockSecs = {9, 9};
+    c.SetState().SideLabel = QString::fromUtf8("先手");
+    c.SetState().TeCount = 5;
+    c.SetState().MyTurn = false;
+    c.SetState().ClockSecs = {9, 9};
     c.view.SetStatusText("before");
     c.host.SetWindowTitle("before");
     const board::Board cells = c.game.Ban().board;
@@ -195,11 +197,11 @@ class TurnsTest : public QObject {
     Copy c;
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().Connected = true;
-    c.State().MyKoma = koma == "bl1" ? "wh2" : "bl1";
+    c.SetState().Connected = true;
+    c.SetState().MyKoma = koma == "bl1" ? "wh2" : "bl1";
     c.host.OwnStoneChanged(c.State().MyKoma);
     if (sent) {
-      c.State().TeCount = move - 1;
+      c.SetState().TeCount = move - 1;
       game::PartsOf(c.game).Turns.SendBan();
       QVERIFY(peer.Sent().endsWith(": " + QString::number(move)));
     } else {
@@ -228,7 +230,7 @@ class TurnsTest : public QObject {
     Copy c;
     const QString black = c.shown.tray;
     QCOMPARE(black, QString("bl1"));
-    c.State().ClockSecs = {9, 9};
+    c.SetState().ClockSecs = {9, 9};
     const board::Board mover = AfterFirstMove();
     QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(board::WriteHexPairs(mover, true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
@@ -250,8 +252,8 @@ class TurnsTest : public QObject {
 
   void recordingKeepsSentAndReceivedPositions() {
     Copy c;
-    c.State().KifuOn = true;
-    game::PartsOf(c.game).Ban.Read(board::WriteDigits(AfterFirstMove()));
+    c.SetState().KifuOn = true;
+    QVERIFY(c.game.ShowPosition(board::WriteDigits(AfterFirstMove())));
     const QString own = QString::fromStdString(board::WriteHexPairs(c.game.Ban().board, false));
     game::PartsOf(c.game).Turns.SendBan();  // not connected: recorded all the same
     const QString received = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
@@ -264,8 +266,8 @@ class TurnsTest : public QObject {
     Copy c;
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().Connected = true;
-    c.State().TeCount = 3;
+    c.SetState().Connected = true;
+    c.SetState().TeCount = 3;
     c.view.PassAllowed(true);
     const board::Board cells = c.game.Ban().board;
     c.shown.ClickPass();
@@ -297,8 +299,8 @@ class TurnsTest : public QObject {
     Copy c;
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().Connected = true;
-    c.State().TeCount = 4;
+    c.SetState().Connected = true;
+    c.SetState().TeCount = 4;
     c.host.answerYes = yes;
     if (!legalMove) {
       // White surrounded by black in a corner: black has nothing to flip.
@@ -336,7 +338,7 @@ class TurnsTest : public QObject {
     Copy c;
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().TeCount = 3;
+    c.SetState().TeCount = 3;
     c.game.Pass();
     QCOMPARE(peer.Sent(), QString());
     QCOMPARE(c.State().TeCount, 3);
@@ -355,9 +357,9 @@ class TurnsTest : public QObject {
     Copy c;
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
-    c.State().Connected = (connected != 0);
-    c.State().TeCount = 7;
-    c.State().MyTurn = false;
+    c.SetState().Connected = (connected != 0);
+    c.SetState().TeCount = 7;
+    c.SetState().MyTurn = false;
     c.view.ClockStarted();
     c.game.Resign();
     QCOMPARE(peer.Sent(),
@@ -380,7 +382,7 @@ class TurnsTest : public QObject {
     QVERIFY(peer.Ok());
     QVERIFY(c.game.ShowPosition(board::WriteDigits(AfterFirstMove())));
     QVERIFY(c.game.Ban().board != initialCells);
-    game::GameState& s = c.State();
+    game::GameState& s = c.SetState();
     s.Connected = true;
     s.BanReady = false;
     s.TeCount = 5;

@@ -9,7 +9,6 @@
 
 #include "game/game_parts.h"
 #include "fakes/peer_position.h"
-#include "fakes/board_drop.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "game/turn_exchange.h"
@@ -157,8 +156,7 @@ class KifuFileTest : public QObject {
     QString last;
     for (int i = 0; i < events.size(); ++i) {
       if (events[i] == 'M') {
-        QVERIFY(fakes::DropOnBoard(game::PartsOf(form->game()), {5, 3}, "bl1"));
-        game::PartsOf(form->game()).Turns.SendBan();
+        QVERIFY(form->game().PlayStone({5, 3}));
         last = AfterFirstMove();
       } else if (events[i] == 'R') {
         last = PeerPosition(40 + i);
@@ -184,8 +182,7 @@ class KifuFileTest : public QObject {
     Of(*form).mnuVSave->trigger();
     QVERIFY(QFile::remove(record()));
     QVERIFY(QDir(dir_->path()).mkdir("ChessAll.chs"));
-    QVERIFY(fakes::DropOnBoard(game::PartsOf(form->game()), {5, 3}, "bl1"));
-    game::PartsOf(form->game()).Turns.SendBan();
+    QVERIFY(form->game().PlayStone({5, 3}));
     QVERIFY(boxes_.isEmpty());
     QCOMPARE(form->game().State().TeCount, 1);
     QVERIFY(form->windowTitle().contains(QString::fromUtf8("先手")));

@@ -14,7 +14,6 @@
 #include <QtTest>
 
 #include "game/game_parts.h"
-#include "fakes/board_drop.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/window_parts.h"
 #include "net/connection.h"
@@ -292,8 +291,7 @@ class PlayerFilesTest : public QObject {
     QVERIFY(form);
     QCOMPARE(Of(*form).Combo1->currentText(), QString("10.0.0.2"));
     Of(*form).mnuVSave->trigger();
-    QVERIFY(fakes::DropOnBoard(game::PartsOf(form->game()), {5, 3}, "bl1"));
-    game::PartsOf(form->game()).Turns.SendBan();
+    QVERIFY(form->game().PlayStone({5, 3}));
     const QByteArray line = Contents(QDir(DataDir()).filePath("ChessAll.chs"));
     QCOMPARE(line.size(), 191 + 2);
     Of(*form).mnuSave->trigger();
