@@ -20,8 +20,6 @@ BoardCells CellsOf(const board::Board& board) {
   return cells;
 }
 
-
-
 using platform::Surface;
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
