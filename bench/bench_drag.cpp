@@ -73,7 +73,7 @@ std::array<QByteArray, 2> TwoPositionMessages(mainwindow::Form1& form) {
   };
   messages[0] = message(2);
   game::Parts& parts = game::PartsOf(form.game());
-  const board::Colour mover = *board::ColourOfPiece(parts.State.MyKoma.toStdString());
+  const board::Colour mover = parts.State.MyColour;
   const std::vector<board::CellPoint> moves = board::LegalMoves(parts.Ban.board, mover);
   if (!moves.empty()) {
     parts.Ban.Read(board::WriteDigits(*board::Play(parts.Ban.board, mover, moves.front())));

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The names of the pieces as the window and the record files know them: the
-// stone names are also the image file names, and the player's stone is kept
-// by its name.
+// The names of the pieces: the stone names are the image files' names.
 
 #include <array>
 #include <optional>

@@ -56,9 +56,9 @@ void ComputerOpponent::NewGame() {
   s.TeCount = 0;
   s.MyTurn = playerFirst_;
   const int32_t playersMove = playerFirst_ ? 1 : 2;
-  if (s.MyKoma != KomaOfMove(playersMove)) {
-    s.MyKoma = KomaOfMove(playersMove);
-    c_.host.OwnStoneChanged(s.MyKoma);
+  if (s.MyColour != ColourOfMove(playersMove)) {
+    s.MyColour = ColourOfMove(playersMove);
+    c_.host.OwnStoneChanged(s.MyColour);
   }
   s.SideLabel = SideOfMove(playersMove);
   // The clocks start with the first move, as against a peer.

@@ -94,7 +94,7 @@ MoveCheck Game::MayMove() const {
   const Parts& p = *parts_;
   if (const Refusal turn = TurnRefusal(p); turn != Refusal::None) return {turn};
   if (p.State.SendLock) return {Refusal::SendLock};
-  if (!p.State.BanReady || p.State.MyKoma.isEmpty()) return {Refusal::NoBoard};
+  if (!p.State.BanReady) return {Refusal::NoBoard};
   return {};
 }
 
@@ -103,9 +103,7 @@ MoveCheck Game::PlayStone(board::CellPoint cell) {
   if (const MoveCheck may = MayMove(); !may) return may;
   if (cell.x < 0 || cell.y < 0 || cell.x >= 8 || cell.y >= 8) return {Refusal::OffBoard};
   if (!p.Ban.board.IsEmpty(cell)) return {Refusal::Taken};
-  const std::optional<board::Colour> mine = MyColour(p.State);
-  const std::optional<board::Board> played =
-      mine ? board::Play(p.Ban.board, *mine, cell) : std::nullopt;
+  const std::optional<board::Board> played = board::Play(p.Ban.board, p.State.MyColour, cell);
   // Whatever the rule answers, the position is written back in digits and
   // the board drawn afresh: every drop the rule has looked at leaves the
   // text in this program's own form and a clean picture of the board.
@@ -171,9 +169,8 @@ const platform::PlayerFiles& Game::Files() const { return parts_->Kifu.Files(); 
 
 std::vector<board::CellPoint> Game::MovesToTake() const {
   const GameState& s = parts_->State;
-  const std::optional<board::Colour> mine = MyColour(s);
-  if (!s.MyTurn || !s.BanReady || !mine) return {};
-  return board::LegalMoves(parts_->Ban.board, *mine);
+  if (!s.MyTurn || !s.BanReady) return {};
+  return board::LegalMoves(parts_->Ban.board, s.MyColour);
 }
 
 std::optional<board::CellPoint> Game::LastMove() const { return relays_->host.LastMove(); }
@@ -183,11 +180,10 @@ bool Game::MayAskHint() const { return relays_->view.CanConnect() || PlayingComp
 
 std::optional<board::CellPoint> Game::FollowHint(bool wanted) {
   const GameState& s = parts_->State;
-  const std::optional<board::Colour> mine = MyColour(s);
   std::optional<engine::Position> board;
   if (wanted && MayAskHint() && (!s.Connected || PlayingComputer()) && s.MyTurn && s.BanReady &&
-      !s.GameOver && mine && board::HasLegalMove(parts_->Ban.board, *mine)) {
-    board = SearchPosition(parts_->Ban.board, *mine);
+      !s.GameOver && board::HasLegalMove(parts_->Ban.board, s.MyColour)) {
+    board = SearchPosition(parts_->Ban.board, s.MyColour);
   }
   return hint_->Follow(board);
 }

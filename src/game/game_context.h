@@ -12,7 +12,6 @@
 #include <functional>
 
 #include "board/board.h"
-#include "board/piece_names.h"
 #include "game/held_position.h"
 #include "game/game_host.h"
 #include "game/game_view.h"
@@ -31,7 +30,8 @@ namespace game {
 QString NewGameId();
 
 struct GameState {
-  QString MyKoma = QString::fromStdString(board::kBlack);
+  // The colour of the tray's stone: the side this player moves.
+  board::Colour MyColour = board::Colour::Black;
   bool BanReady = false;
   bool Connected = false;
   bool MyTurn = true;
@@ -90,11 +90,6 @@ struct GameContext {
   // Told when a game ends here; may be empty.
   std::function<void()> gameEnded;
 };
-
-// The colour of the player's stones; nullopt before the player has one.
-inline std::optional<board::Colour> MyColour(const GameState& s) {
-  return board::ColourOfPiece(s.MyKoma.toStdString());
-}
 
 // Has the board drawn as the position now stands; from then on a stone may
 // be taken from the tray.

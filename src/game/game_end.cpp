@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "game/game_end.h"
 
-#include "board/piece_names.h"
 #include "board/rule.h"
 
 namespace game {
@@ -16,8 +15,8 @@ const char* const kPassNow = "パスの番です";
 
 }  // namespace
 
-QString GameEndNotice(board::StoneCounts counts, const QString& myKoma) {
-  const bool white = myKoma == QString::fromStdString(board::kWhite);
+QString GameEndNotice(board::StoneCounts counts, board::Colour side) {
+  const bool white = side == board::Colour::White;
   const int mine = white ? counts.white : counts.black;
   const int theirs = white ? counts.black : counts.white;
   const QString result = mine > theirs   ? QStringLiteral("あなたの勝ちです。")
@@ -27,13 +26,13 @@ QString GameEndNotice(board::StoneCounts counts, const QString& myKoma) {
          QStringLiteral("\u3000白") + QString::number(counts.white) + u'\u3000' + result;
 }
 
-QString GameEndNotice(const board::Board& board, const QString& myKoma) {
-  return GameEndNotice(board::CountStones(board), myKoma);
+QString GameEndNotice(const board::Board& board, board::Colour side) {
+  return GameEndNotice(board::CountStones(board), side);
 }
 
 bool EndGameIfOver(GameContext& c) {
   if (!board::IsGameOver(c.position.board)) return false;
-  c.view.SetMessageLine(GameEndNotice(c.position.board, c.state.MyKoma));
+  c.view.SetMessageLine(GameEndNotice(c.position.board, c.state.MyColour));
   EndGame(c);
   return true;
 }
@@ -63,8 +62,7 @@ void ShowTurn(GameContext& c) {
     c.view.ResignAllowed(false);
     return;
   }
-  const std::optional<board::Colour> mine = MyColour(s);
-  const bool canMove = mine && board::HasLegalMove(c.position.board, *mine);
+  const bool canMove = board::HasLegalMove(c.position.board, s.MyColour);
   c.view.SetStatusText(QString::fromUtf8(!s.MyTurn ? kWaiting : canMove ? kYourTurn : kPassNow));
   c.view.PassAllowed(s.MyTurn);
 }

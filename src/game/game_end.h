@@ -11,10 +11,9 @@
 namespace game {
 
 // "終局　黒" + black's count + "　白" + white's count + "　" + the result of
-// the side that plays `myKoma` ("wh2" the second mover's stones, any other
-// name the first mover's, which every copy starts as).
-QString GameEndNotice(board::StoneCounts counts, const QString& myKoma);
-QString GameEndNotice(const board::Board& board, const QString& myKoma);
+// the player, who plays `side`.
+QString GameEndNotice(board::StoneCounts counts, board::Colour side);
+QString GameEndNotice(const board::Board& board, board::Colour side);
 
 // Run once a position has been sent or taken over. Nothing referees the
 // game, so each copy judges the board it holds: when neither colour can

@@ -25,7 +25,7 @@ class GameHost {
   virtual void BoardChanged(const board::Board& position) = 0;
   // The local player now plays with the stone of `myKoma` (none when it
   // names no stone), as the tray shows.
-  virtual void OwnStoneChanged(const QString& myKoma) = 0;
+  virtual void OwnStoneChanged(board::Colour mine) = 0;
   // A stone has gone down on the board, the local player's or the
   // opponent's, and the board it went down on has been told: the move
   // sound, returning when it has finished.

@@ -23,7 +23,7 @@ class HostRelay : public GameHost {
     lastMove_ = trail_.Follow(position);
     host_.BoardChanged(position);
   }
-  void OwnStoneChanged(const QString& myKoma) override { host_.OwnStoneChanged(myKoma); }
+  void OwnStoneChanged(board::Colour mine) override { host_.OwnStoneChanged(mine); }
   void StonePlaced() override { host_.StonePlaced(); }
   void ShowBoard() override { host_.ShowBoard(); }
   void RedrawAll() override { host_.RedrawAll(); }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "board/move_between.h"
-#include "board/piece_names.h"
 #include "board/position_text.h"
 #include "game/clock_limit.h"
 #include "game/game_end.h"
@@ -289,9 +288,9 @@ void SharedGame::Adopt(const Standing& peer) {
   c_.position.text = board::WriteDigits(c_.position.board);
   // The colour of this copy's next move, or of the last it made.
   const int32_t mine = s.MyTurn ? peer.move + 1 : peer.move;
-  s.MyKoma = KomaOfMove(mine);
+  s.MyColour = ColourOfMove(mine);
   if (peer.move > 0) s.SideLabel = SideOfMove(mine);
-  c_.host.OwnStoneChanged(s.MyKoma);
+  c_.host.OwnStoneChanged(s.MyColour);
   DrawBoard(c_);
   c_.host.RedrawAll();
   if (peer.move > 0) c_.host.SetWindowTitle(turns_.Title());

@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "board/move_between.h"
-#include "board/piece_names.h"
 #include "board/position_text.h"
 #include "board/rule.h"
 #include "game/game_end.h"
@@ -62,7 +61,6 @@ board::Colour ColourOfMove(int32_t move) {
   return move % 2 != 0 ? board::Colour::Black : board::Colour::White;
 }
 
-QString KomaOfMove(int32_t move) { return QString::fromStdString(board::PieceName(ColourOfMove(move))); }
 
 QString SideOfMove(int32_t move) { return QString::fromUtf8(move % 2 != 0 ? kFirst : kSecond); }
 
@@ -98,10 +96,10 @@ void TurnExchange::StartClocks() {
 void TurnExchange::TakeSideOf(int32_t move) {
   GameState& s = c_.state;
   s.SideLabel = SideOfMove(move);
-  const QString koma = KomaOfMove(move);
-  if (s.MyKoma == koma) return;
-  s.MyKoma = koma;
-  c_.host.OwnStoneChanged(s.MyKoma);
+  const board::Colour colour = ColourOfMove(move);
+  if (s.MyColour == colour) return;
+  s.MyColour = colour;
+  c_.host.OwnStoneChanged(s.MyColour);
 }
 
 void TurnExchange::SendBan() {
@@ -154,8 +152,7 @@ bool TurnExchange::ReceivePosition(const net::PositionMessage& position) {
 void TurnExchange::Pass() {
   if (!c_.state.Connected || c_.state.GameOver) return;
   // A pass with a stone still to drop is more often a slip than meant.
-  const std::optional<board::Colour> mine = MyColour(c_.state);
-  if (mine && board::HasLegalMove(c_.position.board, *mine) &&
+  if (board::HasLegalMove(c_.position.board, c_.state.MyColour) &&
       !c_.host.AskYesNo(QString::fromUtf8(kPassQuestion))) {
     return;
   }
@@ -176,8 +173,8 @@ void TurnExchange::NewBoard() {
   c_.host.BoardChanged(c_.position.board);
   // The new game's first move is black's, whichever player makes it, and
   // either may make it: the one who lost or resigned the last game too.
-  s.MyKoma = KomaOfMove(1);
-  c_.host.OwnStoneChanged(s.MyKoma);
+  s.MyColour = ColourOfMove(1);
+  c_.host.OwnStoneChanged(s.MyColour);
   s.BanReady = true;
   c_.host.RedrawAll();
   s.SendLock = false;
@@ -202,9 +199,9 @@ void TurnExchange::StartNumbering() {
   // its numbers and so its colours; only a fresh board starts a new game.
   if (!AtInitialPosition(c_.position.board)) return;
   c_.state.TeCount = 0;
-  if (c_.state.MyKoma != QString::fromStdString(board::kBlack)) {
-    c_.state.MyKoma = QString::fromStdString(board::kBlack);
-    c_.host.OwnStoneChanged(c_.state.MyKoma);
+  if (c_.state.MyColour != board::Colour::Black) {
+    c_.state.MyColour = board::Colour::Black;
+    c_.host.OwnStoneChanged(c_.state.MyColour);
   }
 }
 

@@ -14,9 +14,8 @@
 namespace game {
 
 // The side that moves a move number: odd-numbered moves and passes are
-// black's ("bl1", "先手"), even ones white's ("wh2", "後手").
+// black's ("先手"), even ones white's ("後手").
 board::Colour ColourOfMove(int32_t move);
-QString KomaOfMove(int32_t move);
 QString SideOfMove(int32_t move);
 
 // The cell codes of `position` in normal order, or reversed as this program
@@ -48,7 +47,7 @@ class TurnExchange {
 
  private:
   void StartClocks();
-  // MyKoma and SideLabel become those of the side that moves `move`.
+  // MyColour and SideLabel become those of the side that moves `move`.
   void TakeSideOf(int32_t move);
 
   GameContext& c_;

@@ -12,9 +12,11 @@
 
 namespace mainwindow {
 
+size_t SpriteOf(board::Colour colour) { return colour == board::Colour::Black ? 0 : 1; }
+
 BoardCells CellsOf(const board::Board& board) {
   BoardCells cells;
-  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = board::PieceName(board.ColourAt(board::CellOf(k)));
+  for (int k = 0; k < 64; ++k) cells[static_cast<size_t>(k)] = board.ColourAt(board::CellOf(k));
   return cells;
 }
 
@@ -105,8 +107,8 @@ void BoardRenderer::LoadSprites() {
   // and only once a stone is dragged: its memory is not touched before.
   Surfaces[SaveSurface].CreateUntouchedImage(2 * d.BanW, 2 * d.BanH);
   int offset = 0;
-  for (const std::string& name : board::KomaList) {
-    if (name == board::kEmpty) continue;
+  for (const board::Colour colour : {board::Colour::Black, board::Colour::White}) {
+    const std::string& name = board::PieceName(colour);
     Surface& load = Surfaces[LoadSurface];
     load.SelectImage(ratio_ == 1.0 ? ReadBitmap(QString::fromStdString(name) + ".bmp")
                                    : LoadStonePicture(name, d.KomaW, d.KomaH));
@@ -188,20 +190,18 @@ void BoardRenderer::DrawBoard(Surface& target, const BoardCells& cells) {
   }
 }
 
-void BoardRenderer::DrawCellStone(Surface& target, const std::string& name, int element) {
+void BoardRenderer::DrawCellStone(Surface& target, std::optional<board::Colour> colour, int element) {
   const std::optional<TurningStone>& turning = turning_[static_cast<size_t>(element)];
   if (!turning) {
-    if (name != board::kEmpty) DrawKoma(target, Surfaces[SpriteStrip], name, element);
+    if (colour) DrawKoma(target, Surfaces[SpriteStrip], *colour, element);
     return;
   }
-  const std::optional<int> index = board::KomaIndex(turning->name);
-  if (!index) return;
   // The strip's stone brought to the narrower width, kept hard-edged on the
   // key colour, and centred where the whole stone stands.
   const DeviceGeometry d = Device();
   const int width = std::clamp(RoundHalfEven(d.KomaW * turning->share), 1, std::max(1, d.KomaW));
   const QImage stone =
-      Surfaces[SpriteStrip].Pixels().copy(d.SpriteX[static_cast<size_t>(*index)], 0, d.KomaW, d.KomaH);
+      Surfaces[SpriteStrip].Pixels().copy(d.SpriteX[SpriteOf(turning->colour)], 0, d.KomaW, d.KomaH);
   const QImage narrow = platform::ScaleKeyed(stone, width, d.KomaH, kStoneKey);
   platform::TransparentBlt(target, d.StoneX(element % 8) + (d.KomaW - width) / 2,
                            d.StoneY(element / 8), width, d.KomaH, narrow, 0, 0, kStoneKey);
@@ -215,13 +215,11 @@ void BoardRenderer::NoteMark(const Surface& target, board::CellPoint cell) {
   }
 }
 
-void BoardRenderer::DrawKoma(Surface& target, const Surface& source, const std::string& name,
+void BoardRenderer::DrawKoma(Surface& target, const Surface& source, board::Colour colour,
                              int element) {
-  const std::optional<int> index = board::KomaIndex(name);
-  if (!index) return;
   const DeviceGeometry d = Device();
   platform::TransparentBlt(target, d.StoneX(element % 8), d.StoneY(element / 8), d.KomaW, d.KomaH,
-                           source.Pixels(), d.SpriteX[static_cast<size_t>(*index)], 0, kStoneKey);
+                           source.Pixels(), d.SpriteX[SpriteOf(colour)], 0, kStoneKey);
 }
 
 void BoardRenderer::DrawRect(Surface& target, int left, int top, int width, int height,
@@ -230,11 +228,11 @@ void BoardRenderer::DrawRect(Surface& target, int left, int top, int width, int 
                           {kTrayOutline, penWidth}, fill);
 }
 
-void BoardRenderer::DrawTrayKoma(const QString& myKoma) {
+void BoardRenderer::DrawTrayKoma(board::Colour mine) {
   const DeviceGeometry d = Device();
   Surface& back = Surfaces[BackSurface];
   DrawRect(back, d.TrayX, d.Top, d.KomaW, d.KomaH, kBoardGreen, d.Line);
-  const int sx = myKoma == QString::fromStdString(board::kWhite) ? d.SpriteX[1] : d.SpriteX[0];
+  const int sx = d.SpriteX[SpriteOf(mine)];
   platform::TransparentBlt(back, d.TrayX, d.Top, d.KomaW, d.KomaH, Surfaces[SpriteStrip].Pixels(),
                            sx, 0, kStoneKey);
 }

@@ -24,17 +24,20 @@
 
 namespace mainwindow {
 
-// The piece name on each cell, row by row.
-using BoardCells = std::array<std::string, 64>;
+// The stone on each cell, row by row; nullopt where the cell is empty.
+using BoardCells = std::array<std::optional<board::Colour>, 64>;
 
 BoardCells CellsOf(const board::Board& board);
 
-// A stone drawn turning over in place of a cell's own: the stone of `name`
+// A stone's place in the sprite strip: black's first, then white's.
+size_t SpriteOf(board::Colour colour);
+
+// A stone drawn turning over in place of a cell's own: the stone of `colour`
 // narrowed about its centre to `share` of its width (0 < share < 1).
 struct TurningStone {
-  std::string name;
+  board::Colour colour = board::Colour::Black;
   double share = 1.0;
-  bool operator==(const TurningStone& o) const { return name == o.name && share == o.share; }
+  bool operator==(const TurningStone& o) const { return colour == o.colour && share == o.share; }
   bool operator!=(const TurningStone& o) const { return !(*this == o); }
 };
 using TurningStones = std::array<std::optional<TurningStone>, 64>;
@@ -117,8 +120,7 @@ class BoardRenderer {
   void LoadSprites();
   // The empty board: its square, outline and grid lines.
   void MakeBan(platform::Surface& target);
-  // The board with a stone on each cell that names one (row by row, the
-  // empty cell's name where none stands). Drawn again onto the same target,
+  // The board with the stone of each cell that has one. Drawn again onto the same target,
   // only the cells whose stone changed or that carry a mark are drawn, each
   // exactly as the whole board would draw it there; anything else that draws
   // over the board must say so with ForgetBoard.
@@ -127,12 +129,12 @@ class BoardRenderer {
   // The stones the next DrawBoard draws turning, over the cells' own; it
   // draws again the cells whose turning changed. None at first.
   void SetTurning(const TurningStones& turning) { turning_ = turning; }
-  void DrawKoma(platform::Surface& target, const platform::Surface& source, const std::string& name,
+  void DrawKoma(platform::Surface& target, const platform::Surface& source, board::Colour colour,
                 int element);
   void DrawRect(platform::Surface& target, int left, int top, int width, int height,
                 platform::COLORREF fill, int penWidth);
-  // The tray square with the stone of `myKoma` ("wh2", or "bl1" for anything else).
-  void DrawTrayKoma(const QString& myKoma);
+  // The tray square with the stone of the player's colour.
+  void DrawTrayKoma(board::Colour mine);
   // `rect` is of the game's coordinates.
   void ClearClient(platform::Surface& target, const QRect& rect, int extraHeight);
 
@@ -162,7 +164,7 @@ class BoardRenderer {
   void DrawGridLines(platform::Surface& target, const QRect& clip);
   QRect CellSquare(int element) const;
   // The stone of cell `element` as DrawBoard draws it: turning, or its own.
-  void DrawCellStone(platform::Surface& target, const std::string& name, int element);
+  void DrawCellStone(platform::Surface& target, std::optional<board::Colour> colour, int element);
   void NoteMark(const platform::Surface& target, board::CellPoint cell);
   void FillRing(platform::Surface& target, board::CellPoint cell, double outer, double inner,
                 platform::COLORREF colour);

@@ -90,7 +90,7 @@ void BoardView::DrawPosition(const board::Board& board) {
   marksDrawn_ = {};
 }
 
-void BoardView::DrawTrayKoma(const QString& myKoma) { render_.DrawTrayKoma(myKoma); }
+void BoardView::DrawTrayKoma(board::Colour mine) { render_.DrawTrayKoma(mine); }
 
 void BoardView::Present() {
   if (area_ == nullptr || !painted_) return;

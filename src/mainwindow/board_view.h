@@ -38,7 +38,7 @@ class BoardHost {
   // Whether a move's stones are shown turning over.
   virtual bool AnimatesFlips() const = 0;
   // The tray's stone, and whether the player may pick it up now.
-  virtual QString TrayKoma() const = 0;
+  virtual board::Colour TrayColour() const = 0;
   virtual bool MayPickUp() const = 0;
   // The player puts the local stone on `cell`: the game's answer, and what
   // the player is told when it refuses.
@@ -66,7 +66,7 @@ class BoardView {
   // What the game asked drawn: the board (turning from the last one when
   // it is one move on), the tray's stone.
   void DrawPosition(const board::Board& board);
-  void DrawTrayKoma(const QString& myKoma);
+  void DrawTrayKoma(board::Colour mine);
   // The marks brought in line, and the back surface onto the window.
   void Present();
   // Whatever changed, shown: the marks brought in line, and the picture onto
@@ -105,7 +105,7 @@ class BoardView {
   void OnSize();
   void OnPaint();
   // The pointer's stone drawn at a point.
-  void DragKoma(const QString& name, QPoint point);
+  void DragKoma(board::Colour colour, QPoint point);
   void DragCancel();
   // Puts the clean copy taken at the start of the drag back into the back surface.
   void RestoreCleanCopy();

@@ -8,7 +8,6 @@
 #include "mainwindow/board_view.h"
 #include "mainwindow/board_widget.h"
 
-#include "board/piece_names.h"
 
 namespace mainwindow {
 
@@ -23,7 +22,7 @@ void BoardView::OnLButtonDown(QPoint point) {
   const StoneMetrics& m = render_.Metrics;
   const int x = drag_.MousePt.x(), y = drag_.MousePt.y();
   const bool inTray = m.TrayX < x && x < m.TrayX + m.KomaW && kBoardTop < y && y < m.KomaH + kBoardTop;
-  if (inTray) drag_.DragKomaName = host_.TrayKoma();
+  if (inTray) drag_.DragColour = host_.TrayColour();
   if (inTray && host_.MayPickUp()) {
     // The clean copy the drag takes holds the stones as they stand.
     FinishFlips();
@@ -38,10 +37,10 @@ void BoardView::OnMouseMove(QPoint point) {
   area_->SetActiveWindow();
   if (!drag_.Dragging) return;
   drag_.MousePt = point;
-  DragKoma(drag_.DragKomaName, drag_.MousePt);
+  DragKoma(drag_.DragColour.value_or(board::Colour::Black), drag_.MousePt);
 }
 
-void BoardView::DragKoma(const QString& name, QPoint point) {
+void BoardView::DragKoma(board::Colour colour, QPoint point) {
   if (point.x() == 0 || point.y() == 0) return;
   // The image is drawn in device pixels, centred on the pointer's device point.
   const DeviceGeometry m = render_.Device();
@@ -67,7 +66,7 @@ void BoardView::DragKoma(const QString& name, QPoint point) {
   QImage& blend = render_.Surfaces[BlendSurface].Image();
   platform::BitBlt(blend, 0, m.KomaH, m.KomaW, m.KomaH, blend, 0, 0);
   platform::AlphaBlend128(blend, 0, m.KomaH, m.KomaW, m.KomaH, render_.Surfaces[SpriteStrip].Pixels(),
-                          m.SpriteX[static_cast<size_t>(board::KomaIndex(name.toStdString()).value_or(0))], 0);
+                          m.SpriteX[SpriteOf(colour)], 0);
   platform::TransparentBlt(back, left, top, m.KomaW, m.KomaH, blend, 0, m.KomaH, kDragKey);
   if (area_ != nullptr) area_->BlitToWindow(back, 0, 0, w, h, 0, 0);
 }

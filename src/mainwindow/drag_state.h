@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "board/board.h"
 #include "platform/client_window.h"
@@ -14,7 +15,8 @@ namespace mainwindow {
 
 struct DragState {
   bool Dragging = false;
-  QString DragKomaName;
+  // The stone last taken from the tray; none before the first press there.
+  std::optional<board::Colour> DragColour;
   // The last point the pointer was seen at during the drag, or pressed at.
   QPoint MousePt;
   // Whether the clean copy of the picture under the drag has been taken.

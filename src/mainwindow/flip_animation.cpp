@@ -4,22 +4,15 @@
 #include <cmath>
 #include <utility>
 
-#include "board/piece_names.h"
 #include "mainwindow/view_options.h"
 
 namespace mainwindow {
 
 namespace {
 
-bool IsStone(const std::string& name) {
-  return name != board::kEmpty && board::KomaIndex(name).has_value();
-}
-
 board::Board BoardOf(const BoardCells& cells) {
   board::Board board;
-  for (size_t k = 0; k < cells.size(); ++k) {
-    board.Set(board::CellOf(static_cast<int>(k)), board::ColourOfPiece(cells[k]));
-  }
+  for (size_t k = 0; k < cells.size(); ++k) board.Set(board::CellOf(static_cast<int>(k)), cells[k]);
   return board;
 }
 
@@ -28,7 +21,7 @@ board::Board BoardOf(const BoardCells& cells) {
 std::bitset<64> TurnedCells(const BoardCells& before, const BoardCells& after) {
   std::bitset<64> turned;
   for (size_t k = 0; k < before.size(); ++k) {
-    if (IsStone(before[k]) && IsStone(after[k]) && before[k] != after[k]) turned[k] = true;
+    if (before[k] && after[k] && *before[k] != *after[k]) turned[k] = true;
   }
   return turned;
 }
@@ -84,7 +77,8 @@ TurningStones FlipAnimation::Frame() const {
   const double share = std::abs(1.0 - 2.0 * t);
   for (size_t k = 0; k < frame.size(); ++k) {
     if (!turning_[k]) continue;
-    frame[k] = TurningStone{t < 0.5 ? from_[k] : (*shown_)[k], share};
+    const std::optional<board::Colour> colour = t < 0.5 ? from_[k] : (*shown_)[k];
+    if (colour) frame[k] = TurningStone{*colour, share};
   }
   return frame;
 }

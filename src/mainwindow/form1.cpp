@@ -86,7 +86,7 @@ void Form1::FormLoad() {
 
 void Form1::RedrawGame() {
   game_->ShowPosition(game_->Ban().text);
-  DrawTrayKoma(game_->State().MyKoma);
+  DrawTrayKoma(game_->State().MyColour);
 }
 
 void Form1::RedrawClocks() {
@@ -97,7 +97,7 @@ void Form1::DrawAtRatio(double ratio) { client_->View().DrawAtRatio(ratio); }
 
 void Form1::DrawPosition(const board::Board& board) { client_->View().DrawPosition(board); }
 
-void Form1::DrawTrayKoma(const QString& myKoma) { client_->View().DrawTrayKoma(myKoma); }
+void Form1::DrawTrayKoma(board::Colour mine) { client_->View().DrawTrayKoma(mine); }
 
 void Form1::ShowPosition(const std::string& line) { game_->ShowPosition(line); }
 

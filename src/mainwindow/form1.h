@@ -122,7 +122,7 @@ class Form1 : public QMainWindow,
  private:
   // game::GameHost: the game tells the window and asks it through its interface.
   void BoardChanged(const board::Board& position) override { DrawPosition(position); }
-  void OwnStoneChanged(const QString& myKoma) override { DrawTrayKoma(myKoma); }
+  void OwnStoneChanged(board::Colour mine) override { DrawTrayKoma(mine); }
   void StonePlaced() override { 駒音(); }
   void ShowBoard() override { PresentBackSurface(); }
   void RedrawAll() override { InvalidateClient(); }
@@ -143,7 +143,7 @@ class Form1 : public QMainWindow,
   // The board area's picture: the board of `board` and the tray's stone
   // drawn into it, the picture copied onto the window, the taskbar flash.
   void DrawPosition(const board::Board& board);
-  void DrawTrayKoma(const QString& myKoma);
+  void DrawTrayKoma(board::Colour mine);
   void PresentBackSurface();
   void FlashWindow();
   // The viewer's side to move at the position it shows, while it is open:
@@ -173,7 +173,7 @@ class Form1 : public QMainWindow,
   std::optional<board::StoneCounts> MenuCounts() override;
   std::optional<analysis::Orientation> MenuSquareNames() override { return WantedSquareNames(); }
   bool AnimatesFlips() const override { return View.flips; }
-  QString TrayKoma() const override { return game_->State().MyKoma; }
+  board::Colour TrayColour() const override { return game_->State().MyColour; }
   bool MayPickUp() const override;
   game::MoveCheck DropOn(board::CellPoint cell) override { return game_->PlayStone(cell); }
   void DropRefused(game::Refusal why) override;

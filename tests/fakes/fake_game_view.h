@@ -135,7 +135,7 @@ class FakeHost : public game::GameHost {
   // What drawing a position does besides counting; by default nothing.
   std::function<void(const board::Board&)> drawPosition;
   // What a change of the own stone does; by default nothing is drawn.
-  std::function<void(const QString& myKoma)> drawTrayKoma;
+  std::function<void(board::Colour mine)> drawTrayKoma;
   int trayDraws = 0;
   int invalidates = 0;
 
@@ -143,9 +143,9 @@ class FakeHost : public game::GameHost {
     ++draws;
     if (drawPosition) drawPosition(board);
   }
-  void OwnStoneChanged(const QString& myKoma) override {
+  void OwnStoneChanged(board::Colour mine) override {
     ++trayDraws;
-    if (drawTrayKoma) drawTrayKoma(myKoma);
+    if (drawTrayKoma) drawTrayKoma(mine);
   }
   void StonePlaced() override {
     ++sounds;

@@ -77,7 +77,7 @@ class ComputerGameTest : public QObject {
     QVERIFY(s.view.resignMenu && s.view.pass && !s.view.takeBack && !s.view.send);
     QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
     QCOMPARE(s.view.messageLine, QString::fromUtf8("コンピュータ（レベル1）と対局します。"));
-    QCOMPARE(s.State().MyKoma, QString("bl1"));
+    QCOMPARE(s.State().MyColour, board::Colour::Black);
     QCOMPARE(s.host.titles.last(), QString::fromUtf8("通信将棋：あなた=先手:第 0手"));
 
     QVERIFY(s.game.PlayStone({5, 3}));
@@ -103,14 +103,14 @@ class ComputerGameTest : public QObject {
     VsComputer s(Reproducible(2));
     s.game.PlayComputer(2, false);
     QVERIFY(!s.State().MyTurn);
-    QCOMPARE(s.State().MyKoma, QString("wh2"));
+    QCOMPARE(s.State().MyColour, board::Colour::White);
     QCOMPARE(s.State().SideLabel, QString::fromUtf8("後手"));
     QCOMPARE(s.view.statusText, QString::fromUtf8("考え中…"));
     const int games = s.State().Games;
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 1);
     QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban().board, board::kBlack));
-    QCOMPARE(s.State().MyKoma, QString("wh2"));
+    QCOMPARE(s.State().MyColour, board::Colour::White);
     QCOMPARE(s.view.clockStarts, 1);
     QCOMPARE(s.State().Games, games + 1);  // a first move from the start begins a game
     QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
@@ -136,7 +136,7 @@ class ComputerGameTest : public QObject {
     QVERIFY(s.WaitForTurn());
     for (int turn = 0; turn < 64 && !s.State().GameOver; ++turn) {
       const std::vector<board::CellPoint> moves =
-          board::LegalMoves(s.game.Ban().board, *board::ColourOfPiece(s.State().MyKoma.toStdString()));
+          board::LegalMoves(s.game.Ban().board, s.State().MyColour);
       if (moves.empty()) {
         s.game.Pass();
       } else {
@@ -325,7 +325,7 @@ class ComputerGameTest : public QObject {
     QVERIFY(!s.view.takeBack);
     QVERIFY(s.WaitForTurn());
     QCOMPARE(s.State().TeCount, 1);
-    QCOMPARE(s.State().MyKoma, QString("wh2"));
+    QCOMPARE(s.State().MyColour, board::Colour::White);
     QVERIFY(OneMoveOf(Read(board::kInitialPosition), s.game.Ban().board, board::kBlack));
   }
 
@@ -358,7 +358,7 @@ class ComputerGameTest : public QObject {
     s.game.PlayComputer(4, false);
 
     QCOMPARE(s.game.ComputerLevel(), over ? 4 : 1);
-    QCOMPARE(s.State().MyKoma, QString(over ? "wh2" : "bl1"));
+    QCOMPARE(s.State().MyColour, over ? board::Colour::White : board::Colour::Black);
     QVERIFY(s.game.PlayingComputer() && s.game.Engaged() && !s.view.computerLevels);
     if (!over) {
       QCOMPARE(s.State().TeCount, move);

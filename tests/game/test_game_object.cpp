@@ -102,7 +102,7 @@ class GameObjectTest : public QObject {
     const QString position = QString::fromStdString(board::WriteHexPairs(s.game.Ban().board, true));
     QVERIFY(fakes::ReceivePosition(s.parts.Turns, position, QStringLiteral(" 1")));
     QCOMPARE(s.game.State().SideLabel, QString::fromUtf8("後手"));
-    QCOMPARE(s.game.State().MyKoma, QString("wh2"));
+    QCOMPARE(s.game.State().MyColour, board::Colour::White);
     QCOMPARE(s.game.State().MyTurn, true);
     QCOMPARE(s.view.statusText, QString::fromUtf8("あなたの番"));
     QVERIFY(s.view.pass);

@@ -144,7 +144,7 @@ class PeerQuestionsTest : public QObject {
     QCOMPARE(p.g.parts.Messaging.Acknowledgements(), 1 + kStorm);
     QCOMPARE(p.host.questions, QStringList{kNewGame});
     QCOMPARE(p.host.mostOpen, 1);
-    const auto cell = nettest::LegalMove(p.g.game.Ban().board, p.g.state.MyKoma);
+    const auto cell = nettest::LegalMove(p.g.game.Ban().board, p.g.state.MyColour);
     QCOMPARE(p.g.game.PlayStone(*cell).refusal, game::Refusal::Question);
     QCOMPARE(p.g.state.TeCount, 0);
 
@@ -184,7 +184,7 @@ class PeerQuestionsTest : public QObject {
   void greetingStormOpensOneChoice() {
     QFETCH(int, ending);
     Peer p(true);
-    const auto first = nettest::LegalMove(p.g.game.Ban().board, p.g.state.MyKoma);
+    const auto first = nettest::LegalMove(p.g.game.Ban().board, p.g.state.MyColour);
     QVERIFY(p.g.Drop(*first));
     const QString own = p.g.state.GameId;
     const board::Board ownBoard = p.g.game.Ban().board;
@@ -258,7 +258,7 @@ class PeerQuestionsTest : public QObject {
     QVERIFY(!p.g.view.clockRunning);
     QCOMPARE(p.g.view.statusText, QString::fromUtf8("対局終了"));
     QVERIFY(!p.g.view.pass && !p.g.view.resignMenu);
-    const bool white_ = p.g.state.MyKoma == QString::fromStdString(board::kWhite);
+    const bool white_ = p.g.state.MyColour == board::Colour::White;
     const int mine = white_ ? white : black, theirs = white_ ? black : white;
     const char* result = mine > theirs   ? "あなたの勝ちです。"
                          : mine < theirs ? "あなたの負けです。"

@@ -34,7 +34,7 @@ struct Drawn {
 
 BoardCells Empty() {
   BoardCells cells;
-  cells.fill(board::kEmpty);
+  cells.fill(std::nullopt);
   return cells;
 }
 
@@ -73,11 +73,11 @@ class BoardRedrawTest : public QObject {
     QFETCH(double, ratio);
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const std::string pieces[] = {board::kEmpty, "bl1", "wh2"};
+    const std::optional<board::Colour> pieces[] = {std::nullopt, board::Colour::Black, board::Colour::White};
     Drawn step(ratio);
     BoardCells cells = Empty();
-    cells[27] = cells[36] = "wh2";
-    cells[28] = cells[35] = "bl1";
+    cells[27] = cells[36] = board::Colour::White;
+    cells[28] = cells[35] = board::Colour::Black;
     step.r.DrawBoard(step.Back(), cells);
     for (int n = 0; n < 40; ++n) {
       step.Back().TakeChanges(this);
@@ -94,7 +94,7 @@ class BoardRedrawTest : public QObject {
       }
       for (int changes = 1 + random.bounded(12); changes > 0; --changes) {
         const int k = n % 4 == 0 ? QList<int>{0, 7, 56, 63, 8, 15}[changes % 6] : random.bounded(64);
-        const std::string& piece = pieces[random.bounded(3)];
+        const std::optional<board::Colour> piece = pieces[random.bounded(3)];
         if (cells[k] != piece) touched << k;
         cells[k] = piece;
       }
@@ -112,7 +112,7 @@ class BoardRedrawTest : public QObject {
   void forgottenBoardIsDrawnWhole() {
     Drawn d(1.0);
     BoardCells cells = Empty();
-    cells[0] = "bl1";
+    cells[0] = board::Colour::Black;
     d.r.DrawBoard(d.Back(), cells);
     d.Back().Image().fill(kBackground);
     d.r.ForgetBoard();
@@ -128,7 +128,7 @@ class BoardRedrawTest : public QObject {
   void anotherRatioDrawsTheBoardWhole() {
     Drawn d(1.0);
     BoardCells cells = Empty();
-    cells[9] = "wh2";
+    cells[9] = board::Colour::White;
     d.r.DrawBoard(d.Back(), cells);
     d.r.SetRatio(2.0);
     d.r.LoadSprites();

@@ -30,7 +30,7 @@ struct Host : mainwindow::BoardHost {
   std::optional<board::StoneCounts> MenuCounts() override { return std::nullopt; }
   std::optional<analysis::Orientation> MenuSquareNames() override { return std::nullopt; }
   bool AnimatesFlips() const override { return false; }
-  QString TrayKoma() const override { return QStringLiteral("bl1"); }
+  board::Colour TrayColour() const override { return board::Colour::Black; }
   bool MayPickUp() const override { return mayPickUp; }
   game::MoveCheck DropOn(board::CellPoint cell) override {
     heard << QStringLiteral("drop %1,%2").arg(cell.x).arg(cell.y);
@@ -41,7 +41,7 @@ struct Host : mainwindow::BoardHost {
   }
   void RedrawGame() override {
     area->View().DrawPosition(shown);
-    area->View().DrawTrayKoma(TrayKoma());
+    area->View().DrawTrayKoma(board::Colour::Black);
   }
   void RedrawClocks() override {}
 };

@@ -167,7 +167,7 @@ class ComputerWindowTest : public QObject {
     Of(*w.form).mnuLevel[1]->trigger();
     QVERIFY(w.WaitForTurn());
     QCOMPARE(w.State().TeCount, 1);
-    QCOMPARE(w.State().MyKoma, QString("wh2"));
+    QCOMPARE(w.State().MyColour, board::Colour::White);
     QCOMPARE(w.form->windowTitle(), QString::fromUtf8("通信将棋：あなた=後手:第 1手"));
     const QRgb white = qRgb(255, 255, 255) & 0xFFFFFF;
     const int trayX = w.form->Board().View().Renderer().Metrics.TrayX;

@@ -80,7 +80,7 @@ class DragTest : public QObject {
     QCOMPARE(g.form->game().State().BanReady, false);
     g.Press(QPoint(g.TrayX() + 20, 30));
     QCOMPARE(g.Board().Drag().Dragging, false);
-    QCOMPARE(g.Board().Drag().DragKomaName, QString("bl1"));
+    QVERIFY(g.Board().Drag().DragColour == board::Colour::Black);
   }
 
   void cellUnderAPoint_data() {
@@ -125,7 +125,7 @@ class DragTest : public QObject {
     const QImage before = g.Back();
     const QPoint p(200, 200), left(180, 180);  // a 40-pixel stone centred on p
     // The stone this copy moves, picked up from the tray and drawn at p.
-    game::PartsOf(g.form->game()).State.MyKoma = koma;
+    game::PartsOf(g.form->game()).State.MyColour = *board::ColourOfPiece(koma.toStdString());
     g.PickUp();
     g.Drag(p);
     const QImage after = g.Back();
@@ -244,7 +244,7 @@ class DragTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     g.PickUp();
-    game::PartsOf(g.form->game()).State.MyKoma = "wh2";
+    game::PartsOf(g.form->game()).State.MyColour = board::Colour::White;
     g.Drag(Game::CellCentre(2, 3));
     QCOMPARE(Px(g.Back(), Game::CellCentre(2, 3)), qRgb(0, 64, 0) & 0xFFFFFF);
     g.Drop(Game::CellCentre(2, 3));
@@ -350,7 +350,7 @@ class DragTest : public QObject {
     QCOMPARE(g.Screen(), after);
     // A fresh drawing of the same position and tray gives the same picture.
     window_parts::HostOf(*g.form).BoardChanged(g.form->game().Ban().board);
-    window_parts::HostOf(*g.form).OwnStoneChanged(g.form->game().State().MyKoma);
+    window_parts::HostOf(*g.form).OwnStoneChanged(g.form->game().State().MyColour);
     QCOMPARE(g.Back(), after);
     QCOMPARE(g.Board().Drag().Dragging, false);
     QCOMPARE(g.Board().Drag().BackSaved, false);

@@ -33,6 +33,7 @@ const QRgb kWhiteStone = 0xFFFFFF;
 const QRgb kGreen = qRgb(0, 128, 0) & 0xFFFFFF;
 
 QRgb StoneColour(const std::string& name) { return name == board::kBlack ? kBlackStone : kWhiteStone; }
+QRgb StoneColour(std::optional<board::Colour> colour) { return StoneColour(board::PieceName(colour)); }
 
 // For 40-pixel stones: the centre of a cell's stone, a point inside the
 // whole stone near its left edge that a narrowed one leaves uncovered, and
@@ -52,7 +53,7 @@ Change ChangeBetween(const BoardCells& before, const BoardCells& after) {
   Change c;
   for (int k = 0; k < 64; ++k) {
     if (before[size_t(k)] == after[size_t(k)]) continue;
-    if (before[size_t(k)] == board::kEmpty) {
+    if (!before[size_t(k)]) {
       c.placed = k;
     } else {
       c.turned.push_back(k);
@@ -178,9 +179,9 @@ class FlipAnimationTest : public QObject {
     QFETCH(int, turned);
     const auto cells = [](const QString& text) {
       BoardCells c;
-      c.fill(board::kEmpty);
+      c.fill(std::nullopt);
       for (int k = 0; k < text.size(); ++k)
-        c[size_t(k)] = text[k] == 'b' ? board::kBlack : text[k] == 'w' ? board::kWhite : board::kEmpty;
+        c[size_t(k)] = board::ColourOfPiece(text[k] == 'b' ? board::kBlack : text[k] == 'w' ? board::kWhite : board::kEmpty);
       return c;
     };
     const BoardCells b = cells(before), a = cells(after);
@@ -188,7 +189,7 @@ class FlipAnimationTest : public QObject {
     const std::bitset<64> t = mainwindow::TurnedCells(b, a);
     QCOMPARE(int(t.count()), turned);
     for (int k = 0; k < 64; ++k) {
-      if (t[size_t(k)]) QVERIFY(b[size_t(k)] != a[size_t(k)] && b[size_t(k)] != board::kEmpty);
+      if (t[size_t(k)]) QVERIFY(b[size_t(k)] != a[size_t(k)] && b[size_t(k)].has_value());
     }
   }
 
@@ -289,7 +290,7 @@ class FlipAnimationTest : public QObject {
     // Whole at once (its centre may carry the last move's mark).
     QCOMPARE(Px(first, Centre(change.placed) + QPoint(10, 0)), StoneColour(mover));
     QCOMPARE(Px(first, NearEdge(change.placed)), StoneColour(mover));
-    const std::vector<std::string> colourOf = {before[size_t(change.turned.front())], mover};
+    const std::vector<std::string> colourOf = {board::PieceName(before[size_t(change.turned.front())]), mover};
     const std::vector<int> frameColour = {0, 0, 1, 1};  // old, old, new, new
     for (size_t frame = 0; frame < frameColour.size(); ++frame) {
       if (frame > 0) w.Step();
@@ -373,7 +374,7 @@ class FlipAnimationTest : public QObject {
     }
     // A move next that turns none of the first one's stones.
     const std::string mover =
-        during == "received" ? board::kWhite : w.turning->game().State().MyKoma.toStdString();
+        during == "received" ? board::kWhite : board::PieceName(w.turning->game().State().MyColour);
     std::optional<board::CellPoint> next;
     for (const board::CellPoint& c : board::LegalMoves(w.turning->game().Ban().board, *board::ColourOfPiece(mover))) {
       board::Board p = w.turning->game().Ban().board;

@@ -450,7 +450,7 @@ class Form1Test : public QObject {
     QCOMPARE(form.windowTitle(), QString::fromUtf8("ミョルト"));
     QCOMPARE(Of(form).BanHwnd->size(), QSize(511, 447));
     QCOMPARE(form.minimumSize(), form.maximumSize());
-    QCOMPARE(form.game().State().MyKoma, QString("bl1"));
+    QCOMPARE(form.game().State().MyColour, board::Colour::Black);
     QCOMPARE(form.game().State().MyTurn, true);
     QCOMPARE(form.game().State().BanReady, false);
     QCOMPARE(form.game().Ban().text, board::kInitialPosition);
@@ -928,7 +928,7 @@ class Form1Test : public QObject {
     // the window's.
     const int trayX = form.Board().View().Renderer().Metrics.TrayX + 20;
     window_parts::Press(*client, QPoint(trayX, 30));
-    QVERIFY(Of(form).BanHwnd->Drag().DragKomaName.isEmpty());
+    QVERIFY(!Of(form).BanHwnd->Drag().DragColour);
     form.FileExit();
     QVERIFY(form.Board().View().Released());
     QVERIFY(q.boxes.isEmpty());

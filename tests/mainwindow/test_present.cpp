@@ -121,9 +121,9 @@ class PresentTest : public QObject {
                                    QStringLiteral(": 2"));
     window_parts::HostOf(*g.form).ShowBoard();
     QCOMPARE(g.Presented(), QRegion());  // the next move, the 3rd, is black's as before
-    QCOMPARE(g.form->game().State().MyKoma, QString::fromStdString(board::kBlack));
+    QCOMPARE(g.form->game().State().MyColour, board::Colour::Black);
     game::PartsOf(g.form->game()).Messaging.MsgDispatch(QStringLiteral("SYOUGI_MSG2:") + initial + QStringLiteral(": 3"));
-    QCOMPARE(g.form->game().State().MyKoma, QString::fromStdString(board::kWhite));  // move 4 is white's
+    QCOMPARE(g.form->game().State().MyColour, board::Colour::White);  // move 4 is white's
     window_parts::HostOf(*g.form).ShowBoard();
     QVERIFY(g.WindowShowsBack());
     const QRegion board = g.Presented() & kBoardWithOutline;

@@ -54,7 +54,7 @@ struct Fixture {
     for (size_t k = 0; k < codes->size(); ++k)
       if ((*codes)[k] != 2)
         r.DrawKoma(r.Surfaces[mainwindow::BackSurface], r.Surfaces[mainwindow::SpriteStrip],
-                   board::KomaList[(*codes)[k]], static_cast<int>(k));
+                   *board::ColourOfPiece(board::KomaList[(*codes)[k]]), static_cast<int>(k));
   }
 };
 
@@ -130,8 +130,8 @@ class RenderingTest : public QObject {
     img.fill(qRgb(10, 20, 30));
     r.LoadSprites();  // no images: nothing to load, nothing to crash on
     r.MakeBan(r.Surfaces[mainwindow::BackSurface]);
-    r.DrawKoma(r.Surfaces[mainwindow::BackSurface], r.Surfaces[mainwindow::SpriteStrip], "bl1", 0);
-    r.DrawTrayKoma("bl1");
+    r.DrawKoma(r.Surfaces[mainwindow::BackSurface], r.Surfaces[mainwindow::SpriteStrip], board::Colour::Black, 0);
+    r.DrawTrayKoma(board::Colour::Black);
     QDir::setCurrent(old);
     QCOMPARE(r.Metrics.KomaW, 0);
     QCOMPARE(r.Metrics.BanW, 24);
@@ -229,7 +229,7 @@ class RenderingTest : public QObject {
     QFETCH(QString, myKoma);
     QFETCH(QRgb, centre);
     Fixture f(40, 40, qRgb(0, 0, 0));
-    f.r.DrawTrayKoma(myKoma);
+    f.r.DrawTrayKoma(board::ColourOfPiece(myKoma.toStdString()).value_or(board::Colour::Black));
     const QImage& img = f.Back();
     QCOMPARE(At(img, 434 + 20, 10 + 20), centre);
     QCOMPARE(At(img, 434, 30), Rgb(4, 0, 0));   // outline, colour value 4
@@ -239,7 +239,7 @@ class RenderingTest : public QObject {
 
   void redrawingTheBoardLeavesTrayAndClockAreaAlone() {
     Fixture f(40, 40, qRgb(0, 0, 0));
-    f.r.DrawTrayKoma("wh2");
+    f.r.DrawTrayKoma(board::Colour::White);
     platform::DrawText(f.Back(), 344 + 75, 344 - 91, "0h00m01s");
     const QImage before = f.Back().copy(QRect(415, 0, 96, 447));
     f.DrawPosition(board::kInitialPosition);

@@ -157,7 +157,7 @@ class ScaledBoardTest : public QObject {
     QFETCH(double, ratio);
     QFETCH(QString, picture);
     Board b(ratio);
-    b.r.DrawKoma(b.r.Surfaces[BackSurface], b.r.Surfaces[SpriteStrip], "bl1", 27);
+    b.r.DrawKoma(b.r.Surfaces[BackSurface], b.r.Surfaces[SpriteStrip], board::Colour::Black, 27);
     const QImage stone = b.StoneAt(27);
     const int size = Round(40 * ratio);
     QCOMPARE(stone.size(), QSize(size, size));
@@ -204,7 +204,7 @@ class ScaledBoardTest : public QObject {
   void trayIsDrawnInDevicePixels() {
     QFETCH(double, ratio);
     Board b(ratio);
-    b.r.DrawTrayKoma("wh2");
+    b.r.DrawTrayKoma(board::Colour::White);
     const int x = Round(b.r.Metrics.TrayX * ratio), y = Round(10 * ratio);
     const int size = Round(40 * ratio), line = std::max(1, Round(ratio));
     const QRgb outline = qRgb(4, 0, 0) & 0xFFFFFF;
@@ -217,7 +217,7 @@ class ScaledBoardTest : public QObject {
     QCOMPARE(across[0].start, x - line / 2);
     QCOMPARE(across[1].start + across[1].length, x + size + line / 2);
     // The white stone at the middle, as it is on the board.
-    b.r.DrawKoma(b.r.Surfaces[BackSurface], b.r.Surfaces[SpriteStrip], "wh2", 0);
+    b.r.DrawKoma(b.r.Surfaces[BackSurface], b.r.Surfaces[SpriteStrip], board::Colour::White, 0);
     const QImage onBoard = b.StoneAt(0);
     for (int j = size / 4; j < 3 * size / 4; ++j)
       for (int i = size / 4; i < 3 * size / 4; ++i) QCOMPARE(At(b.Back(), x + i, y + j), At(onBoard, i, j));
@@ -235,7 +235,7 @@ class ScaledBoardTest : public QObject {
     const auto d = b.r.Device();
     const board::CellPoint hint{5, 2}, last{2, 6}, cursor{6, 6};
     b.r.DrawHintDot(back, hint);
-    b.r.DrawKoma(back, b.r.Surfaces[SpriteStrip], "bl1", last.y * 8 + last.x);
+    b.r.DrawKoma(back, b.r.Surfaces[SpriteStrip], board::Colour::Black, last.y * 8 + last.x);
     b.r.DrawLastMoveMark(back, last);
     b.r.DrawCellCursor(back, cursor);
     const QRgb dot = platform::ToQRgb(mainwindow::kHintDot) & 0xFFFFFF;

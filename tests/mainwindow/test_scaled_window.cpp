@@ -116,7 +116,7 @@ class ScaledWindowTest : public QObject {
   void dragFollowsThePointerAndDropsOnItsCell() {
     Game g;
     QVERIFY(g.Painted());
-    game::PartsOf(g.form->game()).State.MyKoma = QStringLiteral("bl1");
+    game::PartsOf(g.form->game()).State.MyColour = board::Colour::Black;
     const QImage clean = g.Back().copy();
     QVERIFY(g.PickUpTrayStone());
     const auto& m = g.form->Board().View().Renderer().Metrics;

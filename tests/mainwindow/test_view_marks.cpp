@@ -190,7 +190,7 @@ class ViewMarksTest : public QObject {
     const QImage played = g.Back();
     QCOMPARE(g.Screen(), played);
     window_parts::HostOf(*g.form).BoardChanged(g.form->game().Ban().board);
-    window_parts::HostOf(*g.form).OwnStoneChanged(g.form->game().State().MyKoma);
+    window_parts::HostOf(*g.form).OwnStoneChanged(g.form->game().State().MyColour);
     QCOMPARE(g.Back(), played);
     for (QAction* item : {Of(*g.form).mnuHints, Of(*g.form).mnuCounts, Of(*g.form).mnuLastMove}) {
       item->trigger();
@@ -325,7 +325,7 @@ class ViewMarksTest : public QObject {
     Game g;
     QVERIFY(g.Painted());
     game::PartsOf(g.form->game()).State.MyTurn = myTurn;
-    game::PartsOf(g.form->game()).State.MyKoma = myKoma;
+    game::PartsOf(g.form->game()).State.MyColour = *board::ColourOfPiece(myKoma.toStdString());
     const std::vector<board::CellPoint> openings =
         myKoma == "wh2" ? std::vector<board::CellPoint>{{3, 2}, {2, 3}, {5, 4}, {4, 5}}
                         : kBlackOpenings;

@@ -113,7 +113,7 @@ bool NoDragTrace(Form1& form) {
   const QImage back = form.Board().View().Back().Image().copy();
   const QImage& screen = Of(form).BanHwnd->Screen();
   HostOf(form).BoardChanged(form.game().Ban().board);
-  HostOf(form).OwnStoneChanged(form.game().State().MyKoma);
+  HostOf(form).OwnStoneChanged(form.game().State().MyColour);
   const QImage fresh = form.Board().View().Back().Image();
   for (const QRect& r : PlayArea(form)) {
     if (screen.copy(r) != back.copy(r) || fresh.copy(r) != back.copy(r)) return false;
@@ -162,8 +162,8 @@ struct Table {
 // One stone from the player to move, in that player's colour, taken over by
 // the other copy.
 bool Play(Player& mover, Player& other) {
-  const std::string koma = mover.State().MyKoma.toStdString();
-  const auto cell = LegalMove(mover->game().Ban().board, mover.State().MyKoma);
+  const std::string koma = board::PieceName(mover.State().MyColour);
+  const auto cell = LegalMove(mover->game().Ban().board, mover.State().MyColour);
   if (!cell || !mover.State().MyTurn) return false;
   const int before = mover->game().Ban().board.Count(*board::ColourOfPiece(koma));
   const int move = mover.State().TeCount + 1;
@@ -189,8 +189,8 @@ QRgb StoneCentre(const char* koma) {
 void ExpectSides(Player& black, Player& white, int move) {
   QCOMPARE(black->windowTitle(), Title("先手", move));
   QCOMPARE(white->windowTitle(), Title("後手", move));
-  QCOMPARE(black.State().MyKoma, QString("bl1"));
-  QCOMPARE(white.State().MyKoma, QString("wh2"));
+  QCOMPARE(black.State().MyColour, board::Colour::Black);
+  QCOMPARE(white.State().MyColour, board::Colour::White);
   QCOMPARE(TrayCentre(*black), StoneCentre("bl1"));
   QCOMPARE(TrayCentre(*white), StoneCentre("wh2"));
   QCOMPARE(black.State().TeCount, move);
@@ -383,7 +383,7 @@ class WindowGameTest : public QObject {
       if (step.pass) {
         mover.P().Command1->click();
       } else {
-        const auto cell = LegalMove(mover->game().Ban().board, mover.State().MyKoma);
+        const auto cell = LegalMove(mover->game().Ban().board, mover.State().MyColour);
         QVERIFY(cell);
         mover.Move(*cell);
       }
@@ -403,8 +403,8 @@ class WindowGameTest : public QObject {
       // The first mover keeps black, the other turns white.
       QCOMPARE(t.a->windowTitle(), Title("先手", move));
       QCOMPARE(t.b->windowTitle(), Title("後手", move));
-      QCOMPARE(t.a.State().MyKoma, QString("bl1"));
-      QCOMPARE(t.b.State().MyKoma, QString("wh2"));
+      QCOMPARE(t.a.State().MyColour, board::Colour::Black);
+      QCOMPARE(t.b.State().MyColour, board::Colour::White);
       QVERIFY(TurnedHalfRound(t.a->game().Ban().board, t.b->game().Ban().board));
       QVERIFY(NoDragTrace(*t.a));
       QVERIFY(NoDragTrace(*t.b));
@@ -426,7 +426,7 @@ class WindowGameTest : public QObject {
       QVERIFY(!p->P().mnuTEnd->menuAction()->isEnabled());
     }
     const board::Board ended = t.a->game().Ban().board;
-    const auto cell = LegalMove(t.a->game().Ban().board, t.a.State().MyKoma);
+    const auto cell = LegalMove(t.a->game().Ban().board, t.a.State().MyColour);
     QVERIFY(cell);
     t.a.Move(*cell);
     QCOMPARE(t.a.State().TeCount, move);
@@ -472,21 +472,21 @@ class WindowGameTest : public QObject {
     QVERIFY(t.Painted());
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->game().Ban().board, t.a.State().MyKoma));
+    t.a.Move(*LegalMove(t.a->game().Ban().board, t.a.State().MyColour));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
     QTRY_COMPARE_WITH_TIMEOUT(t.b.State().TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->game().Ban().board, t.b.State().MyKoma));
+    t.b.Move(*LegalMove(t.b->game().Ban().board, t.b.State().MyColour));
     QTRY_COMPARE_WITH_TIMEOUT(t.a.State().MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a.P().Text1->text(), QString::fromUtf8("あなたの番"), kWait);
 
     Player& ender = byServer ? t.a : t.b;
     Player& dragger = byServer ? t.b : t.a;
     if (!dragger.State().MyTurn) {
-      ender.Move(*LegalMove(ender->game().Ban().board, ender.State().MyKoma));
+      ender.Move(*LegalMove(ender->game().Ban().board, ender.State().MyColour));
       QTRY_COMPARE_WITH_TIMEOUT(dragger.State().MyTurn, true, kWait);
     }
-    const auto target = LegalMove(dragger->game().Ban().board, dragger.State().MyKoma);
+    const auto target = LegalMove(dragger->game().Ban().board, dragger.State().MyColour);
     QVERIFY(target);
     dragger.Mouse(QEvent::MouseButtonPress, dragger.Tray());
     dragger.Mouse(QEvent::MouseMove, dragger.CellCentre(*target));

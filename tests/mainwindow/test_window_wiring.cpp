@@ -270,7 +270,7 @@ class WindowWiringTest : public QObject {
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
-    QCOMPARE(c.State().MyKoma, QString(side == QString::fromUtf8("先手") ? "bl1" : "wh2"));
+    QCOMPARE(c.State().MyColour, side == QString::fromUtf8("先手") ? board::Colour::Black : board::Colour::White);
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.P().Timer1->isActive());
     if (!taken) {
@@ -313,8 +313,8 @@ class WindowWiringTest : public QObject {
     WirePeer peer(c.form->game());
     QVERIFY(peer.Ok());
     c.SetState().Connected = true;
-    c.SetState().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    HostOf(*c.form).OwnStoneChanged(c.State().MyKoma);
+    c.SetState().MyColour = koma == "bl1" ? board::Colour::White : board::Colour::Black;
+    HostOf(*c.form).OwnStoneChanged(c.State().MyColour);
     if (sent) {
       c.SetState().TeCount = move - 1;
       game::PartsOf(c.form->game()).Turns.SendBan();
@@ -323,7 +323,7 @@ class WindowWiringTest : public QObject {
       const QString hex = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
       QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, hex, " " + QString::number(move)));
     }
-    QCOMPARE(c.State().MyKoma, koma);
+    QCOMPARE(c.State().MyColour, *board::ColourOfPiece(koma.toStdString()));
     QCOMPARE(c.State().SideLabel, side);
     QCOMPARE(c.form->windowTitle(), Title(side.toUtf8().constData(), move));
     const QImage stone(koma + ".bmp");
@@ -342,7 +342,7 @@ class WindowWiringTest : public QObject {
     QVERIFY(fakes::ReceivePosition(game::PartsOf(c.form->game()).Turns, QString::fromStdString(board::WriteHexPairs(mover, true)),
                                                   " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
-    QCOMPARE(c.State().MyKoma, QString("wh2"));
+    QCOMPARE(c.State().MyColour, board::Colour::White);
     QCOMPARE(c.form->windowTitle(), Title("後手", 1));
     QVERIFY(TurnedHalfRound(c.form->game().Ban().board, mover));
     const QRgb tray = TrayCentre(*c.form);
@@ -392,8 +392,8 @@ class WindowWiringTest : public QObject {
     s.SendLock = true;
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
-    s.MyKoma = "wh2";
-    HostOf(*c.form).OwnStoneChanged(s.MyKoma);
+    s.MyColour = board::Colour::White;
+    HostOf(*c.form).OwnStoneChanged(s.MyColour);
     s.ClockSecs = {7, 8};
     mainwindow::SetTimerInterval(c.P().Timer1, 1000);
     c.P().Text1->setText("t1");
@@ -415,7 +415,7 @@ class WindowWiringTest : public QObject {
     QCOMPARE(s.MyTurn, true);
     // Whoever moves first in the new game moves black; the picture compared
     // above holds the black stone on the tray again.
-    QCOMPARE(s.MyKoma, QString("bl1"));
+    QCOMPARE(s.MyColour, board::Colour::Black);
     QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{0, 0}));
     QCOMPARE(mainwindow::TimerInterval(c.P().Timer1), 0);
     QCOMPARE(c.P().Text1->text(), QString::fromUtf8("あなたの番"));

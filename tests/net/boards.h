@@ -29,19 +29,22 @@ inline board::Board AfterFirstMove() {
 
 // The cell where the stone flips the fewest, so that neither side runs out
 // of stones early in a script.
-inline std::optional<board::CellPoint> LegalMove(const board::Board& cells, const QString& koma) {
-  const std::optional<board::Colour> mover = board::ColourOfPiece(koma.toStdString());
-  if (!mover) return std::nullopt;
+inline std::optional<board::CellPoint> LegalMove(const board::Board& cells, board::Colour mover) {
   std::optional<board::CellPoint> best;
   int fewest = 64;
-  for (const board::CellPoint cell : board::LegalMoves(cells, *mover)) {
-    const int flips = engine::Popcount(board::Flips(cells, *mover, cell));
+  for (const board::CellPoint cell : board::LegalMoves(cells, mover)) {
+    const int flips = engine::Popcount(board::Flips(cells, mover, cell));
     if (flips < fewest) {
       fewest = flips;
       best = cell;
     }
   }
   return best;
+}
+inline std::optional<board::CellPoint> LegalMove(const board::Board& cells, const QString& koma) {
+  const std::optional<board::Colour> mover = board::ColourOfPiece(koma.toStdString());
+  if (!mover) return std::nullopt;
+  return LegalMove(cells, *mover);
 }
 
 }  // namespace nettest

@@ -34,7 +34,7 @@ struct ShownGame {
       QFile f(dir.filePath("Shogi.txt"));
       if (f.open(QIODevice::WriteOnly)) f.write(*serverList);
     }
-    host.drawTrayKoma = [this](const QString& koma) { tray = koma; };
+    host.drawTrayKoma = [this](board::Colour mine) { tray = QString::fromStdString(board::PieceName(mine)); };
     host.whileBoxOpen = [this] {
       const QString box = host.boxes.last();
       boxes << box.left(box.lastIndexOf(QLatin1Char('@'))) + "|" + view.messageLine;
@@ -45,7 +45,7 @@ struct ShownGame {
     view.PassAllowed(false);
     game.ShowServerList(dir.path());
     game.ShowPosition(game.Ban().text);
-    host.OwnStoneChanged(state.MyKoma);
+    host.OwnStoneChanged(state.MyColour);
   }
 
   net::Connection& link() { return parts.Connection; }
@@ -75,7 +75,7 @@ struct ShownGame {
   // keyboard: only the player to move, with the board drawn and no chat
   // waiting, may drop, and only on an empty cell where the stone turns some.
   bool Drop(board::CellPoint cell) {
-    if (state.MyKoma.isEmpty() || !state.MyTurn || state.SendLock || !state.BanReady) return false;
+    if (!state.MyTurn || state.SendLock || !state.BanReady) return false;
     return static_cast<bool>(game.PlayStone(cell));
   }
 };

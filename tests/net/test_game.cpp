@@ -89,8 +89,8 @@ struct Table {
 // One stone from the player to move, in that player's colour, taken over by
 // the other copy.
 bool Play(Player& mover, Player& other) {
-  const std::string koma = mover->game.State().MyKoma.toStdString();
-  const auto cell = LegalMove(mover->game.Ban().board, mover->game.State().MyKoma);
+  const std::string koma = board::PieceName(mover->game.State().MyColour);
+  const auto cell = LegalMove(mover->game.Ban().board, mover->game.State().MyColour);
   if (!cell || !mover->game.State().MyTurn) return false;
   const int before = mover->game.Ban().board.Count(*board::ColourOfPiece(koma));
   const int move = mover->game.State().TeCount + 1;
@@ -105,8 +105,8 @@ bool Play(Player& mover, Player& other) {
 void ExpectSides(Player& black, Player& white, int move) {
   QCOMPARE(black->Title(), Title("先手", move));
   QCOMPARE(white->Title(), Title("後手", move));
-  QCOMPARE(black->game.State().MyKoma, QString("bl1"));
-  QCOMPARE(white->game.State().MyKoma, QString("wh2"));
+  QCOMPARE(black->game.State().MyColour, board::Colour::Black);
+  QCOMPARE(white->game.State().MyColour, board::Colour::White);
   QCOMPARE(black->tray, QString("bl1"));
   QCOMPARE(white->tray, QString("wh2"));
   QCOMPARE(black->game.State().TeCount, move);
@@ -149,7 +149,7 @@ void ExpectGameOver(Player& p) {
   QVERIFY(!p->view.clockRunning);
   const int move = p->game.State().TeCount;
   const board::Board board = p->game.Ban().board;
-  const auto cell = LegalMove(board, p->game.State().MyKoma);
+  const auto cell = LegalMove(board, p->game.State().MyColour);
   if (cell) QVERIFY(!p->game.PlayStone(*cell));
   p->game.Pass();
   QCOMPARE(p->game.State().TeCount, move);
@@ -184,7 +184,7 @@ class GameTest : public QObject {
       if (step.pass) {
         mover->ClickPass();
       } else {
-        const auto cell = LegalMove(mover->game.Ban().board, mover->game.State().MyKoma);
+        const auto cell = LegalMove(mover->game.Ban().board, mover->game.State().MyColour);
         QVERIFY(cell);
         mover.Move(*cell);
       }
@@ -204,8 +204,8 @@ class GameTest : public QObject {
       // The first mover keeps black, the other turns white.
       QCOMPARE(t.a->Title(), Title("先手", move));
       QCOMPARE(t.b->Title(), Title("後手", move));
-      QCOMPARE(t.a->game.State().MyKoma, QString("bl1"));
-      QCOMPARE(t.b->game.State().MyKoma, QString("wh2"));
+      QCOMPARE(t.a->game.State().MyColour, board::Colour::Black);
+      QCOMPARE(t.b->game.State().MyColour, board::Colour::White);
       QVERIFY(TurnedHalfRound(t.a->game.Ban().board, t.b->game.Ban().board));
       QVERIFY(BoardAgrees(*t.a));
       QVERIFY(BoardAgrees(*t.b));
@@ -278,8 +278,8 @@ class GameTest : public QObject {
     QCOMPARE(t.a->view.clockRunning, running);
     QCOMPARE(t.b->view.clockRunning, running);
     QVERIFY(TurnedHalfRound(t.a->game.Ban().board, t.b->game.Ban().board));
-    QCOMPARE(t.a->game.State().MyKoma, QString("bl1"));
-    QCOMPARE(t.b->game.State().MyKoma, QString("wh2"));
+    QCOMPARE(t.a->game.State().MyColour, board::Colour::Black);
+    QCOMPARE(t.b->game.State().MyColour, board::Colour::White);
     if (!over) {
       QVERIFY(t.b->view.pass && t.b->view.resignMenu);
       return;
@@ -445,8 +445,8 @@ class GameTest : public QObject {
     Player& second = serverFirst ? t.b : t.a;
     // No event is handled between the two drops, so both positions are on
     // the wire before either is read.
-    first.Move(*LegalMove(first->game.Ban().board, first->game.State().MyKoma));
-    second.Move(*LegalMove(second->game.Ban().board, second->game.State().MyKoma));
+    first.Move(*LegalMove(first->game.Ban().board, first->game.State().MyColour));
+    second.Move(*LegalMove(second->game.Ban().board, second->game.State().MyColour));
     QCOMPARE(t.a->game.State().TeCount, 1);
     QCOMPARE(t.b->game.State().TeCount, 1);
     const board::Board serverBoard = t.a->game.Ban().board;
@@ -529,11 +529,11 @@ class GameTest : public QObject {
     Table t;
     QVERIFY(t.Connect());
     // One move each way, so that both clocks run and the copies have sides.
-    t.a.Move(*LegalMove(t.a->game.Ban().board, t.a->game.State().MyKoma));
+    t.a.Move(*LegalMove(t.a->game.Ban().board, t.a->game.State().MyColour));
     // The client may move from the start; it must wait for move 1 to arrive,
     // or its own would cross it.
     QTRY_COMPARE_WITH_TIMEOUT(t.b->game.State().TeCount, 1, kWait);
-    t.b.Move(*LegalMove(t.b->game.Ban().board, t.b->game.State().MyKoma));
+    t.b.Move(*LegalMove(t.b->game.Ban().board, t.b->game.State().MyColour));
     QTRY_COMPARE_WITH_TIMEOUT(t.a->game.State().MyTurn, true, kWait);
     QTRY_COMPARE_WITH_TIMEOUT(t.a->view.statusText, QString::fromUtf8("あなたの番"), kWait);
 
@@ -543,10 +543,10 @@ class GameTest : public QObject {
     if (midMove) {
       // The player to move has picked a cell when the line drops.
       if (!mover->game.State().MyTurn) {
-        ender.Move(*LegalMove(ender->game.Ban().board, ender->game.State().MyKoma));
+        ender.Move(*LegalMove(ender->game.Ban().board, ender->game.State().MyColour));
         QTRY_COMPARE_WITH_TIMEOUT(mover->game.State().MyTurn, true, kWait);
       }
-      target = LegalMove(mover->game.Ban().board, mover->game.State().MyKoma);
+      target = LegalMove(mover->game.Ban().board, mover->game.State().MyColour);
       QVERIFY(target);
     }
 

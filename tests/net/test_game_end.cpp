@@ -48,7 +48,7 @@ class GameEndTest : public QObject {
     QFETCH(int, white);
     QFETCH(QString, myKoma);
     QFETCH(QString, notice);
-    QCOMPARE(game::GameEndNotice(board::StoneCounts{black, white}, myKoma), notice);
+    QCOMPARE(game::GameEndNotice(board::StoneCounts{black, white}, *board::ColourOfPiece(myKoma.toStdString())), notice);
   }
 
   // Counted from the board itself: empty cells count for neither side.
@@ -56,9 +56,9 @@ class GameEndTest : public QObject {
     board::Board position;
     board_test::Draw(position, {"BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "WWWWWWWW",
                                 "WWWWWWWW", "WWWWWWWW", "WWWWWWW."});
-    QCOMPARE(game::GameEndNotice(position, "bl1"),
+    QCOMPARE(game::GameEndNotice(position, board::Colour::Black),
              Expected("32", "31", "あなたの勝ちです。"));
-    QCOMPARE(game::GameEndNotice(position, "wh2"),
+    QCOMPARE(game::GameEndNotice(position, board::Colour::White),
              Expected("32", "31", "あなたの負けです。"));
   }
 };

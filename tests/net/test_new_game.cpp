@@ -94,8 +94,8 @@ class NewGameTest : public QObject {
     if (resets != Resets::Resigner || shared) ExpectReadyToOpen(other);
 
     QVERIFY(Play(resigner, other));
-    QCOMPARE(resigner.state.MyKoma, QString("bl1"));
-    QCOMPARE(other.state.MyKoma, QString("wh2"));
+    QCOMPARE(resigner.state.MyColour, board::Colour::Black);
+    QCOMPARE(other.state.MyColour, board::Colour::White);
     QCOMPARE(resigner.Title(), Title("先手", 1));
     QCOMPARE(other.Title(), Title("後手", 1));
     for (ShownGame* c : {&resigner, &other}) {
@@ -123,7 +123,7 @@ class NewGameTest : public QObject {
     Table t(shared);
     ShownGame& player = *t.a;
     player.game.PlayComputer(1, true);
-    const auto cell = LegalMove(player.game.Ban().board, player.state.MyKoma);
+    const auto cell = LegalMove(player.game.Ban().board, player.state.MyColour);
     QVERIFY(cell.has_value());
     QVERIFY(player.Drop(*cell));
     QTRY_VERIFY_WITH_TIMEOUT(player.state.TeCount == 2 && player.state.MyTurn, kWait);
@@ -139,7 +139,7 @@ class NewGameTest : public QObject {
     QVERIFY(!t.a->state.GameOver && t.a->state.MyTurn);
     QVERIFY(Play(*t.a, *t.b));
     QCOMPARE(t.a->state.TeCount, 1);
-    QCOMPARE(t.a->state.MyKoma, QString("bl1"));
+    QCOMPARE(t.a->state.MyColour, board::Colour::Black);
     QCOMPARE(t.a->Title(), Title("先手", 1));
     QCOMPARE(t.b->Title(), Title("後手", 1));
     ExpectOneGame(*t.a, *t.b);

@@ -112,7 +112,7 @@ class SharedGameTest : public QObject {
     nettest::WirePeer peer(g.game);
     QVERIFY(peer.Ok());
     g.state.Connected = true;
-    QVERIFY(g.Drop(*LegalMove(g.game.Ban().board, g.state.MyKoma)));
+    QVERIFY(g.Drop(*LegalMove(g.game.Ban().board, g.state.MyColour)));
     if (acknowledged) g.parts.Messaging.MsgDispatch("SYOUGI_MSG3:SEND_OK");
     g.parts.Shared.Connected();
     const QString sent = peer.Sent();
@@ -127,7 +127,7 @@ class SharedGameTest : public QObject {
     nettest::WirePeer peer(g.game);
     QVERIFY(peer.Ok());
     g.state.Connected = true;
-    QVERIFY(g.Drop(*LegalMove(g.game.Ban().board, g.state.MyKoma)));
+    QVERIFY(g.Drop(*LegalMove(g.game.Ban().board, g.state.MyColour)));
     g.state.ClockSecs = {17, 4};
     QVERIFY(peer.Sent().startsWith("SYOUGI_MSG2:"));
     g.parts.Shared.Connected();
@@ -271,7 +271,7 @@ class SharedGameTest : public QObject {
     const int before = other.state.TeCount;
     Dropper drop(other.parts.Messaging.Handler(), true);
     other.parts.Messaging.SetHandler(drop);
-    QVERIFY(mover.Drop(*LegalMove(mover.game.Ban().board, mover.state.MyKoma)));
+    QVERIFY(mover.Drop(*LegalMove(mover.game.Ban().board, mover.state.MyColour)));
     QTRY_VERIFY_WITH_TIMEOUT(mover.parts.Messaging.Awaited().empty(), kWait);
     QCOMPARE(other.state.TeCount, before);
     QVERIFY(t.Disconnect(*t.a));
@@ -407,8 +407,8 @@ class SharedGameTest : public QObject {
       nettest::ShownGame& first = t.a->state.MyTurn ? *t.a : *t.b;
       nettest::ShownGame& second = t.a->state.MyTurn ? *t.b : *t.a;
       QVERIFY(Play(first, second));
-      QCOMPARE(first.state.MyKoma, QString("bl1"));
-      QCOMPARE(second.state.MyKoma, QString("wh2"));
+      QCOMPARE(first.state.MyColour, board::Colour::Black);
+      QCOMPARE(second.state.MyColour, board::Colour::White);
       ExpectOneGame(*t.a, *t.b);
       return;
     }
@@ -475,7 +475,7 @@ class SharedGameTest : public QObject {
     QVERIFY(sender.game.ShowPosition(board::WriteDigits(wrong)));
     const board::Board serverBoard = t.a->game.Ban().board;
     const int move = sender.state.TeCount + 1;
-    QVERIFY(sender.Drop(*LegalMove(sender.game.Ban().board, sender.state.MyKoma)));
+    QVERIFY(sender.Drop(*LegalMove(sender.game.Ban().board, sender.state.MyColour)));
     QTRY_COMPARE_WITH_TIMEOUT(receiver.view.messageLine, kDisagree, kWait);
     if (!shared) {
       QCOMPARE(receiver.state.TeCount, move);

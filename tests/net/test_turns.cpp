@@ -140,7 +140,7 @@ class TurnsTest : public QObject {
 
     // Only move 1 starts the clocks; side and stone follow the number.
     QCOMPARE(c.State().SideLabel, side);
-    QCOMPARE(c.State().MyKoma, QString(side == QString::fromUtf8("先手") ? "bl1" : "wh2"));
+    QCOMPARE(c.State().MyColour, side == QString::fromUtf8("先手") ? board::Colour::Black : board::Colour::White);
     QCOMPARE(c.State().ClockSecs, (std::array<int32_t, 2>{9, 9}));
     QVERIFY(!c.view.clockRunning);
     if (!taken) {
@@ -179,7 +179,7 @@ class TurnsTest : public QObject {
     QVERIFY(!board::HasLegalMove(p, board::Colour::Black));
     QVERIFY(board::HasLegalMove(p, board::Colour::White));
     QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(board::WriteHexPairs(p, false)), " 4"));
-    QCOMPARE(c.State().MyKoma, QString("bl1"));
+    QCOMPARE(c.State().MyColour, board::Colour::Black);
     QCOMPARE(c.view.statusText, QString::fromUtf8("パスの番です"));
     QVERIFY(c.view.pass);
     QVERIFY(!c.State().GameOver);
@@ -198,8 +198,8 @@ class TurnsTest : public QObject {
     WirePeer peer(c.game);
     QVERIFY(peer.Ok());
     c.SetState().Connected = true;
-    c.SetState().MyKoma = koma == "bl1" ? "wh2" : "bl1";
-    c.host.OwnStoneChanged(c.State().MyKoma);
+    c.SetState().MyColour = koma == "bl1" ? board::Colour::White : board::Colour::Black;
+    c.host.OwnStoneChanged(c.State().MyColour);
     if (sent) {
       c.SetState().TeCount = move - 1;
       game::PartsOf(c.game).Turns.SendBan();
@@ -208,7 +208,7 @@ class TurnsTest : public QObject {
       const QString hex = QString::fromStdString(board::WriteHexPairs(AfterFirstMove(), true));
       QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, hex, " " + QString::number(move)));
     }
-    QCOMPARE(c.State().MyKoma, koma);
+    QCOMPARE(c.State().MyColour, *board::ColourOfPiece(koma.toStdString()));
     QCOMPARE(c.State().SideLabel, side);
     QCOMPARE(c.shown.Title(), Title(side.toUtf8().constData(), move));
     QCOMPARE(c.shown.tray, koma);
@@ -234,7 +234,7 @@ class TurnsTest : public QObject {
     const board::Board mover = AfterFirstMove();
     QVERIFY(fakes::ReceivePosition(game::PartsOf(c.game).Turns, QString::fromStdString(board::WriteHexPairs(mover, true)), " 1"));
     QCOMPARE(c.State().SideLabel, QString::fromUtf8("後手"));
-    QCOMPARE(c.State().MyKoma, QString("wh2"));
+    QCOMPARE(c.State().MyColour, board::Colour::White);
     QCOMPARE(c.shown.Title(), Title("後手", 1));
     QVERIFY(TurnedHalfRound(c.game.Ban().board, mover));
     const QString tray = c.shown.tray;
@@ -389,8 +389,8 @@ class TurnsTest : public QObject {
     s.SendLock = true;
     s.MyTurn = false;
     s.SideLabel = QString::fromUtf8("後手");
-    s.MyKoma = "wh2";
-    c.host.OwnStoneChanged(s.MyKoma);
+    s.MyColour = board::Colour::White;
+    c.host.OwnStoneChanged(s.MyColour);
     s.ClockSecs = {7, 8};
     c.view.ClockStarted();
     c.view.SetStatusText("t1");
@@ -417,7 +417,7 @@ class TurnsTest : public QObject {
     QCOMPARE(s.MyTurn, true);
     // Whoever moves first in the new game moves black; the tray compared
     // above holds the black stone again.
-    QCOMPARE(s.MyKoma, QString("bl1"));
+    QCOMPARE(s.MyColour, board::Colour::Black);
     QCOMPARE(s.ClockSecs, (std::array<int32_t, 2>{0, 0}));
     QVERIFY(!c.view.clockRunning);
     QCOMPARE(c.view.statusText, QString::fromUtf8("あなたの番"));

@@ -55,7 +55,7 @@ struct Table {
 
 // One stone from `mover`, taken over by `other`.
 inline bool Play(nettest::ShownGame& mover, nettest::ShownGame& other) {
-  const auto cell = LegalMove(mover.game.Ban().board, mover.state.MyKoma);
+  const auto cell = LegalMove(mover.game.Ban().board, mover.state.MyColour);
   if (!cell || !mover.state.MyTurn) return false;
   const int move = mover.state.TeCount + 1;
   if (!mover.Drop(*cell) || mover.state.TeCount != move) return false;
@@ -78,10 +78,10 @@ inline void ExpectOneGame(nettest::ShownGame& a, nettest::ShownGame& b) {
   if (a.state.PeerShared) QCOMPARE(a.state.GameId, b.state.GameId);
   QCOMPARE(a.state.GameOver, b.state.GameOver);
   if (a.state.TeCount == 0) return;
-  QVERIFY(a.state.MyKoma != b.state.MyKoma);
+  QVERIFY(a.state.MyColour != b.state.MyColour);
   QVERIFY(a.state.MyTurn != b.state.MyTurn);
-  QCOMPARE(a.tray, a.state.MyKoma);
-  QCOMPARE(b.tray, b.state.MyKoma);
+  QCOMPARE(a.tray, QString::fromStdString(board::PieceName(a.state.MyColour)));
+  QCOMPARE(b.tray, QString::fromStdString(board::PieceName(b.state.MyColour)));
 }
 
 inline bool AtStart(nettest::ShownGame& p) {

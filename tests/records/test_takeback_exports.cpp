@@ -38,7 +38,7 @@ struct VsComputer : fakes::ComputerGame {
   // The player's `n`th legal square counted from the last (or the first when
   // there are fewer), or a pass without one; then the computer's answer.
   bool Move(int n = 0) {
-    const auto moves = board::LegalMoves(game.Ban().board, *board::ColourOfPiece(State().MyKoma.toStdString()));
+    const auto moves = board::LegalMoves(game.Ban().board, State().MyColour);
     if (moves.empty()) {
       game.Pass();
     } else if (!game.PlayStone(moves[moves.size() - 1 - std::min<size_t>(size_t(n), moves.size() - 1)])) {
