@@ -185,21 +185,17 @@ class CodecTest : public QObject {
     QTest::newRow("foreign extension") << "SYOUGI_MSG1:hello;.";
     QTest::newRow("unknown verb") << "SYOUGI_MSG1:my1;jump;q=1;.";
     QTest::newRow("no verb") << "SYOUGI_MSG1:my1;.";
-    QString badId = Hello();
-    badId.replace("g=00000000000000ab", "g=00000000000000AB");
-    QTest::newRow("game identifier in capitals") << badId;
-    QString longId = Hello();
-    longId.replace("g=00000000000000ab", "g=00000000000000abc");
-    QTest::newRow("game identifier too long") << longId;
-    QString shortBoard = Hello();
-    shortBoard.replace(";b=2", ";b=");
-    QTest::newRow("standing board of 63 cells") << shortBoard;
-    QString badCell = Hello();
-    badCell.replace(";b=2", ";b=3");
-    QTest::newRow("standing board with a 3") << badCell;
-    QString noMove = Hello();
-    noMove.replace(";n=3;", ";");
-    QTest::newRow("standing without its move") << noMove;
+    // The greeting with one field changed.
+    const auto hello = [](const char* from, const char* to) {
+      QString text = Hello();
+      return text.replace(QLatin1String(from), QLatin1String(to));
+    };
+    QTest::newRow("game identifier in capitals")
+        << hello("g=00000000000000ab", "g=00000000000000AB");
+    QTest::newRow("game identifier too long") << hello("g=00000000000000ab", "g=00000000000000abc");
+    QTest::newRow("standing board of 63 cells") << hello(";b=2", ";b=");
+    QTest::newRow("standing board with a 3") << hello(";b=2", ";b=3");
+    QTest::newRow("standing without its move") << hello(";n=3;", ";");
     QTest::newRow("reset without an identifier") << "SYOUGI_MSG1:my1;reset;q=7;.";
   }
   void refused() {
